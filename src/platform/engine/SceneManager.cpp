@@ -1,0 +1,50 @@
+#include "platform/engine/SceneManager.h"
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
+
+namespace ra {
+
+float SceneLoadOperation::progress() const {
+  if (isDone()) return 1.0f;
+  return preparedReady_.load(std::memory_order_acquire) ? 0.9f : 0.0f;
+}
+
+void SceneManager::SetBuildList(std::vector<std::string> names) {
+  Engine::Current().SetBuildList(std::move(names));
+}
+void SceneManager::SetSource(std::shared_ptr<SceneSource> source) {
+  Engine::Current().SetSceneSource(std::move(source));
+}
+int SceneManager::sceneCountInBuildSettings() {
+  return static_cast<int>(Engine::Current().buildList().size());
+}
+
+namespace {
+int IndexOf(std::string_view name) {
+  const auto& list = Engine::Current().buildList();
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i] == name) return static_cast<int>(i);
+  Debug::LogError("LoadScene: no scene named '" + std::string(name) +
+                  "' in the build list; add it to the project file's \"scenes\"");
+  return -1;
+}
+}  // namespace
+
+void SceneManager::LoadScene(int buildIndex) { Engine::Current().RequestLoad(buildIndex); }
+void SceneManager::LoadScene(std::string_view name) {
+  if (int i = IndexOf(name); i >= 0) LoadScene(i);
+}
+std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+  return Engine::Current().RequestLoadAsync(buildIndex);
+}
+std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string_view name) {
+  return LoadSceneAsync(IndexOf(name));
+}
+Scene SceneManager::GetActiveScene() { return Engine::Current().activeScene(); }
+
+void SceneManager::DontDestroyOnLoad(GameObject* object) {
+  if (object) Engine::Current().Keep(object);
+}
+
+}  // namespace ra

@@ -1,0 +1,26 @@
+#include "support/EngineFixture.h"
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Random.h"
+
+namespace ra::test {
+
+EngineFixture::EngineFixture() : engine_(std::make_unique<Engine>()) {
+  Random::InitState(12345);
+  Application::SetDataPath(data_.path());
+  Application::SetTargetFrameRate(-1);
+  Application::ResetQuit();
+}
+
+EngineFixture::~EngineFixture() { engine_.reset(); }
+
+void EngineFixture::Frames(int n, float dt) {
+  for (int i = 0; i < n; ++i) engine_->Frame(dt);
+}
+
+void EngineFixture::Seconds(float seconds, float dt) {
+  int n = static_cast<int>(seconds / dt + 0.5f);
+  Frames(n, dt);
+}
+
+}  // namespace ra::test

@@ -1,0 +1,35 @@
+#pragma once
+// The headless engine fixture: a fresh engine with the fixed step, a seeded random source, a
+// captured log and a temporary data folder. Frames advance by a fixed 1/60 s so runs repeat.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/engine/Engine.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace ra::test {
+
+class EngineFixture : public ::testing::Test {
+ protected:
+  static constexpr float kFrame = 1.0f / 60.0f;
+
+  EngineFixture();
+  ~EngineFixture() override;
+
+  Engine& engine() { return *engine_; }
+  // Runs n frames of kFrame (or `dt`) seconds of wall time each.
+  void Frames(int n, float dt = kFrame);
+  // Runs frames until `seconds` of wall time have passed.
+  void Seconds(float seconds, float dt = kFrame);
+
+  TempDir data_{"ra-data"};
+  LogCapture log_;
+
+ private:
+  std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace ra::test
