@@ -1,0 +1,130 @@
+#include "app/App.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <system_error>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Strings.h"
+
+namespace ra::app {
+
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+void OnSignal(int) { g_interrupted = true; }
+
+// Sends the debug log to standard output and, with --log, to a file as well.
+class LogSinks {
+ public:
+  explicit LogSinks(const Options& o) {
+    if (o.logFile) {
+      file_.open(*o.logFile, std::ios::app);
+      if (!file_) std::cerr << "robot-arena: cannot write the log file " << *o.logFile << "\n";
+    }
+    previous_ = Debug::SetSink([this](LogType t, std::string_view m) {
+      Debug::StdoutSink(t, m);
+      if (file_) file_ << (t == LogType::Error ? "error: " : t == LogType::Warning ? "warning: " : "")
+                       << m << '\n' << std::flush;
+    });
+  }
+  ~LogSinks() { Debug::SetSink(std::move(previous_)); }
+
+ private:
+  std::ofstream file_;
+  Debug::Sink previous_;
+};
+
+bool PrepareDataDir(const std::filesystem::path& dir, std::ostream& err) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    err << "robot-arena: cannot create the data folder " << dir << ": " << ec.message()
+        << "; pass --data-dir with a writable folder\n";
+    return false;
+  }
+  return true;
+}
+
+// Headless frames advance by the target frame rate's period so runs repeat exactly.
+float HeadlessFrameSeconds() {
+  int fps = Application::targetFrameRate();
+  return fps > 0 ? 1.0f / static_cast<float>(fps) : 1.0f / 60.0f;
+}
+
+}  // namespace
+
+int RunGame(const Options& o) {
+  LogSinks sinks(o);
+  const auto dataDir = o.ResolvedDataDir();
+  if (!PrepareDataDir(dataDir, std::cerr)) return 1;
+  Application::SetDataPath(dataDir);
+  PlayerPrefs::Open(dataDir / "prefs.sqlite");
+  Random::InitState(o.seed ? *o.seed
+                           : static_cast<std::uint32_t>(
+                                 std::chrono::steady_clock::now().time_since_epoch().count()));
+
+  Engine engine;
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  if (!o.headless) {
+    Debug::LogWarning("the windowed game is not built yet; running headless");
+  }
+  engine.SetBuildList({"Loading", "Main"});
+  engine.LoadSceneNow(0);
+  engine.LoadSceneNow(1);
+
+  const float dt = HeadlessFrameSeconds();
+  long long frame = 0;
+  while (!g_interrupted && !Application::quitRequested()) {
+    if (o.frames && frame >= *o.frames) break;
+    if (o.seconds && engine.realTime() + 1e-9 >= *o.seconds) break;
+    engine.Frame(dt);
+    ++frame;
+  }
+  PlayerPrefs::Close();
+  return 0;
+}
+
+int RunPrefs(const Options& o, std::ostream& out, std::ostream& err) {
+  const auto dataDir = o.ResolvedDataDir();
+  if (!PrepareDataDir(dataDir, err)) return 1;
+  // Errors about a damaged file must reach the person at the terminal.
+  auto previous = Debug::SetSink([&err](LogType, std::string_view m) { err << m << '\n'; });
+  bool opened = PlayerPrefs::Open(dataDir / "prefs.sqlite");
+  int code = 0;
+  if (!opened) {
+    err << "robot-arena prefs: cannot open " << (dataDir / "prefs.sqlite") << "\n";
+    code = 1;
+  } else if (o.sets.empty()) {
+    for (const auto& [key, value] : PlayerPrefs::All()) out << key << " = " << value << '\n';
+  } else {
+    for (const auto& [key, value] : o.sets) {
+      long long n = 0;
+      bool holdsText = PlayerPrefs::TypeOf(key) == PrefType::String;
+      if (!holdsText && ParseInt(value, n) && n >= INT32_MIN && n <= INT32_MAX)
+        PlayerPrefs::SetInt(key, static_cast<int>(n));
+      else
+        PlayerPrefs::SetString(key, value);
+    }
+  }
+  PlayerPrefs::Close();
+  Debug::SetSink(std::move(previous));
+  return code;
+}
+
+int RunLevels(std::ostream& out) {
+  out << "";
+  return 0;
+}
+
+}  // namespace ra::app

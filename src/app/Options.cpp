@@ -1,0 +1,141 @@
+#include "app/Options.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/engine/Strings.h"
+
+namespace ra::app {
+
+const char* UsageText() {
+  return "usage:\n"
+         "  robot-arena [--profile NAME] [--data-dir DIR] [--config FILE] [--content-dir DIR]\n"
+         "              [--headless] [--frames N | --seconds S] [--seed N] [--autoplay]\n"
+         "              [--screenshot FILE] [--log FILE]\n"
+         "  robot-arena prefs [--profile NAME] [--data-dir DIR] [--set KEY=VALUE ...]\n"
+         "  robot-arena levels\n";
+}
+
+std::filesystem::path Options::ResolvedDataDir() const {
+  if (dataDir) return *dataDir;
+  std::filesystem::path base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    base = std::filesystem::path(home) / ".local" / "share";
+  } else {
+    base = std::filesystem::temp_directory_path();
+  }
+  return base / "robot-arena" / profile;
+}
+
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
+  Options o;
+  int i = 1;
+  if (i < argc) {
+    std::string_view first = argv[i];
+    if (first == "prefs") {
+      o.command = Options::Command::Prefs;
+      ++i;
+    } else if (first == "levels") {
+      o.command = Options::Command::Levels;
+      ++i;
+    }
+  }
+  auto value = [&](std::string_view flag) -> std::optional<std::string> {
+    if (i + 1 >= argc) {
+      error = std::string(flag) + " needs a value";
+      return std::nullopt;
+    }
+    return std::string(argv[++i]);
+  };
+  auto number = [&](std::string_view flag, long long lo) -> std::optional<long long> {
+    auto v = value(flag);
+    if (!v) return std::nullopt;
+    long long n = 0;
+    if (!ParseInt(*v, n) || n < lo) {
+      error = std::string(flag) + " takes a whole number of at least " + std::to_string(lo) +
+              ", not '" + *v + "'";
+      return std::nullopt;
+    }
+    return n;
+  };
+  const bool play = o.command == Options::Command::Play;
+  const bool prefs = o.command == Options::Command::Prefs;
+  for (; i < argc; ++i) {
+    std::string_view a = argv[i];
+    if (a == "--help" || a == "-h") {
+      o.command = Options::Command::Help;
+      return o;
+    } else if ((play || prefs) && a == "--profile") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      if (v->empty() || v->find('/') != std::string::npos || *v == "." || *v == "..") {
+        error = "--profile takes a plain name (letters, digits), not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.profile = *v;
+    } else if ((play || prefs) && a == "--data-dir") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      o.dataDir = *v;
+    } else if (play && a == "--config") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      o.configFile = *v;
+    } else if (play && a == "--content-dir") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      o.contentDir = *v;
+    } else if (play && a == "--headless") {
+      o.headless = true;
+    } else if (play && a == "--autoplay") {
+      o.autoplay = true;
+    } else if (play && a == "--frames") {
+      auto n = number(a, 1);
+      if (!n) return std::nullopt;
+      o.frames = *n;
+    } else if (play && a == "--seconds") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      char* end = nullptr;
+      double s = std::strtod(v->c_str(), &end);
+      if (end == v->c_str() || *end != '\0' || !(s > 0)) {
+        error = "--seconds takes a positive number of seconds, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.seconds = s;
+    } else if (play && a == "--seed") {
+      auto n = number(a, 0);
+      if (!n) return std::nullopt;
+      o.seed = static_cast<unsigned>(*n);
+    } else if (play && a == "--screenshot") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      o.screenshot = *v;
+    } else if (play && a == "--log") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      o.logFile = *v;
+    } else if (prefs && a == "--set") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      auto eq = v->find('=');
+      if (eq == std::string::npos || eq == 0) {
+        error = "--set takes KEY=VALUE, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.sets.emplace_back(v->substr(0, eq), v->substr(eq + 1));
+    } else {
+      error = "unknown option '" + std::string(a) + "'";
+      return std::nullopt;
+    }
+  }
+  if (o.frames && o.seconds) {
+    error = "--frames and --seconds cannot be used together";
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace ra::app

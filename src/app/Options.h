@@ -1,0 +1,43 @@
+#pragma once
+// The command line:
+//   robot-arena [--profile NAME] [--data-dir DIR] [--config FILE] [--content-dir DIR]
+//               [--headless] [--frames N | --seconds S] [--seed N] [--autoplay]
+//               [--screenshot FILE] [--log FILE]
+//   robot-arena prefs [--profile NAME] [--data-dir DIR] [--set KEY=VALUE ...]
+//   robot-arena levels
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ra::app {
+
+struct Options {
+  enum class Command { Play, Prefs, Levels, Help };
+  Command command = Command::Play;
+
+  std::string profile = "default";
+  std::optional<std::filesystem::path> dataDir;
+  std::optional<std::filesystem::path> configFile;
+  std::optional<std::filesystem::path> contentDir;
+  bool headless = false;
+  std::optional<long long> frames;
+  std::optional<double> seconds;
+  std::optional<unsigned> seed;
+  bool autoplay = false;
+  std::optional<std::filesystem::path> screenshot;
+  std::optional<std::filesystem::path> logFile;
+  std::vector<std::pair<std::string, std::string>> sets;  // prefs --set KEY=VALUE
+
+  // The player's data folder: --data-dir, else $XDG_DATA_HOME/robot-arena/<profile>
+  // (XDG_DATA_HOME defaulting to ~/.local/share).
+  std::filesystem::path ResolvedDataDir() const;
+};
+
+// Parses argv; on a bad command line returns nullopt and writes the reason to `error`.
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error);
+const char* UsageText();
+
+}  // namespace ra::app
