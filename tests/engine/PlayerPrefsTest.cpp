@@ -1,0 +1,370 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+
+#include "platform/engine/PlayerPrefs.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace ra {
+namespace {
+
+namespace fs = std::filesystem;
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Runs SQL on a file through a connection of its own, as another program would.
+void Exec(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  const std::string message = error ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+// A real store with enough rows to span many pages, closed again.
+void MakeRealStore(const fs::path& file) {
+  ASSERT_TRUE(PlayerPrefs::Open(file));
+  for (int i = 0; i < 400; ++i)
+    PlayerPrefs::SetString("BodyUnlocked" + std::to_string(i), std::string(100, 'x'));
+  PlayerPrefs::Close();
+}
+
+class PlayerPrefsTest : public ::testing::Test {
+ protected:
+  ~PlayerPrefsTest() override { PlayerPrefs::Close(); }
+
+  std::vector<fs::path> Damaged() const {
+    std::vector<fs::path> out;
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
+      if (entry.path().filename().string().rfind("prefs.sqlite.damaged-", 0) == 0)
+        out.push_back(entry.path());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  test::TempDir dir_{"ra-prefs"};
+  fs::path file_ = dir_.path() / "prefs.sqlite";
+  test::LogCapture log_;
+};
+
+TEST_F(PlayerPrefsTest, ValuesPersistAcrossCloseAndOpenAndListSortedAsText) {
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  EXPECT_EQ(PlayerPrefs::file(), file_);
+  PlayerPrefs::SetInt("Diamonds", 500);
+  PlayerPrefs::SetInt("CurrentLevel", -7);
+  PlayerPrefs::SetString("PlayerName", "Ada");
+  PlayerPrefs::SetInt("Diamonds", 496);  // overwrite, not a second row
+  PlayerPrefs::Close();
+  EXPECT_FALSE(PlayerPrefs::isOpen());
+  EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), 0) << "a closed store must not keep the file's values";
+
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), 496);
+  EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel", 1), -7);
+  EXPECT_EQ(PlayerPrefs::GetString("PlayerName"), "Ada");
+  EXPECT_EQ(PlayerPrefs::GetInt("myStage", 1), 1);
+  EXPECT_EQ(PlayerPrefs::All(),
+            (Pairs{{"CurrentLevel", "-7"}, {"Diamonds", "496"}, {"PlayerName", "Ada"}}));
+  EXPECT_FALSE(log_.HasErrors());
+}
+
+// The child writes and is killed without closing anything: what it wrote must be on disk.
+TEST_F(PlayerPrefsTest, CompletedWritesSurviveAKilledProcess) {
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  PlayerPrefs::SetInt("isFirstTime", 1);
+  PlayerPrefs::Close();  // no connection may cross the fork
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!PlayerPrefs::Open(file_)) _exit(3);
+    PlayerPrefs::SetInt("Diamonds", 504);
+    PlayerPrefs::SetString("PlayerName", "Grace");
+    PlayerPrefs::DeleteKey("isFirstTime");
+    raise(SIGKILL);
+    _exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child exited with " << WEXITSTATUS(status);
+
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  EXPECT_EQ(PlayerPrefs::All(), (Pairs{{"Diamonds", "504"}, {"PlayerName", "Grace"}}));
+  EXPECT_FALSE(log_.HasErrors());
+}
+
+TEST_F(PlayerPrefsTest, AKeyHoldsOneTypeAndTheOtherGetterReturnsItsDefault) {
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  PlayerPrefs::SetString("CurrentLevel", "7");
+  EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel", -1), -1) << "a string is not parsed as an int";
+  EXPECT_EQ(PlayerPrefs::GetString("CurrentLevel"), "7");
+  EXPECT_EQ(PlayerPrefs::TypeOf("CurrentLevel"), PrefType::String);
+
+  PlayerPrefs::SetInt("CurrentLevel", 3);  // replaces the string
+  EXPECT_EQ(PlayerPrefs::GetString("CurrentLevel", "none"), "none");
+  PlayerPrefs::SetString("PlayerName", "");
+  PlayerPrefs::Close();
+
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  EXPECT_EQ(PlayerPrefs::TypeOf("CurrentLevel"), PrefType::Int);
+  EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 3);
+  EXPECT_EQ(PlayerPrefs::GetString("CurrentLevel", "none"), "none");
+  // An empty string is a value, not an absent key.
+  EXPECT_TRUE(PlayerPrefs::HasKey("PlayerName"));
+  EXPECT_EQ(PlayerPrefs::TypeOf("PlayerName"), PrefType::String);
+  EXPECT_EQ(PlayerPrefs::GetInt("PlayerName", 9), 9);
+  EXPECT_EQ(PlayerPrefs::TypeOf("Diamonds"), std::nullopt);
+}
+
+TEST_F(PlayerPrefsTest, DeleteKeyAndDeleteAllReachTheFile) {
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  PlayerPrefs::SetInt("myBody", 1);
+  PlayerPrefs::SetInt("myWheels", 1);
+  PlayerPrefs::SetString("PlayerName", "Ada");
+  PlayerPrefs::DeleteKey("myBody");
+  PlayerPrefs::DeleteKey("neverWritten");
+  EXPECT_FALSE(PlayerPrefs::HasKey("myBody"));
+  EXPECT_EQ(PlayerPrefs::GetInt("myBody", 5), 5);
+  PlayerPrefs::Close();
+
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  EXPECT_FALSE(PlayerPrefs::HasKey("myBody"));
+  EXPECT_TRUE(PlayerPrefs::HasKey("myWheels"));
+  EXPECT_TRUE(PlayerPrefs::HasKey("PlayerName"));
+  PlayerPrefs::DeleteAll();
+  EXPECT_TRUE(PlayerPrefs::All().empty());
+  PlayerPrefs::SetInt("BodySelected", 1);  // the developer reset writes right after deleting
+  PlayerPrefs::Close();
+
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  EXPECT_EQ(PlayerPrefs::All(), (Pairs{{"BodySelected", "1"}}));
+  EXPECT_FALSE(log_.HasErrors());
+}
+
+TEST_F(PlayerPrefsTest, KeysAndValuesAreStoredLiterally) {
+  const std::vector<std::string> texts = {
+      "'; DROP TABLE prefs; --",
+      "Robert\"); DELETE FROM prefs WHERE (\"1\"=\"1",
+      "?1 ?2 :name @x $y",
+      "%_*",
+      "",
+      "émoji 🤖 ключ",
+      std::string("nul\0inside", 10),
+      "nul",
+      "NUL",
+      std::string(5000, 'k'),
+  };
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  for (size_t i = 0; i < texts.size(); ++i) {
+    PlayerPrefs::SetString(texts[i], texts[texts.size() - 1 - i]);
+    PlayerPrefs::SetInt("int:" + texts[i], static_cast<int>(i));
+  }
+  PlayerPrefs::Close();
+
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  EXPECT_EQ(PlayerPrefs::All().size(), 2 * texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(texts[i]);
+    EXPECT_EQ(PlayerPrefs::GetString(texts[i], "absent"), texts[texts.size() - 1 - i]);
+    EXPECT_EQ(PlayerPrefs::GetInt("int:" + texts[i], -1), static_cast<int>(i));
+  }
+  EXPECT_FALSE(log_.HasErrors());
+}
+
+TEST_F(PlayerPrefsTest, WithoutAFileValuesLiveInMemoryUntilOpen) {
+  EXPECT_FALSE(PlayerPrefs::isOpen());
+  EXPECT_EQ(PlayerPrefs::GetInt("Diamonds", 500), 500);
+  PlayerPrefs::SetInt("Diamonds", 12);
+  PlayerPrefs::SetString("PlayerName", "Tool");
+  EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), 12);
+  EXPECT_EQ(PlayerPrefs::All(), (Pairs{{"Diamonds", "12"}, {"PlayerName", "Tool"}}));
+
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  EXPECT_TRUE(PlayerPrefs::All().empty()) << "Open loads the file's contents, nothing else";
+
+  // A folder that does not exist: logged, and the store still works in memory.
+  log_.Clear();
+  const fs::path missing = dir_.path() / "no-such-folder" / "prefs.sqlite";
+  EXPECT_FALSE(PlayerPrefs::Open(missing));
+  EXPECT_TRUE(log_.HasErrors());
+  EXPECT_TRUE(log_.Contains(missing.string()));
+  PlayerPrefs::SetInt("Diamonds", 3);
+  EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), 3);
+  EXPECT_FALSE(fs::exists(missing.parent_path()));
+}
+
+TEST_F(PlayerPrefsTest, AnEmptyFileIsAFreshStore) {
+  WriteBytes(file_, "");
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  EXPECT_TRUE(Damaged().empty());
+  EXPECT_FALSE(log_.HasErrors());
+  PlayerPrefs::SetInt("isFirstTime", 1);
+  PlayerPrefs::Close();
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  EXPECT_EQ(PlayerPrefs::GetInt("isFirstTime"), 1);
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<void(const fs::path&)> damage;
+};
+
+class PlayerPrefsDamageTest : public PlayerPrefsTest,
+                              public ::testing::WithParamInterface<DamageCase> {
+ public:
+  void Damage() { GetParam().damage(file_); }
+};
+
+const DamageCase kDamageCases[] = {
+    {"RandomBytes",
+     [](const fs::path& f) {
+       std::mt19937 rng(7);
+       std::string bytes(4096, '\0');
+       for (char& c : bytes) c = static_cast<char>(rng());
+       WriteBytes(f, bytes);
+     }},
+    {"TruncatedStore",
+     [](const fs::path& f) {
+       MakeRealStore(f);
+       const std::string bytes = ReadBytes(f);
+       WriteBytes(f, bytes.substr(0, bytes.size() / 2));
+     }},
+    {"ScribbledSchemaPage",
+     [](const fs::path& f) {
+       MakeRealStore(f);
+       std::string bytes = ReadBytes(f);
+       for (size_t i = 100; i < 4096 && i < bytes.size(); ++i) bytes[i] = '\x5a';
+       WriteBytes(f, bytes);
+     }},
+    {"ScribbledDataPages",
+     [](const fs::path& f) {
+       MakeRealStore(f);
+       std::string bytes = ReadBytes(f);
+       for (size_t i = 3 * 4096; i < bytes.size(); i += 7) bytes[i] = '\x5a';
+       WriteBytes(f, bytes);
+     }},
+    {"FreelistCountWrong",  // rows still read fine; only the quick check notices
+     [](const fs::path& f) {
+       MakeRealStore(f);
+       std::string bytes = ReadBytes(f);
+       bytes[39] = 5;  // the header's big-endian free page count at offset 36
+       WriteBytes(f, bytes);
+     }},
+    {"ForeignDatabase",
+     [](const fs::path& f) {
+       Exec(f,
+            "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1)");
+     }},
+    {"ForeignTableNamedPrefs",
+     [](const fs::path& f) {
+       Exec(f,
+            "CREATE TABLE prefs (key TEXT PRIMARY KEY, value TEXT); "
+            "INSERT INTO prefs VALUES ('Diamonds', '999999')");
+     }},
+    {"NewerSchemaVersion",
+     [](const fs::path& f) {
+       MakeRealStore(f);
+       Exec(f, "PRAGMA user_version = 2");
+     }},
+    {"ExtraTrigger",
+     [](const fs::path& f) {
+       MakeRealStore(f);
+       Exec(f, "CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END");
+     }},
+    {"DirectoryInTheWay", [](const fs::path& f) { fs::create_directory(f); }},
+};
+
+TEST_P(PlayerPrefsDamageTest, IsMovedAsideKeptLoggedAndReplacedByAFreshStore) {
+  Damage();
+  const bool directory = fs::is_directory(file_);
+  const std::string original = directory ? "" : ReadBytes(file_);
+  log_.Clear();
+
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  const auto moved = Damaged();
+  ASSERT_EQ(moved.size(), 1u);
+  if (directory) {
+    EXPECT_TRUE(fs::is_directory(moved[0]));
+  } else {
+    EXPECT_EQ(ReadBytes(moved[0]), original) << "the damaged file must be kept as it was";
+  }
+  ASSERT_EQ(log_.lines().size(), 1u);
+  const auto& line = log_.lines()[0];
+  EXPECT_EQ(line.type, LogType::Error);
+  EXPECT_EQ(line.text.find('\n'), std::string::npos) << "one message, one line: " << line.text;
+  EXPECT_NE(line.text.find(file_.string() + " "), std::string::npos) << line.text;
+  EXPECT_NE(line.text.find(moved[0].string()), std::string::npos) << line.text;
+  EXPECT_NE(line.text.find("fresh progress"), std::string::npos) << line.text;
+
+  EXPECT_TRUE(PlayerPrefs::All().empty()) << "the game starts as on a new device";
+  PlayerPrefs::SetInt("isFirstTime", 1);
+  PlayerPrefs::Close();
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  EXPECT_EQ(PlayerPrefs::All(), (Pairs{{"isFirstTime", "1"}}));
+  EXPECT_EQ(log_.lines().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PlayerPrefsDamageTest, ::testing::ValuesIn(kDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two damages within one second get two names: a kept copy is never overwritten.
+TEST_F(PlayerPrefsTest, EveryDamagedCopyIsKept) {
+  WriteBytes(file_, "first damaged file, not a database");
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  PlayerPrefs::Close();
+  WriteBytes(file_, "second damaged file, not a database");
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+
+  const auto moved = Damaged();
+  ASSERT_EQ(moved.size(), 2u);
+  std::vector<std::string> contents = {ReadBytes(moved[0]), ReadBytes(moved[1])};
+  std::sort(contents.begin(), contents.end());
+  EXPECT_EQ(contents, (std::vector<std::string>{"first damaged file, not a database",
+                                                "second damaged file, not a database"}));
+}
+
+// Another process holding the lock is not damage: at Open the file stays where it is and the run
+// goes on in memory; a write that cannot get the lock is logged and lasts for the run only.
+TEST_F(PlayerPrefsTest, ALockHeldByAnotherProcessIsNotDamage) {
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  PlayerPrefs::SetInt("Diamonds", 640);
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  PlayerPrefs::SetInt("Diamonds", 650);
+  EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), 650);
+  EXPECT_TRUE(log_.Contains("could not save key \"Diamonds\" to " + file_.string()));
+  PlayerPrefs::Close();
+  log_.Clear();
+  EXPECT_FALSE(PlayerPrefs::Open(file_));
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  EXPECT_TRUE(Damaged().empty());
+  EXPECT_TRUE(log_.Contains(file_.string() + " is locked by another process"));
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), 640);
+}
+
+}  // namespace
+}  // namespace ra
