@@ -228,6 +228,8 @@ struct DamageCase {
   std::function<void(const fs::path&)> damage;
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
 class PlayerPrefsDamageTest : public PlayerPrefsTest,
                               public ::testing::WithParamInterface<DamageCase> {
  public:
