@@ -1,6 +1,7 @@
 #include "support/EngineFixture.h"
 
 #include "platform/engine/Application.h"
+#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 
 namespace ra::test {
@@ -10,9 +11,14 @@ EngineFixture::EngineFixture() : engine_(std::make_unique<Engine>()) {
   Application::SetDataPath(data_.path());
   Application::SetTargetFrameRate(-1);
   Application::ResetQuit();
+  // Saved progress is process-wide; each test gets its own file so nothing carries over.
+  PlayerPrefs::Open(data_.path() / "prefs.sqlite");
 }
 
-EngineFixture::~EngineFixture() { engine_.reset(); }
+EngineFixture::~EngineFixture() {
+  engine_.reset();
+  PlayerPrefs::Close();
+}
 
 void EngineFixture::Frames(int n, float dt) {
   for (int i = 0; i < n; ++i) engine_->Frame(dt);
