@@ -1,6 +1,7 @@
 #pragma once
 // The headless engine fixture: a fresh engine with the fixed step, a seeded random source, a
-// captured log and a temporary data folder holding the saved progress (prefs.sqlite). Frames advance by a fixed 1/60 s so runs repeat.
+// captured log and a temporary data folder holding the saved progress (prefs.sqlite).
+// Frames advance by a fixed 1/60 s so runs repeat.
 
 #include <gtest/gtest.h>
 
