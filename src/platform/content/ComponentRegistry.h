@@ -160,9 +160,13 @@ class ComponentRegistry {
     static_assert(!std::is_same_v<T, Transform>,
                   "Transform is every object's own; content sets it with \"transform\"");
     static_assert(std::is_default_constructible_v<T>, "content builds components default-made");
-    return AddType(
+    ComponentType& type = AddType(
         typeName, typeid(T), [](GameObject& g) -> Component* { return g.AddComponent<T>(); },
         [](const GameObject& g) -> Component* { return g.GetComponent<T>(); });
+    // Every behaviour can start disabled: {"type": "X", "enabled": false}.
+    if constexpr (std::is_base_of_v<Behaviour, T>)
+      if (!type.FindField("enabled")) type.Setter("enabled", &Behaviour::SetEnabled);
+    return type;
   }
   const ComponentType* Find(std::string_view typeName) const;
   const ComponentType* Find(const std::type_info& type) const;
