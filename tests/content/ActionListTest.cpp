@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "ContentFixture.h"
+
+namespace ra::test {
+namespace {
+
+using ActionListTest = ContentFixture;
+
+constexpr const char* kPanel = R"({
+  "name": "Panel",
+  "components": [
+    {"type": "Probe"},
+    {"type": "Trigger", "onClick": [
+      {"target": "A", "component": "Probe", "method": "Poke"},
+      {"target": "B", "component": "Probe", "method": "Add", "arg": 5},
+      {"target": "A", "component": "Probe", "method": "Add", "arg": 2},
+      {"component": "Probe", "method": "Target", "arg": "B"} ]} ],
+  "children": [
+    {"name": "A", "components": [ {"type": "Probe"} ]},
+    {"name": "B", "components": [ {"type": "Probe"} ]} ] })";
+
+TEST_F(ActionListTest, WiredCallsReachTheMethodsOfTheirOwnCopy) {
+  Write("prefabs/Panel.json", kPanel);
+  Prefab panel = Prefab::Load("Panel");
+  GameObject* first = Instantiate(panel);
+  GameObject* second = Instantiate(panel);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+
+  Probe::events.clear();
+  const ActionList& clicks = first->GetComponent<Trigger>()->onClick;
+  ASSERT_EQ(clicks.size(), 4u);
+  clicks.Invoke();
+
+  EXPECT_EQ(Probe::events, (std::vector<std::string>{"Poke A", "Add B", "Add A"}));
+  EXPECT_EQ(ProbeOn(first, "A")->pokes, 1);
+  EXPECT_EQ(ProbeOn(first, "A")->total, 2);
+  EXPECT_EQ(ProbeOn(first, "B")->total, 5);
+  // A reference argument is bound into the same copy.
+  EXPECT_EQ(ProbeOn(first)->lastTarget.get(), first->transform()->Find("B")->gameObject());
+  EXPECT_EQ(ProbeOn(second, "A")->pokes, 0);
+  EXPECT_EQ(ProbeOn(second, "B")->total, 0);
+}
+
+TEST_F(ActionListTest, CodeListenersFollowTheWiredCallsAndGoneTargetsAreSkipped) {
+  Write("prefabs/Panel.json", kPanel);
+  GameObject* g = Instantiate(Prefab::Load("Panel"));
+  ActionList& clicks = g->GetComponent<Trigger>()->onClick;
+  clicks.AddListener([] { Probe::events.push_back("code"); });
+  Destroy(g->transform()->Find("A")->gameObject());
+  Frames(1);
+
+  Probe::events.clear();
+  clicks.Invoke();
+  EXPECT_EQ(Probe::events, (std::vector<std::string>{"Add B", "code"}));
+}
+
+}  // namespace
+}  // namespace ra::test

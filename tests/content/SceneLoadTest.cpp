@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "ContentFixture.h"
+#include "platform/engine/SceneManager.h"
+
+namespace ra::test {
+namespace {
+
+class SceneLoadTest : public ContentFixture {
+ protected:
+  SceneLoadTest() {
+    Write("scenes/Loading.json", R"({"objects": [ {"name": "Boot"} ]})");
+    Write("prefabs/Wheel.json", R"({
+      "components": [ {"type": "Probe", "peer": "Hub"} ],
+      "children": [ {"name": "Hub", "components": [ {"type": "Probe", "count": 2} ]} ] })");
+    Write("scenes/Main.json", R"({"objects": [
+      {"name": "GameManager", "components": [ {"type": "Keeper"},
+        {"type": "Probe", "other": "Arena/PlayerPos", "peer": "Spare"} ]},
+      {"name": "Arena", "layer": "Player", "children": [
+        {"name": "PlayerPos", "transform": {"position": [-8, 1, 0]}} ]},
+      {"prefab": "Wheel", "name": "Spare"} ]})");
+    Write("project.json",
+          R"({"scenes": ["Loading", "Main"], "layers": {"0": "Default", "8": "Player"}})");
+    EXPECT_TRUE(Content::LoadProject());
+    Content::InstallSceneSource();
+    engine().LoadSceneNow(0);
+  }
+  int CountNamed(const std::string& n) const {
+    int c = 0;
+    for (GameObject* r : Engine::Current().roots()) c += r->name == n;
+    return c;
+  }
+};
+
+TEST_F(SceneLoadTest, LoadSceneByNameReplacesTheSceneWithItsFile) {
+  ASSERT_EQ(CountNamed("Boot"), 1);
+  SceneManager::LoadScene("Main");
+  Frames(1);
+
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "Main");
+  EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
+  EXPECT_EQ(CountNamed("Boot"), 0);
+  GameObject* arena = GameObject::Find("Arena");
+  ASSERT_NE(arena, nullptr);
+  EXPECT_EQ(arena->layer, 8);
+  // References across the scene's roots, and into a template instance.
+  Probe* manager = ProbeOn(GameObject::Find("GameManager"));
+  EXPECT_EQ(manager->other.get(), GameObject::Find("Arena/PlayerPos"));
+  EXPECT_EQ(manager->peer.get(), ProbeOn(GameObject::Find("Spare")));
+  EXPECT_EQ(ProbeOn(GameObject::Find("Spare"))->peer.get(), ProbeOn(GameObject::Find("Spare/Hub")));
+}
+
+TEST_F(SceneLoadTest, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
+  auto op = SceneManager::LoadSceneAsync("Main");
+  ASSERT_NE(op, nullptr);
+  op->allowSceneActivation = false;
+  // The file is read on a worker thread; wait for it frame by frame.
+  for (int i = 0; i < 5000 && op->progress() < 0.9f; ++i) {
+    Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_FLOAT_EQ(op->progress(), 0.9f);
+  Frames(10);
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  EXPECT_FALSE(op->isDone());
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "Loading");
+  EXPECT_EQ(CountNamed("Arena"), 0);
+
+  op->allowSceneActivation = true;
+  Frames(1);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "Main");
+  EXPECT_EQ(CountNamed("Arena"), 1);
+  EXPECT_EQ(CountNamed("Boot"), 0);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+TEST_F(SceneLoadTest, KeptManagerSurvivesAReloadAndTheNewCopyRemovesItself) {
+  SceneManager::LoadScene("Main");
+  Frames(1);
+  Ref<Keeper> first = Keeper::instance;
+  ASSERT_TRUE(first);
+  first->state = 42;
+
+  SceneManager::LoadScene("Main");
+  Frames(2);
+  EXPECT_EQ(Keeper::wakes, 2);
+  EXPECT_TRUE(first);
+  EXPECT_EQ(Keeper::instance.get(), first.get());
+  EXPECT_EQ(first->state, 42);
+  EXPECT_EQ(Engine::Current().FindObjectsOfType<Keeper>().size(), 1u);
+  EXPECT_EQ(CountNamed("GameManager"), 1);
+  EXPECT_EQ(CountNamed("Arena"), 1);
+}
+
+TEST_F(SceneLoadTest, BrokenSceneLoadsEmptyWithOneError) {
+  Write("scenes/Main.json", R"({"objects": [ {"name": "Arena"} )");
+  SceneManager::LoadScene("Main");
+  Frames(1);
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].rfind("content/scenes/Main.json: parse error at line 1", 0), 0u)
+      << Errors()[0];
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "Main");
+  EXPECT_TRUE(Engine::Current().roots().empty());
+}
+
+}  // namespace
+}  // namespace ra::test
