@@ -1,0 +1,24 @@
+#pragma once
+// NetworkView: an object's identity in a room. The view id is the same number in both games;
+// the owner's player number is the id divided by 1000, and only the owner writes the object's
+// observed stream (see NetworkClient.h for remote-call targets).
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/network/NetworkClient.h"
+
+namespace ra {
+
+class NetworkView : public Component {
+ public:
+  int viewID = 0;
+
+  // Owned by this game. With no client installed (offline play) every view is this game's.
+  bool isMine() const;
+  // Sends a remote call through the installed client; with none it is logged and dropped.
+  void RPC(const std::string& method, RpcTarget target, std::vector<NetworkValue> args = {});
+};
+
+}  // namespace ra
