@@ -171,7 +171,7 @@ TEST_F(PrefabTest, TemplatesAreCachedUntilTheContentMoves) {
 
   Content::SetRoot(content_.path());
   EXPECT_EQ(ProbeOn(Instantiate(Prefab::Load("Gem")))->count, 2);
-  EXPECT_EQ(ProbeOn(Instantiate(gem))->count, 1);  // a handle keeps the template it had
+  EXPECT_FALSE(gem.valid());  // handles die with the cache they came from
 }
 
 TEST_F(PrefabTest, InvalidPrefabInstantiatesNothing) {

@@ -79,7 +79,7 @@ Prefab LoadContext::LoadPrefab(std::string_view name) {
     Error(content_detail::MissingPrefabMessage(name));
     return {};
   }
-  return Prefab(std::move(entry));
+  return Prefab(entry);
 }
 
 }  // namespace ra

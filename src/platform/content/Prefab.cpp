@@ -22,16 +22,19 @@ Prefab Prefab::Load(std::string_view name) {
   LogAll(errors);
   if (entry->missing)
     Debug::LogError("Prefab::Load: " + content_detail::MissingPrefabMessage(name));
-  return Prefab(std::move(entry));
+  return Prefab(entry);
 }
 
 bool Prefab::valid() const {
-  return entry_ && entry_->ready.load(std::memory_order_acquire) && entry_->tmpl;
+  auto entry = entry_.lock();
+  return entry && entry->ready.load(std::memory_order_acquire) && entry->tmpl;
 }
 
 const std::string& Prefab::name() const {
   static const std::string kNone;
-  return entry_ ? entry_->name : kNone;
+  // The cache keeps the entry alive for as long as the name can be asked for.
+  auto entry = entry_.lock();
+  return entry ? entry->name : kNone;
 }
 
 namespace {
@@ -61,13 +64,15 @@ GameObject* Build(const content_detail::Template& t, Transform* parent, const Ve
 
 GameObject* Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation,
                         Transform* parent) {
+  auto entry = prefab.entry_.lock();
   if (!prefab.valid()) return Refuse(prefab);
-  return Build(*prefab.entry_->tmpl, parent, &position, &rotation);
+  return Build(*entry->tmpl, parent, &position, &rotation);
 }
 
 GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
+  auto entry = prefab.entry_.lock();
   if (!prefab.valid()) return Refuse(prefab);
-  return Build(*prefab.entry_->tmpl, parent, nullptr, nullptr);
+  return Build(*entry->tmpl, parent, nullptr, nullptr);
 }
 
 }  // namespace ra

@@ -4,6 +4,10 @@
 // checked once, on first use, and cached; Instantiate builds a fresh copy of it, with the
 // references inside the template pointing into the new copy.
 //
+// A handle does not own its template: templates name each other (a spawner spawning copies of
+// itself), so the cache owns them all, and every handle goes invalid when Content::SetRoot
+// forgets the cache.
+//
 // Main thread only (scene loading may check templates on its own thread; that is internal).
 
 #include <memory>
@@ -32,15 +36,17 @@ class Prefab {
   bool valid() const;
   // The name it was loaded by ("robots/Body1"); "" for none.
   const std::string& name() const;
-  bool operator==(const Prefab& other) const { return entry_ == other.entry_; }
+  bool operator==(const Prefab& other) const {
+    return !entry_.owner_before(other.entry_) && !other.entry_.owner_before(entry_);
+  }
 
  private:
   friend class LoadContext;
   friend struct content_detail::PrefabEntry;
   friend GameObject* Instantiate(const Prefab&, Vector3, Quaternion, Transform*);
   friend GameObject* Instantiate(const Prefab&, Transform*);
-  explicit Prefab(std::shared_ptr<content_detail::PrefabEntry> entry) : entry_(std::move(entry)) {}
-  std::shared_ptr<content_detail::PrefabEntry> entry_;
+  explicit Prefab(const std::shared_ptr<content_detail::PrefabEntry>& entry) : entry_(entry) {}
+  std::weak_ptr<content_detail::PrefabEntry> entry_;
 };
 
 // A new copy at the given world pose (scale from the template), under `parent` or at the scene
