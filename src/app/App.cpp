@@ -8,6 +8,8 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/animation/AnimationRegistration.h"
+#include "platform/content/Content.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -79,7 +81,16 @@ int RunGame(const Options& o) {
   if (!o.headless) {
     Debug::LogWarning("the windowed game is not built yet; running headless");
   }
-  engine.SetBuildList({"Loading", "Main"});
+  RegisterAnimationComponents();
+  if (o.contentDir) Content::SetRoot(*o.contentDir);
+  if (!Content::LoadProject()) {
+    std::cerr << "robot-arena: cannot start without the project file "
+              << (Content::root() / "project.json") << "; pass --content-dir with the game's "
+              << "content folder\n";
+    PlayerPrefs::Close();
+    return 1;
+  }
+  Content::InstallSceneSource();
   engine.LoadSceneNow(0);
   engine.LoadSceneNow(1);
 
