@@ -1,0 +1,105 @@
+#include "platform/services/HttpClient.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <cmath>
+#include <list>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace ra {
+
+namespace {
+
+// The worker threads of requests in flight. Finished ones are joined when the next request
+// starts; the rest when the process exits, so no thread outlives the library it runs in.
+class Workers {
+ public:
+  ~Workers() {
+    std::lock_guard lock(mutex_);
+    for (auto& w : workers_) w.thread.join();
+  }
+  void Run(std::function<void()> job) {
+    std::lock_guard lock(mutex_);
+    for (auto it = workers_.begin(); it != workers_.end();) {
+      if (it->done->load(std::memory_order_acquire)) {
+        it->thread.join();
+        it = workers_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    workers_.push_back({std::thread([job = std::move(job), done] {
+                          job();
+                          done->store(true, std::memory_order_release);
+                        }),
+                        done});
+  }
+
+ private:
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::mutex mutex_;
+  std::list<Worker> workers_;
+};
+
+Workers& workers() {
+  static Workers w;
+  return w;
+}
+
+// Splits "http://host:port/path?q" into "http://host:port" and "/path?q".
+bool SplitUrl(const std::string& url, std::string& origin, std::string& target) {
+  const auto scheme = url.find("://");
+  if (scheme == std::string::npos) return false;
+  const std::string name = url.substr(0, scheme);
+  if (name != "http" && name != "https") return false;
+  const auto slash = url.find('/', scheme + 3);
+  origin = url.substr(0, slash);
+  target = slash == std::string::npos ? "/" : url.substr(slash);
+  return origin.size() > scheme + 3;
+}
+
+void SetTimeout(double seconds, const std::function<void(time_t, time_t)>& set) {
+  const double whole = std::floor(seconds);
+  set(static_cast<time_t>(whole), static_cast<time_t>((seconds - whole) * 1e6));
+}
+
+}  // namespace
+
+std::shared_ptr<Async<HttpResponse>> HttpClient::Get(const std::string& url, Timeouts timeouts) {
+  auto op = std::make_shared<Async<HttpResponse>>();
+  std::string origin, target;
+  if (!SplitUrl(url, origin, target)) {
+    op->Complete({0, "", "not an http:// or https:// URL: \"" + url + "\""});
+    return op;
+  }
+  workers().Run([op, url, origin, target, timeouts] {
+    HttpResponse response;
+    httplib::Client client(origin);
+    if (!client.is_valid()) {
+      response.error = "cannot reach \"" + url + "\": unusable address";
+      op->Complete(std::move(response));
+      return;
+    }
+    client.set_tcp_nodelay(true);
+    SetTimeout(timeouts.connectSeconds,
+               [&](time_t s, time_t us) { client.set_connection_timeout(s, us); });
+    SetTimeout(timeouts.readSeconds, [&](time_t s, time_t us) { client.set_read_timeout(s, us); });
+    if (auto result = client.Get(target)) {
+      response.status = result->status;
+      response.body = std::move(result->body);
+    } else {
+      response.error = "GET \"" + url + "\" failed: " + httplib::to_string(result.error());
+    }
+    op->Complete(std::move(response));
+  });
+  return op;
+}
+
+}  // namespace ra

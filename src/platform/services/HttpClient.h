@@ -1,0 +1,36 @@
+#pragma once
+// HTTP GET off the main thread. Each request runs on its own worker thread and completes an
+// Async<HttpResponse> that a routine awaits (`HttpResponse r = co_await HttpClient::Get(...)`),
+// so a slow or dead service never stalls a frame. Requests are independent: several may be in
+// flight at once and they complete in whatever order their answers come.
+//
+// Connections are opened with TCP_NODELAY (small requests go out at once instead of waiting
+// for Nagle's timer) and bounded by the given timeouts; at exit the process waits for the
+// requests still in flight, which their timeouts bound.
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/AsyncOperation.h"
+
+namespace ra {
+
+struct HttpResponse {
+  int status = 0;     // the HTTP status; 0 when no answer came
+  std::string body;   // the answer's body as received; empty when no answer came
+  std::string error;  // why no answer came (bad URL, refused, timed out); empty when one came
+};
+
+class HttpClient {
+ public:
+  struct Timeouts {
+    double connectSeconds = 5;
+    double readSeconds = 10;  // for each read of the answer, not for the whole request
+  };
+
+  // GET of an absolute http:// or https:// URL. Never fails to return: a bad URL completes the
+  // operation at once with the reason in `error`.
+  static std::shared_ptr<Async<HttpResponse>> Get(const std::string& url, Timeouts timeouts);
+};
+
+}  // namespace ra

@@ -1,0 +1,102 @@
+// Build settings: good values, broken files and missing or mistyped settings, each reported
+// naming the file (and the field) while the getter falls back to its default.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/services/Config.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace ra {
+namespace {
+
+class ConfigTest : public ::testing::Test {
+ protected:
+  ~ConfigTest() override { Config::Load(RA_CONFIG_FILE); }
+  std::filesystem::path Write(const std::string& text) {
+    auto file = dir_.path() / "robot-arena.json";
+    std::ofstream(file) << text;
+    return file;
+  }
+  test::TempDir dir_;
+  test::LogCapture log_;
+};
+
+TEST_F(ConfigTest, ReadsTypedSettingsByDottedPath) {
+  ASSERT_TRUE(Config::Load(Write(R"({"a": {"url": "http://x/y", "port": 8080,
+      "ratio": 0.25, "on": true}, "top": 3})")));
+  EXPECT_EQ(Config::GetString("a.url", "d"), "http://x/y");
+  EXPECT_EQ(Config::GetInt("a.port", 1), 8080);
+  EXPECT_EQ(Config::GetDouble("a.ratio", 1), 0.25);
+  EXPECT_EQ(Config::GetDouble("a.port", 1), 8080.0);  // a whole number is a number too
+  EXPECT_TRUE(Config::GetBool("a.on", false));
+  EXPECT_EQ(Config::GetInt("top", 0), 3);
+  EXPECT_FALSE(log_.HasErrors());
+}
+
+TEST_F(ConfigTest, BrokenFilesAreNamedAndEverySettingFallsBack) {
+  struct Case {
+    const char* name;
+    std::string text;  // empty: no file at all
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"missing file", "", "cannot read"},
+      {"bad JSON", R"({"timeService": {"url": )", "broken settings file"},
+      {"not an object", R"(["timeService"])", "one JSON object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.Clear();
+    const auto file = c.text.empty() ? dir_.path() / "absent.json" : Write(c.text);
+    EXPECT_FALSE(Config::Load(file));
+    ASSERT_EQ(log_.lines().size(), 1u);
+    EXPECT_NE(log_.lines()[0].text.find(file.string()), std::string::npos);
+    EXPECT_NE(log_.lines()[0].text.find(c.says), std::string::npos) << log_.lines()[0].text;
+    EXPECT_EQ(Config::GetString("timeService.url", "fallback"), "fallback");
+  }
+}
+
+TEST_F(ConfigTest, AMissingOrMistypedSettingIsReportedOnceNamingFileAndField) {
+  const auto file = Write(R"({"timeService": {"url": 42, "readTimeoutSeconds": "ten"},
+      "n": 3000000000})");
+  ASSERT_TRUE(Config::Load(file));
+  struct Case {
+    const char* field;
+    std::function<void()> get;
+  };
+  const std::vector<Case> cases = {
+      {"timeService.url", [] { EXPECT_EQ(Config::GetString("timeService.url", "d"), "d"); }},
+      {"timeService.readTimeoutSeconds",
+       [] { EXPECT_EQ(Config::GetDouble("timeService.readTimeoutSeconds", 10), 10); }},
+      {"timeService.port", [] { EXPECT_EQ(Config::GetInt("timeService.port", 7), 7); }},
+      {"timeService.url.deeper",
+       [] { EXPECT_TRUE(Config::GetBool("timeService.url.deeper", true)); }},
+      {"n", [] { EXPECT_EQ(Config::GetInt("n", 5), 5); }},  // outside a 32-bit int
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    log_.Clear();
+    c.get();
+    c.get();
+    ASSERT_EQ(log_.lines().size(), 1u) << "reported once however often it is read";
+    const std::string& text = log_.lines()[0].text;
+    EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("\"") + c.field + "\""), std::string::npos) << text;
+  }
+}
+
+TEST_F(ConfigTest, TheBuildsOwnFileHoldsTheTimeService) {
+  ASSERT_TRUE(Config::Load(RA_CONFIG_FILE));
+  EXPECT_EQ(Config::GetString("timeService.url", ""), "http://127.0.0.1:8080/time");
+  Config::GetDouble("timeService.connectTimeoutSeconds", 0);
+  Config::GetDouble("timeService.readTimeoutSeconds", 0);
+  EXPECT_FALSE(log_.HasErrors());
+}
+
+}  // namespace
+}  // namespace ra
