@@ -18,6 +18,7 @@
 // component, unless decoding asked for references (see LoadContext.h); then the field is
 // decoded again into each new component and its references bound into the new tree.
 
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -70,10 +71,10 @@ class ComponentType {
       V value{};
       if (!FieldCodec<V>::Read(j, value, ctx)) return {};
       if (ctx.deferredCount() == before)
-        return [member, value](Component& c, LoadContext&) { static_cast<C&>(c).*member = value; };
+        return [member, value](Component& c, LoadContext&) { As<C>(c).*member = value; };
       const nlohmann::json* source = &j;
       return [member, source](Component& c, LoadContext& build) {
-        FieldCodec<V>::Read(*source, static_cast<C&>(c).*member, build);
+        FieldCodec<V>::Read(*source, As<C>(c).*member, build);
       };
     });
   }
@@ -87,13 +88,13 @@ class ComponentType {
       T value{};
       if (!FieldCodec<T>::Read(j, value, ctx)) return {};
       if (ctx.deferredCount() == before)
-        return [setter, value](Component& c, LoadContext&) { (static_cast<C&>(c).*setter)(value); };
+        return [setter, value](Component& c, LoadContext&) { (As<C>(c).*setter)(value); };
       // A value with references reaches the setter only once they are bound.
       const nlohmann::json* source = &j;
       return [setter, source](Component& c, LoadContext& build) {
         auto v = std::make_shared<T>();
         if (!FieldCodec<T>::Read(*source, *v, build)) return;
-        C* self = &static_cast<C&>(c);
+        C* self = &As<C>(c);
         build.AfterReferences([self, setter, v] { (self->*setter)(*v); });
       };
     });
@@ -109,7 +110,7 @@ class ComponentType {
             ctx.Error(what + " takes no argument; remove \"arg\"");
             return {};
           }
-          return [method](Component& c) { (static_cast<C&>(c).*method)(); };
+          return [method](Component& c) { (As<C>(c).*method)(); };
         });
   }
 
@@ -127,7 +128,7 @@ class ComponentType {
           auto value = std::make_shared<T>();
           LoadContext::PathScope at(ctx, "arg");
           if (!FieldCodec<T>::Read(*arg, *value, ctx)) return {};
-          return [method, value](Component& c) { (static_cast<C&>(c).*method)(*value); };
+          return [method, value](Component& c) { (As<C>(c).*method)(*value); };
         });
   }
 
@@ -141,6 +142,14 @@ class ComponentType {
   ComponentType& AddField(const char* name, FieldBinder binder);
   ComponentType& AddMethod(const char* name, MethodBinder binder);
   std::string Qualified(const char* member) const { return name_ + "." + member; }
+  // The component as the class that declares the member; registering a member of an unrelated
+  // class is caught here in debug builds.
+  template <class C>
+  static C& As(Component& c) {
+    assert(dynamic_cast<C*>(&c) &&
+           "a registered field or method belongs to another class than the component type");
+    return static_cast<C&>(c);
+  }
 
   std::string name_;
   const std::type_info* type_;
