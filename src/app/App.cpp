@@ -16,6 +16,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Strings.h"
+#include "platform/services/Config.h"
 
 namespace ra::app {
 
@@ -73,6 +74,9 @@ int RunGame(const Options& o) {
   Random::InitState(o.seed ? *o.seed
                            : static_cast<std::uint32_t>(
                                  std::chrono::steady_clock::now().time_since_epoch().count()));
+
+  // A broken config is logged naming the file and field; the game still starts on defaults.
+  Config::Load(o.configFile ? *o.configFile : std::filesystem::path(RA_CONFIG_FILE));
 
   Engine engine;
   std::signal(SIGINT, OnSignal);
