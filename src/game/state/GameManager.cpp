@@ -1,0 +1,127 @@
+#include "game/state/GameManager.h"
+
+#include <cmath>
+
+#include "game/state/PartCatalogue.h"
+#include "game/state/ServiceDateTime.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Strings.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/BackendClient.h"
+#include "platform/services/TimeService.h"
+
+namespace ra::game {
+
+void GameManager::Awake() {
+  if (!_instance)
+    _instance = this;
+  else
+    Destroy(gameObject());  // a copy from a reloaded scene; the first one lives on
+
+  if (!catalogue.empty()) {
+    PartCatalogue parts = PartCatalogue::Load(catalogue);
+    AllBodies = std::move(parts.bodies);
+    AllWeapons = std::move(parts.weapons);
+    AllWheels = std::move(parts.wheels);
+  }
+
+  if (PlayerPrefs::GetInt("isFirstTime") == 0) {
+    Debug::Log("Setting first timne preferences");
+    PlayerPrefs::SetInt("isFirstTime", 1);
+    PlayerPrefs::SetInt("myBody", 1);
+    PlayerPrefs::SetInt("myWeapons", 1);
+    PlayerPrefs::SetInt("myWheels", 1);
+    PlayerPrefs::SetInt("CurrentLevel", 1);
+    PlayerPrefs::SetInt("myStage", 1);
+    PlayerPrefs::SetInt("BodyUnlocked1", 1);
+    PlayerPrefs::SetInt("BodySelected", 1);
+    PlayerPrefs::SetInt("WeaponUnlocked1", 1);
+    PlayerPrefs::SetInt("WeaponSelected", 1);
+    PlayerPrefs::SetInt("WheelSelected", 1);
+    PlayerPrefs::SetInt("WheelUnlocked1", 1);
+    PlayerPrefs::SetInt("Diamonds", 500);
+  }
+
+  myCurrentRobot = RobotHolder{};
+  if (auto* body = CatalogueRecordAt(AllBodies, PlayerPrefs::GetInt("myBody"), "saved \"myBody\""))
+    myCurrentRobot.myBody = *body;
+  if (auto* weapons =
+          CatalogueRecordAt(AllWeapons, PlayerPrefs::GetInt("myWeapons"), "saved \"myWeapons\""))
+    myCurrentRobot.myWeapons = *weapons;
+  if (auto* wheels =
+          CatalogueRecordAt(AllWheels, PlayerPrefs::GetInt("myWheels"), "saved \"myWheels\""))
+    myCurrentRobot.myWheels = *wheels;
+
+  DontDestroyOnLoad(gameObject());
+}
+
+void GameManager::Start() {
+  Application::SetTargetFrameRate(60);
+  Analytics::Initialize();
+  InvokeRepeating(&GameManager::KeepCheckingTime, 1.0f, 25.0f);
+}
+
+void GameManager::Update() {
+  if (!deleteAll) return;
+  deleteAll = false;
+  PlayerPrefs::DeleteAll();
+  // "isFirstTime" goes with the rest, so the next start writes every first-run default again.
+  PlayerPrefs::SetInt("myBody", 1);
+  PlayerPrefs::SetInt("myWeapons", 1);
+  PlayerPrefs::SetInt("myWheels", 1);
+  PlayerPrefs::SetInt("BodyUnlocked1", 1);
+  PlayerPrefs::SetInt("BodySelected", 1);
+}
+
+void GameManager::OnDestroy() {
+  if (_instance.get() == this) _instance = nullptr;
+}
+
+void GameManager::KeepCheckingTime() {
+  if (BackendClient::IsSignedIn()) StartCoroutine(GetTime());
+}
+
+Coroutine GameManager::GetTime() {
+  Debug::Log("==> step 1. Getting info from internet now!");
+  const HttpResponse answer = co_await TimeService::Request();
+  Debug::Log("==> step 2. Got the info from internet!");
+  timeData = answer.body;
+
+  // The body is a date without "/", a "/", and a time of day; parts after the second are
+  // ignored. A failed request leaves an empty body and so no time part.
+  std::vector<std::string> parts;
+  for (std::size_t start = 0;;) {
+    const auto slash = timeData.find('/', start);
+    parts.push_back(timeData.substr(start, slash - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  if (parts.size() < 2) {
+    Debug::LogWarning(
+        answer.error.empty()
+            ? Str("time service: the answer \"", timeData,
+                  "\" has no \"/\" between a date and a time; the clock keeps ", currentTimeInt)
+            : Str("time service: ", answer.error, "; the clock keeps ", currentTimeInt));
+    co_return;
+  }
+  Debug::Log("The date is : " + parts[0]);
+  Debug::Log("The time is : " + parts[1]);
+  currentDate = parts[0];
+  currentTime = parts[1];
+
+  const auto seconds = SecondsSinceYearOne(currentDate + " " + currentTime);
+  if (!seconds) {
+    Debug::LogWarning(Str("time service: \"", currentDate, " ", currentTime,
+                          "\" is not a date and a time; the clock keeps ", currentTimeInt));
+    co_return;
+  }
+  Debug::Log(Str("Ticks is ", *seconds));
+  currentTimeDouble = static_cast<double>(*seconds);
+  currentTimeInt = static_cast<std::int32_t>(std::fmod(currentTimeDouble, 100000000.0));
+}
+
+}  // namespace ra::game

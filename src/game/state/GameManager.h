@@ -1,0 +1,75 @@
+#pragma once
+// GameManager: the persistent game state. One component in the main scene that survives scene
+// loads and is reached through GameManager::_instance. It holds the part catalogue, the shop's
+// item lists and a clock read from the time service, and it writes the saved progress's
+// first-run defaults on a device's very first start.
+//
+// Saved progress keys written here: "isFirstTime", "myBody", "myWeapons", "myWheels",
+// "CurrentLevel", "myStage", "BodyUnlocked1", "BodySelected", "WeaponUnlocked1",
+// "WeaponSelected", "WheelSelected", "WheelUnlocked1", "Diamonds". The selected keys hold
+// 1-based catalogue indexes; the "myBody"-style keys are 0-based list positions, so their
+// first-run value 1 names the second record of each list.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/state/RobotBody.h"
+#include "game/state/RobotWeapons.h"
+#include "game/state/RobotWheels.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/Ref.h"
+
+namespace ra::game {
+
+class BodyShopItem;  // game/shop
+
+class GameManager : public Behaviour {
+ public:
+  enum class gameState { PLAYSCREEN = 0, STORE = 1, SETTINGS = 2, CUSTOMIZATION = 3, GARAGE = 4 };
+
+  // The current-robot record, filled at wake from the "myBody"-style keys; nothing reads it.
+  struct RobotHolder {
+    RobotBody myBody;
+    RobotWeapons myWeapons;
+    RobotWheels myWheels;
+  };
+
+  // Whole seconds since 0001-01-01 00:00:00 of the last good time-service reading; 0 before.
+  double currentTimeDouble = 0;
+  // The same reading modulo 100,000,000: the clock the presence features compare.
+  std::int32_t currentTimeInt = 0;
+  RobotHolder myCurrentRobot;
+  std::vector<RobotBody> AllBodies;
+  std::vector<RobotWeapons> AllWeapons;
+  std::vector<RobotWheels> AllWheels;
+  // Appended by the shop as it creates its items.
+  std::vector<Ref<BodyShopItem>> allShopBodies;
+  std::vector<Ref<BodyShopItem>> allShopWeapons;
+  std::vector<Ref<BodyShopItem>> allShopWheels;
+  static inline Ref<GameManager> _instance;
+  gameState myState = gameState::PLAYSCREEN;  // declared; nothing reads or writes it
+  // Developer switch: set it and the next frame resets the saved progress.
+  bool deleteAll = false;
+  bool isLevelCleared = false;  // set on a cleared level, cleared on a failed one
+  std::string timeData;         // raw text of the last time-service answer
+  std::string currentDate;      // its date part
+  std::string currentTime;      // its time part
+  // Content file the three catalogue lists are read from when the component wakes
+  // ("catalogue.json"); empty leaves the lists as they were set.
+  std::string catalogue;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // One time-service fetch. Fetches may overlap; each writes the fields when its answer comes,
+  // so the last to complete wins.
+  Coroutine GetTime();
+  // Starts a fetch when a player is signed in to the game backend; else does nothing.
+  void KeepCheckingTime();
+};
+
+}  // namespace ra::game

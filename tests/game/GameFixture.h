@@ -1,0 +1,39 @@
+#pragma once
+// The engine fixture plus what the game's managers need: their static instances and events
+// empty between tests, and objects whose fields are set before they wake.
+
+#include <string>
+
+#include "game/levels/LevelManager.h"
+#include "game/match/GameplayManager.h"
+#include "platform/engine/GameObject.h"
+#include "support/EngineFixture.h"
+
+namespace ra::game::test {
+
+class GameFixture : public ra::test::EngineFixture {
+ protected:
+  ~GameFixture() override {
+    for (auto* e : {&LevelManager::OnLevelCleared, &LevelManager::OnLevelFailed,
+                    &LevelManager::OnLevelLoaded, &LevelManager::OnLevelReloaded,
+                    &GameplayManager::OnGameStarted, &GameplayManager::OnStageStarted})
+      e->Clear();
+  }
+
+  // A new object holding a T, which wakes once `setup` has set its fields.
+  template <class T, class Setup>
+  T* Make(const std::string& name, Setup setup) {
+    GameObject* g = GameObject::Create(name);
+    g->SetActive(false);
+    T* t = g->AddComponent<T>();
+    setup(*t);
+    g->SetActive(true);
+    return t;
+  }
+  template <class T>
+  T* Make(const std::string& name) {
+    return Make<T>(name, [](T&) {});
+  }
+};
+
+}  // namespace ra::game::test
