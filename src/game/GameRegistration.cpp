@@ -2,6 +2,7 @@
 
 #include "game/levels/LevelManager.h"
 #include "game/match/GameplayManager.h"
+#include "game/match/InputManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/RobotBodyBuilder.h"
 #include "platform/content/ComponentRegistry.h"
@@ -14,7 +15,8 @@ void RegisterGameComponents() {
   // state
   registry.Add<GameManager>("GameManager")
       .Field("catalogue", &GameManager::catalogue)
-      .Field("deleteAll", &GameManager::deleteAll);
+      .Field("deleteAll", &GameManager::deleteAll)
+      .Method("GiveDiamonds", &GameManager::GiveDiamonds);
   registry.Add<RobotBodyBuilder>("RobotBodyBuilder")
       .Field("wheel1Pos", &RobotBodyBuilder::wheel1Pos)
       .Field("wheel2Pos", &RobotBodyBuilder::wheel2Pos)
@@ -26,7 +28,21 @@ void RegisterGameComponents() {
       .Field("NosPos2", &RobotBodyBuilder::NosPos2);
 
   // match
-  registry.Add<GameplayManager>("GameplayManager");
+  registry.Add<GameplayManager>("GameplayManager")
+      .Field("basePrefab", &GameplayManager::basePrefab)
+      .Field("joyStickCanvas", &GameplayManager::joyStickCanvas)
+      .Field("ObjToDisable", &GameplayManager::ObjToDisable)
+      .Field("objToDisableOnLeave", &GameplayManager::objToDisableOnLeave)
+      .Field("objToEnableOnLeave", &GameplayManager::objToEnableOnLeave)
+      .Field("armPart", &GameplayManager::armPart)
+      .Field("leftShoulder", &GameplayManager::leftShoulder)
+      .Field("RightShoulder", &GameplayManager::RightShoulder)
+      .Field("ArmsXYScale", &GameplayManager::ArmsXYScale)
+      .Field("ArmsZScale", &GameplayManager::ArmsZScale)
+      .Field("diamondPrefab", &GameplayManager::diamondPrefab)
+      .Method("CreateArms", &GameplayManager::CreateArms)
+      .Method("DestroyArms", &GameplayManager::DestroyArms);
+  registry.Add<InputManager>("InputManager");
 
   // levels
   registry.Add<LevelManager>("LevelManager")

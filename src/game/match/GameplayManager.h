@@ -1,34 +1,127 @@
 #pragma once
 // GameplayManager: the match manager. One component in the main scene that survives scene
-// reloads and is reached through GameplayManager::instance. This file holds the part of it
-// the level table and the saved diamond balance need: the balance's single writer
-// (AddDiamonds), the level labels, and the two match events the level table follows.
+// reloads and is reached through GameplayManager::instance; a second copy from a reloaded scene
+// removes itself as it wakes and does nothing meanwhile.
+//
+// Single player: it builds the level's arenas (one copy of one template per stage, 60 units
+// apart along x), the player's robot from the saved selections and each stage's wave of
+// computer robots from parts drawn within the level's row, decides when a stage and the level
+// are cleared or lost, and rebuilds everything for the next level or a retry. The arms drawn in
+// the drawing box, the diamond balance and the diamond bursts are here too. The static events
+// let the level table, the robots, the panels, the cameras and the diamonds follow the match.
+//
+// Sections of GameplayManager.cpp: lifetime · arenas · single-player game · stages and results ·
+// leaving · labels · diamonds · arms.
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/levels/LevelManager.h"
+#include "platform/content/Prefab.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/Vector.h"
 
 namespace ra::game {
 
 class GameplayManager : public Behaviour {
  public:
+  // Code that differs between the modes tests SINGLEPLAYER against anything else.
+  enum class GameType { SINGLEPLAYER = 0, MULTIPLAYER = 1, MULTIPLAYER_FRIEND = 2 };
+
+  static constexpr float kStageSpacing = 60;  // x distance between a level's arenas
+  static constexpr int kMaxRobots = 5;        // computer robots in one stage, at most
+
   static inline Ref<GameplayManager> instance;
 
-  // Raised when a game starts and when the match moves on to its next stage.
+  // Raised by StartGame (and the multiplayer starts) once the robots exist.
   static inline Event<> OnGameStarted;
+  // Raised by GameOver, and by the multiplayer results.
+  static inline Event<> OnGameEnded;
+  // Raised first thing when a game is left.
+  static inline Event<> onGameLeave;
+  // Raised by checkForStageClear while isGameStarted is still true; the stage camera answers
+  // with StartNextStage once it has reached the next arena.
+  static inline Event<> OnStageCleared;
+  // Raised first thing by StartNextStage; the level table advances its stage counter on it.
   static inline Event<> OnStageStarted;
+  static inline Event<> OnMultiplayerRestarted;
+  static inline Event<> OnMultiplayerWin;
+  static inline Event<> OnMultiplayerLose;
+  static inline Event<> onUserLeftRoom;
 
+  // --- scene settings --------------------------------------------------------------------
+  // Arena templates; one is drawn for each level and every stage uses copies of it. Each has
+  // the direct children "PlayerPos", "OtherPos", "AIPos0".."AIPos4" and "CameraPos", the
+  // descendants "leftdoor" and "rightdoor", and a first child whose collider is on only for
+  // the current stage.
+  std::vector<Prefab> basePrefab;
+  Ref<GameObject> joyStickCanvas;             // shown when a game starts, hidden on a loss
+  std::vector<Ref<GameObject>> ObjToDisable;  // the menus, hidden when a game starts
+  std::vector<Ref<GameObject>> objToDisableOnLeave;
+  std::vector<Ref<GameObject>> objToEnableOnLeave;
+  // The arm segment, one copy per stroke point, and the two shoulders the arms hang on; the
+  // first child of each shoulder is the pose an arm takes there.
+  Prefab armPart;
+  Ref<Transform> leftShoulder;
+  Ref<Transform> RightShoulder;
+  float ArmsXYScale = 0.25f;  // arm root scale in the drawing plane
+  float ArmsZScale = 0.8f;    // arm root scale across it (the segments' thickness)
+  Prefab diamondPrefab;
+
+  // --- runtime state -----------------------------------------------------------------------
+  GameType myGameType = GameType::SINGLEPLAYER;
+  // True while robots may drive and fight: from a game or stage start until a stage is
+  // cleared. A lost level leaves it set (LevelManager::isLevelFailed holds the robots).
+  bool isGameStarted = false;
+  bool isStageCleared = false;
+  bool isLevelCleared = false;
+  bool isMPGameLost = false;
+  bool isMPGameWon = false;
+  LevelManager::LevelInfo currentLevelInfo;
+  std::vector<Ref<GameObject>> Basis;  // the level's arenas in stage order; [0] is stage 1
+  Ref<GameObject> currentbase;         // the current stage's arena
+  Ref<GameObject> leftWall;            // its "leftdoor"
+  Ref<GameObject> rightWall;           // its "rightdoor"
+  Ref<GameObject> GeneratedRobot;      // the player's robot
+  // The current stage's computer robots; its length is the stage's robot count. Destroyed
+  // robots stay in it, deactivated, until the next stage or game.
+  std::vector<Ref<GameObject>> GeneratedAI;
   // Sum of every amount passed to AddDiamonds since the last game start.
   int totalDiamondsCaughtThisRound = 0;
+  Ref<GameObject> leftArm;
+  Ref<GameObject> RightArm;
+  std::vector<Ref<GameObject>> leftArmParts;
+  std::vector<Ref<GameObject>> rightArmParts;
+  std::string myFirstName = "Player5522";
 
   void Awake() override;
   void OnDestroy() override;
 
+  // Breadth-first search of the hierarchy under `root`, `root` included, for the first object
+  // named `name`; null when there is none.
+  static GameObject* FindDeepChild(Transform* root, std::string_view name);
+
   // Every change of the saved "Diamonds" balance goes through here: positive adds, negative
   // spends (callers check the balance before they spend). Reports the change to analytics.
   void AddDiamonds(int amount);
+  // A burst of 3 to 7 diamonds around `point` (single player).
+  void ProduceDiamonds(Vector3 point);
   // Shows "LEVEL <level>" in every level label of the match screens.
   void SetMyLevel(int level);
+
+  // Replaces the arms with a new pair built from InputManager's current stroke. The old pair
+  // lives on for 0.01 s.
+  void CreateArms();
+  void DestroyArms();
+
+ private:
+  // The first copy is the one that plays; a duplicate from a reloaded scene only goes away.
+  bool isTheInstance() const { return instance.get() == this; }
 };
 
 }  // namespace ra::game

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/match/GameplayManager.h"
 #include "game/state/PartCatalogue.h"
 #include "game/state/ServiceDateTime.h"
 #include "platform/engine/Application.h"
@@ -79,6 +80,13 @@ void GameManager::Update() {
 
 void GameManager::OnDestroy() {
   if (_instance.get() == this) _instance = nullptr;
+}
+
+void GameManager::GiveDiamonds() {
+  if (GameplayManager::instance)
+    GameplayManager::instance->AddDiamonds(20000);
+  else
+    Debug::LogError("GameManager.GiveDiamonds: no GameplayManager in the scene to pay through");
 }
 
 void GameManager::KeepCheckingTime() {
