@@ -1,6 +1,7 @@
 #include "platform/services/Analytics.h"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>

@@ -1,5 +1,6 @@
 #include "platform/services/Config.h"
 
+#include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
