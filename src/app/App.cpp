@@ -8,6 +8,8 @@
 #include <memory>
 #include <system_error>
 
+#include "game/GameRegistration.h"
+#include "game/levels/PrintLevelTable.h"
 #include "platform/animation/AnimationRegistration.h"
 #include "platform/content/Content.h"
 #include "platform/engine/Application.h"
@@ -86,6 +88,7 @@ int RunGame(const Options& o) {
     Debug::LogWarning("the windowed game is not built yet; running headless");
   }
   RegisterAnimationComponents();
+  game::RegisterGameComponents();
   if (o.contentDir) Content::SetRoot(*o.contentDir);
   if (!Content::LoadProject()) {
     std::cerr << "robot-arena: cannot start without the project file "
@@ -138,7 +141,7 @@ int RunPrefs(const Options& o, std::ostream& out, std::ostream& err) {
 }
 
 int RunLevels(std::ostream& out) {
-  out << "";
+  game::PrintLevelTable(out);
   return 0;
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,15 +77,53 @@ TEST(PrefsCommandTest, SetThenPrintSortedWithTypes) {
   EXPECT_EQ(listing.str(), "CurrentLevel = 3\nDiamonds = 150\nName = 42\n");
 }
 
-TEST(RunGameTest, HeadlessRunEndsCleanlyAfterItsFrames) {
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int CountLines(const std::string& text, std::string_view line) {
+  int n = 0;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) n += l == line;
+  return n;
+}
+
+// Two headless runs on one data folder: the first is a first start, the second is not.
+TEST(RunGameTest, FirstStartWritesItsKeysOnceAndTheSecondRunKeepsThem) {
   test::TempDir dir;
+  const auto log = dir.path() / "run.log";
   std::string error;
   auto o = Parse({"--headless", "--frames", "30", "--seed", "1", "--data-dir",
-                  dir.path().c_str()},
+                  dir.path().c_str(), "--log", log.c_str()},
                  error);
   ASSERT_TRUE(o) << error;
+  auto listPrefs = [&] {
+    auto p = Parse({"prefs", "--data-dir", dir.path().c_str()}, error);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunPrefs(*p, out, err), 0) << err.str();
+    return out.str();
+  };
+
   EXPECT_EQ(RunGame(*o), 0);
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "prefs.sqlite"));
+  EXPECT_EQ(CountLines(ReadFile(log), "Setting first timne preferences"), 1);
+  const std::string firstStart = listPrefs();
+  EXPECT_EQ(std::count(firstStart.begin(), firstStart.end(), '\n'), 13) << firstStart;
+  EXPECT_NE(firstStart.find("Diamonds = 500\n"), std::string::npos) << firstStart;
+
+  EXPECT_EQ(RunGame(*o), 0);
+  EXPECT_EQ(CountLines(ReadFile(log), "Setting first timne preferences"), 1);
+  EXPECT_EQ(listPrefs(), firstStart);
+}
+
+TEST(LevelsCommandTest, PrintsOneRowPerLevelInFieldOrder) {
+  std::ostringstream out;
+  EXPECT_EQ(RunLevels(out), 0);
+  const std::string text = out.str();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 100);
+  EXPECT_EQ(text.substr(0, text.find('\n')),
+            "level=1 NoOfStages=1 bodiesUsed=3 weaponsUsed=3 wheelsUsed=4 deviation=1 "
+            "numberOfEnemies=1 deviationToNumberOfEnemies=1");
 }
 
 }  // namespace
