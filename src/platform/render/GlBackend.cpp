@@ -1,0 +1,401 @@
+#include "platform/render/GlBackend.h"
+
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include <cstddef>
+#include <string>
+
+#include "platform/engine/Debug.h"
+#include "platform/render/GpuResource.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Shader.h"
+#include "platform/render/Texture2D.h"
+#include "platform/render/Window.h"
+
+namespace ra {
+
+namespace {
+
+const char* const kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 ra_MVP;
+out vec2 v_position;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_position = a_position;
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = ra_MVP * vec4(a_position, 0.0, 1.0);
+}
+)";
+
+// The clip rect is tested per fragment, in list coordinates, so it also cuts canvases that
+// are drawn in perspective (world-space health bars, camera canvases).
+const char* const kUiFragment = R"(#version 330 core
+in vec2 v_position;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D ra_Texture;
+uniform vec4 ra_Clip;
+out vec4 fragColor;
+void main() {
+  if (v_position.x < ra_Clip.x || v_position.y < ra_Clip.y ||
+      v_position.x > ra_Clip.z || v_position.y > ra_Clip.w) discard;
+  fragColor = texture(ra_Texture, v_uv) * v_color;
+}
+)";
+
+unsigned Compile(GLenum stage, const std::string& source, const std::string& what) {
+  unsigned s = glCreateShader(stage);
+  const char* text = source.c_str();
+  glShaderSource(s, 1, &text, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    // Shaders are built into the game: a failure is a bug in their source.
+    Debug::LogError("GlBackend: shader " + what + " does not compile: " + log);
+  }
+  return s;
+}
+
+unsigned Link(const std::string& vertex, const std::string& fragment, const std::string& what) {
+  unsigned vs = Compile(GL_VERTEX_SHADER, vertex, what), fs = Compile(GL_FRAGMENT_SHADER, fragment, what);
+  unsigned p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    Debug::LogError("GlBackend: shader " + what + " does not link: " + log);
+  }
+  return p;
+}
+
+struct Vertex {
+  float position[3];
+  float normal[3];
+  float uv[2];
+  float color[4];
+};
+
+}  // namespace
+
+struct GlBackend::Program {
+  unsigned id = 0;
+  int objectToWorld = -1, matrixVP = -1, normalMatrix = -1, lightDir = -1, lightColor = -1,
+      ambient = -1, mvp = -1, clip = -1, texture = -1;
+  std::vector<int> properties;  // location per shader property, in the shader's order
+};
+
+GlBackend::GlBackend() : context_(Window::contextId()) {
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  const std::uint8_t px[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  uiProgram_ = std::make_unique<Program>();
+  uiProgram_->id = Link(kUiVertex, kUiFragment, "UI");
+  uiProgram_->mvp = glGetUniformLocation(uiProgram_->id, "ra_MVP");
+  uiProgram_->clip = glGetUniformLocation(uiProgram_->id, "ra_Clip");
+  uiProgram_->texture = glGetUniformLocation(uiProgram_->id, "ra_Texture");
+  glGenVertexArrays(1, &uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glGenBuffers(1, &uiIbo_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                        reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                        reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                        reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+  glBindVertexArray(0);
+}
+
+GlBackend::~GlBackend() {
+  // A closed window took its context's objects with it; GL calls now would have no context.
+  if (Window::contextId() != context_) return;
+  for (auto& [shader, p] : programs_) glDeleteProgram(p->id);
+  glDeleteProgram(uiProgram_->id);
+  for (auto& [serial, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  for (auto& [serial, t] : textures_) glDeleteTextures(1, &t.name);
+  glDeleteTextures(1, &white_);
+  glDeleteVertexArrays(1, &uiVao_);
+  glDeleteBuffers(1, &uiVbo_);
+  glDeleteBuffers(1, &uiIbo_);
+}
+
+void GlBackend::ReleaseDeleted() {
+  for (std::uint64_t serial : GpuResource::TakeReleased()) {
+    if (auto m = meshes_.find(serial); m != meshes_.end()) {
+      glDeleteVertexArrays(1, &m->second.vao);
+      glDeleteBuffers(1, &m->second.vbo);
+      glDeleteBuffers(1, &m->second.ibo);
+      meshes_.erase(m);
+    }
+    if (auto t = textures_.find(serial); t != textures_.end()) {
+      glDeleteTextures(1, &t->second.name);
+      textures_.erase(t);
+    }
+  }
+}
+
+void GlBackend::BeginFrame(int width, int height) {
+  ReleaseDeleted();
+  width_ = width;
+  height_ = height;
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glFrontFace(GL_CW);
+}
+
+void GlBackend::BeginCamera(const CameraPass& pass) {
+  pass_ = pass;
+  viewProjection_ = pass.projection * pass.view;
+  GLbitfield mask = 0;
+  if (pass.clearColor) {
+    glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
+    mask |= GL_COLOR_BUFFER_BIT;
+  }
+  if (pass.clearDepth) mask |= GL_DEPTH_BUFFER_BIT;
+  glDepthMask(GL_TRUE);
+  if (mask) glClear(mask);
+}
+
+GlBackend::Program* GlBackend::ProgramFor(const Shader& shader) {
+  auto& slot = programs_[&shader];
+  if (slot) return slot.get();
+  slot = std::make_unique<Program>();
+  Program& p = *slot;
+  p.id = Link(Shader::vertexSource(), shader.fragmentSource(), shader.name());
+  p.objectToWorld = glGetUniformLocation(p.id, "ra_ObjectToWorld");
+  p.matrixVP = glGetUniformLocation(p.id, "ra_MatrixVP");
+  p.normalMatrix = glGetUniformLocation(p.id, "ra_NormalMatrix");
+  p.lightDir = glGetUniformLocation(p.id, "ra_LightDir");
+  p.lightColor = glGetUniformLocation(p.id, "ra_LightColor");
+  p.ambient = glGetUniformLocation(p.id, "ra_Ambient");
+  for (const ShaderProperty& prop : shader.properties())
+    p.properties.push_back(glGetUniformLocation(p.id, prop.name.c_str()));
+  return &p;
+}
+
+const GlBackend::GpuMesh& GlBackend::Upload(const Mesh& mesh) {
+  GpuMesh& g = meshes_[mesh.gpu().serial()];
+  if (g.version == mesh.gpu().version()) return g;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
+  } else {
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  }
+  const auto& pos = mesh.vertices();
+  const auto& nrm = mesh.normals();
+  const auto& uv = mesh.uv();
+  const auto& col = mesh.colors();
+  std::vector<Vertex> data(pos.size());
+  for (std::size_t i = 0; i < pos.size(); ++i) {
+    // Missing normals, coordinates or colours read as zero, zero and white.
+    const Vector3 n = i < nrm.size() ? nrm[i] : Vector3{};
+    const Vector2 t = i < uv.size() ? uv[i] : Vector2{};
+    const Color c = i < col.size() ? col[i] : Color::white();
+    data[i] = {{pos[i].x, pos[i].y, pos[i].z}, {n.x, n.y, n.z}, {t.x, t.y}, {c.r, c.g, c.b, c.a}};
+  }
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(Vertex)),
+               data.data(), GL_STATIC_DRAW);
+  // Indices past the vertex list would read outside the buffer: drop such triangles.
+  std::vector<std::uint32_t> indices;
+  const auto& tris = mesh.triangles();
+  indices.reserve(tris.size());
+  for (std::size_t i = 0; i + 2 < tris.size(); i += 3)
+    if (tris[i] < pos.size() && tris[i + 1] < pos.size() && tris[i + 2] < pos.size())
+      indices.insert(indices.end(), {tris[i], tris[i + 1], tris[i + 2]});
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
+  g.indexCount = static_cast<int>(indices.size());
+  g.version = mesh.gpu().version();
+  return g;
+}
+
+unsigned GlBackend::Bind(const Texture2D* texture, int unit) {
+  glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+  if (!texture) {
+    glBindTexture(GL_TEXTURE_2D, white_);
+    return white_;
+  }
+  GpuTexture& g = textures_[texture->gpu().serial()];
+  if (!g.name) glGenTextures(1, &g.name);
+  glBindTexture(GL_TEXTURE_2D, g.name);
+  if (g.version != texture->gpu().version()) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool rgb = texture->format() == TextureFormat::RGB24;
+    glTexImage2D(GL_TEXTURE_2D, 0, rgb ? GL_RGB8 : GL_RGBA8, texture->width(), texture->height(),
+                 0, rgb ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE, texture->rawData().data());
+    if (texture->mipChain()) glGenerateMipmap(GL_TEXTURE_2D);
+    g.version = texture->gpu().version();
+    g.filter = g.wrap = -1;
+  }
+  const int filter = texture->filterMode == FilterMode::Point ? 0 : 1;
+  if (g.filter != filter) {
+    const bool mips = texture->mipChain();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    filter ? (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR)
+                           : (mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter ? GL_LINEAR : GL_NEAREST);
+    g.filter = filter;
+  }
+  const int wrap = texture->wrapMode == TextureWrapMode::Repeat ? 0 : 1;
+  if (g.wrap != wrap) {
+    const GLint mode = wrap ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
+    g.wrap = wrap;
+  }
+  return g.name;
+}
+
+void GlBackend::DrawMesh(const Mesh& mesh, const Material& material, const Matrix4x4& model) {
+  const Shader& shader = *material.shader;
+  Program* p = ProgramFor(shader);
+  const GpuMesh& g = Upload(mesh);
+  if (g.indexCount == 0) return;
+  glUseProgram(p->id);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  if (shader.cullBackFaces()) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+  } else {
+    glDisable(GL_CULL_FACE);
+  }
+  if (shader.transparent()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+
+  glUniformMatrix4fv(p->objectToWorld, 1, GL_FALSE, model.m.data());
+  glUniformMatrix4fv(p->matrixVP, 1, GL_FALSE, viewProjection_.m.data());
+  const Matrix4x4 inv = model.inverse();
+  // The inverse transpose keeps normals perpendicular under non-uniform scale.
+  float normal[9];
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) normal[c * 3 + r] = inv.at(c, r);
+  glUniformMatrix3fv(p->normalMatrix, 1, GL_FALSE, normal);
+  const Vector3 l = pass_.lightDirection;
+  glUniform3f(p->lightDir, l.x, l.y, l.z);
+  glUniform3f(p->lightColor, pass_.lightColor.r, pass_.lightColor.g, pass_.lightColor.b);
+  glUniform3f(p->ambient, pass_.ambient.r, pass_.ambient.g, pass_.ambient.b);
+
+  int unit = 0;
+  const auto& props = shader.properties();
+  for (std::size_t i = 0; i < props.size(); ++i) {
+    const int loc = p->properties[i];
+    if (loc < 0) continue;
+    const ShaderProperty& prop = props[i];
+    if (prop.type == ShaderPropertyType::Texture) {
+      Bind(material.TextureOf(prop.name), unit);
+      glUniform1i(loc, unit++);
+      continue;
+    }
+    const Vector4 v = material.ValueOf(prop);
+    if (prop.type == ShaderPropertyType::Float)
+      glUniform1f(loc, v.x);
+    else
+      glUniform4f(loc, v.x, v.y, v.z, v.w);
+  }
+
+  glBindVertexArray(g.vao);
+  glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+  glBindVertexArray(0);
+}
+
+void GlBackend::DrawUi(const ImDrawList& list, const Matrix4x4& mvp, bool depthTest) {
+  if (list.VtxBuffer.Size == 0 || list.IdxBuffer.Size == 0) return;
+  glUseProgram(uiProgram_->id);
+  glUniformMatrix4fv(uiProgram_->mvp, 1, GL_FALSE, mvp.m.data());
+  glUniform1i(uiProgram_->texture, 0);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  if (depthTest) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.VtxBuffer.Size * sizeof(ImDrawVert)),
+               list.VtxBuffer.Data, GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(list.IdxBuffer.Size * sizeof(ImDrawIdx)),
+               list.IdxBuffer.Data, GL_STREAM_DRAW);
+  const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+  for (const ImDrawCmd& cmd : list.CmdBuffer) {
+    if (cmd.ElemCount == 0 || cmd.UserCallback) continue;
+    Bind(static_cast<const Texture2D*>(cmd.TextureId), 0);
+    glUniform4f(uiProgram_->clip, cmd.ClipRect.x, cmd.ClipRect.y, cmd.ClipRect.z, cmd.ClipRect.w);
+    glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
+                             reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)),
+                             static_cast<GLint>(cmd.VtxOffset));
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+}
+
+void GlBackend::ReadPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& rgba) {
+  rgba.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+}
+
+}  // namespace ra

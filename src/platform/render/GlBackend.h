@@ -1,0 +1,66 @@
+#pragma once
+// OpenGL 3.3 core drawing, through libepoxy, into the current context (the window's). GPU
+// copies of meshes and textures are kept by their serial and refreshed when their version
+// moves; copies of released resources are deleted at the start of each frame.
+//
+// Conventions: front faces are clockwise on screen (the engine is left-handed), depth runs
+// LEQUAL, transparent shaders blend with source alpha and do not write depth.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/RenderBackend.h"
+
+namespace ra {
+
+class Shader;
+class Texture2D;
+
+class GlBackend : public RenderBackend {
+ public:
+  GlBackend();
+  ~GlBackend() override;
+  GlBackend(const GlBackend&) = delete;
+  GlBackend& operator=(const GlBackend&) = delete;
+
+  bool drawsPixels() const override { return true; }
+  void BeginFrame(int width, int height) override;
+  void BeginCamera(const CameraPass& pass) override;
+  void DrawMesh(const Mesh& mesh, const Material& material, const Matrix4x4& model) override;
+  void DrawUi(const ImDrawList& list, const Matrix4x4& mvp, bool depthTest) override;
+  void ReadPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& rgba) override;
+
+ private:
+  struct Program;
+  struct GpuMesh {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int indexCount = 0;
+    std::uint64_t version = 0;
+  };
+  struct GpuTexture {
+    unsigned name = 0;
+    std::uint64_t version = 0;
+    int filter = -1, wrap = -1;
+  };
+
+  Program* ProgramFor(const Shader& shader);
+  const GpuMesh& Upload(const Mesh& mesh);
+  unsigned Bind(const Texture2D* texture, int unit);
+  void ReleaseDeleted();
+
+  std::unordered_map<const Shader*, std::unique_ptr<Program>> programs_;
+  std::unordered_map<std::uint64_t, GpuMesh> meshes_;
+  std::unordered_map<std::uint64_t, GpuTexture> textures_;
+  unsigned white_ = 0;
+  std::unique_ptr<Program> uiProgram_;
+  unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+  std::uint64_t context_;  // the window context the GPU objects live in
+  CameraPass pass_;
+  Matrix4x4 viewProjection_;
+  int width_ = 1, height_ = 1;
+};
+
+}  // namespace ra

@@ -1,0 +1,23 @@
+#pragma once
+// Registers the render components and their fields with the content registry, so scenes and
+// templates can use them. Call once during start-up, before content loads.
+//
+//   Camera          fieldOfView, orthographic, orthographicSize, nearClipPlane,
+//                   farClipPlane, clearFlags ("SolidColor", "Depth", "Nothing"),
+//                   backgroundColor, cullingMask (bit mask, -1 all), depth, enabled
+//   MeshFilter      mesh
+//   MeshRenderer    material, enabled
+//   Light           color, intensity, enabled
+//   TrailRenderer   time, startWidth, endWidth, startColor, endColor, minVertexDistance,
+//                   emitting, material, enabled
+//   ParticleSystem  duration, looping, playOnAwake, startLifetime, startSpeed, startSize
+//                   ([min, max] each), startColor, endColor, endSize, gravityModifier,
+//                   maxParticles, rateOverTime, bursts ([{"time": 0, "count": 30}]), shape
+//                   ("Sphere", "Hemisphere", "Cone"), shapeRadius, shapeAngle, stopAction
+//                   ("None", "Disable", "Destroy"), material
+
+namespace ra {
+
+void RegisterRenderComponents();
+
+}  // namespace ra

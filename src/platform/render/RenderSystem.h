@@ -1,0 +1,64 @@
+#pragma once
+// The engine system that draws each frame (its Render hook runs after LateUpdate): every
+// active camera in depth order, each drawing the renderers of its culling mask (opaque
+// first, then transparent ones back to front) and the UI canvases attached to it; then the
+// screen-space UI over everything. It also advances trails and particle effects once per
+// frame, in headless runs too.
+//
+// With a window open it draws through OpenGL; without one (--headless) through the null
+// backend, so everything but the pixels runs the same.
+
+#include <memory>
+#include <vector>
+
+#include "platform/engine/EngineSystem.h"
+#include "platform/render/RenderBackend.h"
+
+namespace ra {
+
+class Camera;
+class Engine;
+class Renderer;
+
+// The UI's part in a frame (implemented by the UI system).
+class RenderOverlay {
+ public:
+  virtual ~RenderOverlay() = default;
+  // Before anything is drawn: bring layout and visuals up to date with this frame's changes.
+  virtual void Prepare() = 0;
+  // Inside a camera's pass, after its opaque geometry: canvases drawn by that camera.
+  virtual void DrawForCamera(const Camera& camera, RenderBackend& backend) = 0;
+  // After every camera: canvases drawn over the whole screen.
+  virtual void DrawScreen(RenderBackend& backend) = 0;
+};
+
+class RenderSystem : public EngineSystem {
+ public:
+  // What the last frame drew.
+  struct Stats {
+    int cameras = 0;
+    int meshes = 0;  // mesh, trail and particle draws over all cameras
+  };
+
+  static RenderSystem* Current();
+  static RenderSystem& Install(Engine& engine);
+  RenderSystem();
+  ~RenderSystem() override;
+
+  void SetOverlay(RenderOverlay* overlay) { overlay_ = overlay; }
+  void Render() override;
+
+  RenderBackend& backend() { return *backend_; }
+  const Stats& lastFrame() const { return stats_; }
+
+ private:
+  void ChooseBackend();
+  void DrawCamera(Camera& camera, const std::vector<Renderer*>& renderers);
+
+  std::unique_ptr<RenderBackend> backend_;
+  bool gl_ = false;
+  RenderOverlay* overlay_ = nullptr;
+  Stats stats_;
+};
+
+}  // namespace ra

@@ -1,0 +1,51 @@
+#pragma once
+// The game window: SDL2 with an OpenGL 3.3 core context. One window per process.
+//
+// The windowed loop (src/app):
+//   if (!Window::Open(settings)) ...;           // before the first engine frame
+//   while (Window::PumpEvents()) {              // input goes to the engine's InputSystem
+//     engine.Frame(dt);
+//     Window::Swap();                           // present, then keep to the target frame rate
+//   }
+//   Window::Close();
+//
+// F11 toggles fullscreen. Closing the window (or Application::Quit) ends the loop. While
+// the window is open the system clipboard is SDL's and focus changes reach Application.
+
+#include <cstdint>
+#include <string>
+
+namespace ra {
+
+struct WindowSettings {
+  std::string title = "robot-arena";
+  int width = 1280;
+  int height = 720;
+  bool resizable = true;
+  bool vsync = true;
+  bool fullscreen = false;
+};
+
+class Window {
+ public:
+  // Opens the window and makes its GL context current. False (and logged, with the reason)
+  // when there is no display or no OpenGL 3.3.
+  static bool Open(const WindowSettings& settings = {});
+  static void Close();
+  static bool isOpen();
+  // Handles every pending window event and queues input for the next engine frame. False
+  // once the window was asked to close or Application::Quit() was called.
+  static bool PumpEvents();
+  // Shows the frame just drawn, then sleeps as needed so that frames are no closer than
+  // 1 / Application::targetFrameRate() (when it is positive).
+  static void Swap();
+  static void SetFullscreen(bool fullscreen);
+  static bool fullscreen();
+  // Identity of the current GL context, 0 when none is open; GPU objects belong to it.
+  static std::uint64_t contextId();
+};
+
+// Shorthand for the app: Window::Open.
+inline bool OpenWindow(const WindowSettings& settings = {}) { return Window::Open(settings); }
+
+}  // namespace ra

@@ -1,0 +1,10 @@
+#include "platform/ui/Button.h"
+
+namespace ra {
+
+void Button::OnPointerClick(PointerEventData& e) {
+  if (!IsInteractable() || e.button != 0) return;
+  onClick.Invoke();
+}
+
+}  // namespace ra

@@ -1,0 +1,18 @@
+#pragma once
+// A button: a click on it, while interactable, runs onClick (calls wired in the scene file,
+// then listeners added by code, in the order added). A click is a press and a release over
+// the button with no drag taking over in between (see PointerEvents.h).
+
+#include "platform/engine/ActionList.h"
+#include "platform/ui/Selectable.h"
+
+namespace ra {
+
+class Button : public Selectable, public IPointerClickHandler {
+ public:
+  ActionList onClick;
+
+  void OnPointerClick(PointerEventData& e) override;
+};
+
+}  // namespace ra

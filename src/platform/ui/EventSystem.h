@@ -1,0 +1,61 @@
+#pragma once
+// The UI's pointer handling: once per frame (at its start, after input) it finds the
+// topmost UI element under the primary pointer and delivers enter, exit, down, up, click,
+// drag and scroll events as PointerEvents.h describes, and keeps keyboard focus (the
+// selected object). One per engine, owned by the UI system.
+//
+// Hit test: canvases from the top (overlays first, higher sortingOrder first), inside a
+// canvas from the last drawn element back; an element is hit when it is a Graphic with
+// raycastTarget, active and enabled, the point lies in its rect and inside its clipping
+// masks, and no raycast filter on it or its ancestors turns the point down.
+
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/PointerEvents.h"
+#include "platform/ui/UiLayout.h"
+
+namespace ra {
+
+struct RaycastResult {
+  GameObject* gameObject = nullptr;
+  Camera* camera = nullptr;  // the canvas's camera (null for overlays)
+};
+
+class EventSystem {
+ public:
+  // The running engine's event system, or null when it has no UI system.
+  static EventSystem* current();
+  // True when a UI element lay under the pointer at the start of this frame.
+  static bool IsPointerOverGameObject();
+
+  GameObject* currentSelectedGameObject() const { return selected_.get(); }
+  // Moves keyboard focus: the old object gets OnDeselect, the new one OnSelect.
+  void SetSelectedGameObject(GameObject* g);
+  // Every element under a screen point, topmost first.
+  std::vector<RaycastResult> RaycastAll(Vector2 screen) const;
+  const PointerEventData& pointer() const { return data_; }
+  GameObject* hovered() const { return data_.pointerEnter.get(); }
+
+  float pixelDragThreshold = 10.0f;
+
+  // The UI system's calls.
+  void Process(const std::vector<UiCanvasFrame>& frames);
+  void Reset();
+
+ private:
+  void HandleEnterExit(GameObject* enter);
+  void Press(const RaycastResult& hit);
+  void Drag();
+  void Release(const RaycastResult& hit);
+
+  const std::vector<UiCanvasFrame>* frames_ = nullptr;
+  PointerEventData data_;
+  std::vector<Ref<GameObject>> hovered_;  // objects that got enter and not yet exit
+  Ref<GameObject> selected_;
+  bool overUi_ = false;
+  bool first_ = true;
+};
+
+}  // namespace ra
