@@ -3,6 +3,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
+#include "platform/input/InputSystem.h"
 
 namespace ra::test {
 
@@ -28,5 +29,7 @@ void EngineFixture::Seconds(float seconds, float dt) {
   int n = static_cast<int>(seconds / dt + 0.5f);
   Frames(n, dt);
 }
+
+InputScript& EngineFixture::input() { return InputSystem::Install(*engine_).script(); }
 
 }  // namespace ra::test

@@ -1,13 +1,15 @@
 #pragma once
 // The headless engine fixture: a fresh engine with the fixed step, a seeded random source, a
 // captured log and a temporary data folder holding the saved progress (prefs.sqlite).
-// Frames advance by a fixed 1/60 s so runs repeat.
+// Frames advance by a fixed 1/60 s so runs repeat. input() is the scripted input source: what
+// it queues is played back at the start of the following frames, as a player's input would be.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "platform/engine/Engine.h"
+#include "platform/input/InputScript.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -25,6 +27,8 @@ class EngineFixture : public ::testing::Test {
   void Frames(int n, float dt = kFrame);
   // Runs frames until `seconds` of wall time have passed.
   void Seconds(float seconds, float dt = kFrame);
+  // The engine's scripted input (the input system is added on first use).
+  InputScript& input();
 
   TempDir data_{"ra-data"};
   LogCapture log_;

@@ -21,18 +21,18 @@ struct InputEvent {
   enum class Type {
     KeyDown,
     KeyUp,
-    PointerMove,   // the mouse moved to `position`
-    PointerDown,   // mouse `button` went down at `position`
-    PointerUp,     // mouse `button` went up at `position`
-    Scroll,        // wheel turned by `value` notches (positive: away from the player)
-    Text,          // `text` typed (UTF-8)
-    TouchDown,     // finger `finger` touched at `position`
+    PointerMove,  // the mouse moved to `position`
+    PointerDown,  // mouse `button` went down at `position`
+    PointerUp,    // mouse `button` went up at `position`
+    Scroll,       // wheel turned by `value` notches (positive: away from the player)
+    Text,         // `text` typed (UTF-8)
+    TouchDown,    // finger `finger` touched at `position`
     TouchMove,
     TouchUp,
     GamepadAxisMove,    // `axis` moved to `value` in -1..1 (sticks: +y is up)
     GamepadButtonDown,  // `gamepadButton`
     GamepadButtonUp,
-    ReleaseAll,    // focus lost: every key, button and touch lets go
+    ReleaseAll,  // focus lost: every key, button and touch lets go
   };
 
   Type type = Type::PointerMove;

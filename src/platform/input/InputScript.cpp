@@ -74,6 +74,11 @@ InputScript& InputScript::GamepadAxisMove(GamepadAxis axis, float value) {
   return Event(std::move(e));
 }
 
+InputScript& InputScript::Stick(Vector2 direction) {
+  return GamepadAxisMove(GamepadAxis::LeftX, direction.x)
+      .GamepadAxisMove(GamepadAxis::LeftY, direction.y);
+}
+
 InputScript& InputScript::NextFrame(int frames) {
   if (frames > 0) cursor_ += static_cast<std::size_t>(frames);
   return *this;

@@ -32,6 +32,11 @@ class InputScript {
   InputScript& Type(std::string text);
   InputScript& Scroll(float notches);
   InputScript& GamepadAxisMove(GamepadAxis axis, float value);
+  // Holds the gamepad's left stick at `direction` (x right, y up, each in -1..1) until the
+  // next Stick call; Stick({}) lets go. It reads through Horizontal/Vertical and steers the
+  // on-screen joystick like a real pad would, dead zone included (magnitudes under 0.19 are
+  // rest).
+  InputScript& Stick(Vector2 direction);
   InputScript& Event(InputEvent e);
   // Later events go `frames` frames later.
   InputScript& NextFrame(int frames = 1);

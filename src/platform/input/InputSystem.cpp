@@ -112,9 +112,15 @@ void InputSystem::ReleaseAll() {
 void InputSystem::Apply(const InputEvent& e) {
   using T = InputEvent::Type;
   switch (e.type) {
-    case T::KeyDown: SetKey(e.key, true); break;
-    case T::KeyUp: SetKey(e.key, false); break;
-    case T::PointerMove: mouse_ = e.position; break;
+    case T::KeyDown:
+      SetKey(e.key, true);
+      break;
+    case T::KeyUp:
+      SetKey(e.key, false);
+      break;
+    case T::PointerMove:
+      mouse_ = e.position;
+      break;
     case T::PointerDown:
       mouse_ = e.position;
       SetButton(e.button, true);
@@ -123,8 +129,12 @@ void InputSystem::Apply(const InputEvent& e) {
       mouse_ = e.position;
       SetButton(e.button, false);
       break;
-    case T::Scroll: scroll_ += e.value; break;
-    case T::Text: text_ += e.text; break;
+    case T::Scroll:
+      scroll_ += e.value;
+      break;
+    case T::Text:
+      text_ += e.text;
+      break;
     case T::TouchDown: {
       auto it = std::find_if(touches_.begin(), touches_.end(),
                              [&](const Touch& t) { return t.fingerId == e.finger; });
@@ -134,7 +144,7 @@ void InputSystem::Apply(const InputEvent& e) {
       if (primaryFinger_ < 0) {
         primaryFinger_ = e.finger;
         primaryBegan_ = true;
-        primaryPosition_ = e.position;
+        mouse_ = e.position;
       }
       break;
     }
@@ -151,7 +161,7 @@ void InputSystem::Apply(const InputEvent& e) {
         it->phase = TouchPhase::Moved;
       }
       if (e.finger == primaryFinger_) {
-        primaryPosition_ = e.position;
+        mouse_ = e.position;
         if (e.type == T::TouchUp) {
           primaryEnded_ = true;
           primaryFinger_ = -1;
@@ -162,16 +172,16 @@ void InputSystem::Apply(const InputEvent& e) {
     case T::GamepadAxisMove:
       gamepadAxes_[static_cast<int>(e.axis)] = Mathf::Clamp(e.value, -1.0f, 1.0f);
       break;
-    case T::GamepadButtonDown: gamepadButtons_[static_cast<int>(e.gamepadButton)] = true; break;
-    case T::GamepadButtonUp: gamepadButtons_[static_cast<int>(e.gamepadButton)] = false; break;
-    case T::ReleaseAll: ReleaseAll(); break;
+    case T::GamepadButtonDown:
+      gamepadButtons_[static_cast<int>(e.gamepadButton)] = true;
+      break;
+    case T::GamepadButtonUp:
+      gamepadButtons_[static_cast<int>(e.gamepadButton)] = false;
+      break;
+    case T::ReleaseAll:
+      ReleaseAll();
+      break;
   }
-}
-
-int InputSystem::PrimaryTouch() const {
-  for (std::size_t i = 0; i < touches_.size(); ++i)
-    if (touches_[i].fingerId == primaryFinger_) return static_cast<int>(i);
-  return -1;
 }
 
 bool InputSystem::button(int b) const {
@@ -187,12 +197,6 @@ bool InputSystem::buttonDown(int b) const {
 bool InputSystem::buttonUp(int b) const {
   if (b < 0 || b >= kButtons) return false;
   return buttonUp_[b] || (b == 0 && primaryEnded_);
-}
-
-Vector2 InputSystem::pointerPosition() const {
-  // A finger that touched or lifted this frame is where the pointer is.
-  if (primaryFinger_ >= 0 || primaryEnded_) return primaryPosition_;
-  return mouse_;
 }
 
 Vector2 InputSystem::keyboardStick() const {

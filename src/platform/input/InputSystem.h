@@ -41,7 +41,8 @@ class InputSystem : public EngineSystem {
   bool button(int b) const;
   bool buttonDown(int b) const;
   bool buttonUp(int b) const;
-  Vector2 pointerPosition() const;
+  // The mouse, or the primary finger while it touches; where it was last seen after.
+  Vector2 pointerPosition() const { return mouse_; }
   float scroll() const { return scroll_; }
   const std::string& text() const { return text_; }
   const std::vector<Touch>& touches() const { return touches_; }
@@ -60,20 +61,18 @@ class InputSystem : public EngineSystem {
   void SetButton(int b, bool held);
   void ReleaseAll();
   void UpdateAxes(float dt);
-  int PrimaryTouch() const;  // index into touches_, -1 when no finger is primary
 
   std::vector<InputEvent> pending_;
   InputScript script_;
 
   std::bitset<static_cast<std::size_t>(KeyCode::Count)> held_, down_, up_;
   bool buttonHeld_[kButtons] = {}, buttonDown_[kButtons] = {}, buttonUp_[kButtons] = {};
-  Vector2 mouse_;
+  Vector2 mouse_;  // the primary pointer's position (mouse or primary finger)
   float scroll_ = 0;
   std::string text_;
   std::vector<Touch> touches_;
   int primaryFinger_ = -1;  // fingerId of the primary touch, -1 for none
   bool primaryBegan_ = false, primaryEnded_ = false;
-  Vector2 primaryPosition_;
   float gamepadAxes_[static_cast<int>(GamepadAxis::Count)] = {};
   bool gamepadButtons_[static_cast<int>(GamepadButton::Count)] = {};
   float smoothed_[2] = {};  // Horizontal, Vertical
