@@ -54,16 +54,14 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
   // Half extents of the view at distance z, then back to world space.
   const float z = viewport.z;
-  float halfH = orthographic ? orthographicSize
-                             : z * std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+  float halfH = orthographic ? orthographicSize : z * std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
   const float halfW = halfH * aspect();
   const Vector3 view{(viewport.x * 2 - 1) * halfW, (viewport.y * 2 - 1) * halfH, z};
   return cameraToWorldMatrix().MultiplyPoint3x4(view);
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
-  return ViewportToWorldPoint(
-      {screen.x / pixelWidth(), screen.y / pixelHeight(), screen.z});
+  return ViewportToWorldPoint({screen.x / pixelWidth(), screen.y / pixelHeight(), screen.z});
 }
 
 Vector3 Camera::ScreenDirection(Vector3 screen) const {

@@ -50,7 +50,9 @@ class Camera : public Behaviour {
   // The world direction from the camera through a screen point (normalised); for an
   // orthographic camera, its forward.
   Vector3 ScreenDirection(Vector3 screen) const;
-  bool DrawsLayer(int layer) const { return layer >= 0 && layer < 32 && ((cullingMask >> layer) & 1); }
+  bool DrawsLayer(int layer) const {
+    return layer >= 0 && layer < 32 && ((cullingMask >> layer) & 1);
+  }
 };
 
 }  // namespace ra

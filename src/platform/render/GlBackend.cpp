@@ -67,7 +67,8 @@ unsigned Compile(GLenum stage, const std::string& source, const std::string& wha
 }
 
 unsigned Link(const std::string& vertex, const std::string& fragment, const std::string& what) {
-  unsigned vs = Compile(GL_VERTEX_SHADER, vertex, what), fs = Compile(GL_FRAGMENT_SHADER, fragment, what);
+  unsigned vs = Compile(GL_VERTEX_SHADER, vertex, what),
+           fs = Compile(GL_FRAGMENT_SHADER, fragment, what);
   unsigned p = glCreateProgram();
   glAttachShader(p, vs);
   glAttachShader(p, fs);
@@ -243,8 +244,8 @@ const GlBackend::GpuMesh& GlBackend::Upload(const Mesh& mesh) {
     const Color c = i < col.size() ? col[i] : Color::white();
     data[i] = {{pos[i].x, pos[i].y, pos[i].z}, {n.x, n.y, n.z}, {t.x, t.y}, {c.r, c.g, c.b, c.a}};
   }
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(Vertex)),
-               data.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(Vertex)), data.data(),
+               GL_STATIC_DRAW);
   // Indices past the vertex list would read outside the buffer: drop such triangles.
   std::vector<std::uint32_t> indices;
   const auto& tris = mesh.triangles();
@@ -272,8 +273,8 @@ unsigned GlBackend::Bind(const Texture2D* texture, int unit) {
   if (g.version != texture->gpu().version()) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const bool rgb = texture->format() == TextureFormat::RGB24;
-    glTexImage2D(GL_TEXTURE_2D, 0, rgb ? GL_RGB8 : GL_RGBA8, texture->width(), texture->height(),
-                 0, rgb ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE, texture->rawData().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, rgb ? GL_RGB8 : GL_RGBA8, texture->width(), texture->height(), 0,
+                 rgb ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE, texture->rawData().data());
     if (texture->mipChain()) glGenerateMipmap(GL_TEXTURE_2D);
     g.version = texture->gpu().version();
     g.filter = g.wrap = -1;

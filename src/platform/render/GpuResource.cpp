@@ -8,9 +8,11 @@ namespace ra {
 namespace {
 std::atomic<std::uint64_t> g_nextSerial{1};
 std::mutex g_releasedMutex;
+// Never destroyed: resources held by other statics (the shared primitives, the texture
+// cache) die at exit after any ordinary static would be gone, and still report here.
 std::vector<std::uint64_t>& Released() {
-  static std::vector<std::uint64_t> list;
-  return list;
+  static auto* list = new std::vector<std::uint64_t>;
+  return *list;
 }
 }  // namespace
 

@@ -4,9 +4,8 @@
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/content/FieldCodec.h"
 #include "platform/content/LoadContext.h"
@@ -74,8 +73,8 @@ std::shared_ptr<Material> Build(std::string_view name, const nlohmann::json& def
     } else if (value.is_string() && !(declared && declared->type == ShaderPropertyType::Color) &&
                value.get<std::string>().rfind('#', 0) != 0) {
       std::string texError;
-      auto tex = Texture2D::LoadShared(LoadContext::contentRoot() / value.get<std::string>(),
-                                       texError);
+      auto tex =
+          Texture2D::LoadShared(LoadContext::contentRoot() / value.get<std::string>(), texError);
       if (!tex) {
         ctx.Error(texError);
         continue;

@@ -95,8 +95,8 @@ std::shared_ptr<Mesh> RoundBody(const char* name, float stretch) {
       const Vector3 n{std::cos(lat) * std::sin(lon), std::sin(lat), std::cos(lat) * std::cos(lon)};
       Vector3 p = n * r;
       p.y += n.y >= 0 ? stretch : -stretch;
-      index.push_back(b.Vertex(p, n, {static_cast<float>(j) / kSegments,
-                                      static_cast<float>(i) / kRings}));
+      index.push_back(
+          b.Vertex(p, n, {static_cast<float>(j) / kSegments, static_cast<float>(i) / kRings}));
     }
   }
   auto at = [&](int i, int j) { return index[static_cast<std::size_t>(i * (kSegments + 1) + j)]; };

@@ -28,8 +28,8 @@ bool ParseFloats(std::string_view rest, float* out, int count) {
 
 // One "a/b/c" corner; 0 means absent. Indices are resolved against the current counts.
 bool ParseCorner(std::string_view token, const int counts[3], int out[3]) {
+  out[0] = out[1] = out[2] = 0;  // a corner that stops early ("7", "7/2") has no more parts
   for (int k = 0; k < 3; ++k) {
-    out[k] = 0;
     std::size_t slash = token.find('/');
     std::string_view part = token.substr(0, slash);
     if (!part.empty()) {
@@ -83,8 +83,8 @@ std::shared_ptr<Mesh> Mesh::ParseObj(std::string_view text, const std::string& s
     const std::string_view rest = space == std::string_view::npos ? "" : line.substr(space);
     if (tag == "v" || tag == "vn") {
       float f[3];
-      if (!ParseFloats(rest, f, 3)) return fail("expected three numbers after '" +
-                                                std::string(tag) + "'");
+      if (!ParseFloats(rest, f, 3))
+        return fail("expected three numbers after '" + std::string(tag) + "'");
       // Right-handed file, left-handed engine: mirror x.
       (tag == "v" ? positions : normals).push_back({-f[0], f[1], f[2]});
     } else if (tag == "vt") {

@@ -128,8 +128,8 @@ const Mesh* ParticleSystem::MeshFor(const RenderView& view, Matrix4x4& model) {
     const Color c = startColor * Color::Lerp(Color::white(), endColor, t);
     const Vector3 r = view.right * half, u = view.up * half;
     const auto k = static_cast<std::uint32_t>(verts.size());
-    verts.insert(verts.end(), {p.position - r - u, p.position - r + u, p.position + r + u,
-                               p.position + r - u});
+    verts.insert(verts.end(),
+                 {p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u});
     uv.insert(uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
     colors.insert(colors.end(), {c, c, c, c});
     tris.insert(tris.end(), {k, k + 1, k + 2, k, k + 2, k + 3});

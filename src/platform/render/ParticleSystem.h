@@ -40,7 +40,7 @@ class ParticleSystem : public Renderer {
   float endSize = 1.0f;             // size multiplier at the end of life
   float gravityModifier = 0.0f;     // times (0, -9.81, 0)
   int maxParticles = 1000;
-  float rateOverTime = 10.0f;       // particles per second
+  float rateOverTime = 10.0f;  // particles per second
   std::vector<ParticleBurst> bursts;
   ParticleShape shape = ParticleShape::Cone;
   float shapeRadius = 1.0f;

@@ -10,7 +10,9 @@ struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
   constexpr Rect() = default;
   constexpr Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
-  static Rect MinMax(Vector2 min, Vector2 max) { return {min.x, min.y, max.x - min.x, max.y - min.y}; }
+  static Rect MinMax(Vector2 min, Vector2 max) {
+    return {min.x, min.y, max.x - min.x, max.y - min.y};
+  }
 
   float xMin() const { return x; }
   float yMin() const { return y; }

@@ -44,8 +44,7 @@ bool FieldCodec<std::shared_ptr<Sprite>>::Read(const nlohmann::json& j,
 }
 
 bool FieldCodec<std::shared_ptr<Material>>::Read(const nlohmann::json& j,
-                                                 std::shared_ptr<Material>& out,
-                                                 LoadContext& ctx) {
+                                                 std::shared_ptr<Material>& out, LoadContext& ctx) {
   out.reset();
   if (j.is_null()) return true;
   if (!j.is_string()) return ctx.Expected("a material name from content/materials.json", j);
@@ -89,8 +88,9 @@ bool FieldCodec<std::shared_ptr<Texture2D>>::Read(const nlohmann::json& j,
 bool FieldCodec<const Shader*>::Read(const nlohmann::json& j, const Shader*& out,
                                      LoadContext& ctx) {
   out = j.is_string() ? Shader::Find(j.get<std::string>()) : nullptr;
-  if (!out) ctx.Error("unknown shader " + LoadContext::Describe(j) + "; the shaders are " +
-                      Shader::Names());
+  if (!out)
+    ctx.Error("unknown shader " + LoadContext::Describe(j) + "; the shaders are " +
+              Shader::Names());
   return out != nullptr;
 }
 

@@ -56,8 +56,8 @@ struct Frustum {
   }
   bool Outside(Vector3 center, Vector3 extents) const {
     for (const Vector4& p : planes) {
-      const float reach = std::fabs(p.x) * extents.x + std::fabs(p.y) * extents.y +
-                          std::fabs(p.z) * extents.z;
+      const float reach =
+          std::fabs(p.x) * extents.x + std::fabs(p.y) * extents.y + std::fabs(p.z) * extents.z;
       if (p.x * center.x + p.y * center.y + p.z * center.z + p.w + reach < 0) return true;
     }
     return false;

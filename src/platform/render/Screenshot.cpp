@@ -12,8 +12,9 @@ namespace ra {
 bool SaveScreenshot(const std::filesystem::path& file) {
   RenderBackend* backend = RenderBackend::active();
   if (!backend || !backend->drawsPixels()) {
-    Debug::LogError("screenshot: nothing was drawn to capture; a screenshot needs a window "
-                    "(leave out --headless; without a display use xvfb-run)");
+    Debug::LogError(
+        "screenshot: nothing was drawn to capture; a screenshot needs a window "
+        "(leave out --headless; without a display use xvfb-run)");
     return false;
   }
   const int w = Screen::width(), h = Screen::height();

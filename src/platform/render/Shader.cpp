@@ -55,29 +55,35 @@ std::string Fragment(const char* body, bool lit) {
 
 ShaderProperty Tex(const char* name) { return {name, ShaderPropertyType::Texture, {1, 1, 1, 1}}; }
 ShaderProperty Col(const char* name) { return {name, ShaderPropertyType::Color, {1, 1, 1, 1}}; }
-ShaderProperty Num(const char* name, float v) { return {name, ShaderPropertyType::Float, {v, 0, 0, 0}}; }
+ShaderProperty Num(const char* name, float v) {
+  return {name, ShaderPropertyType::Float, {v, 0, 0, 0}};
+}
 ShaderProperty Vec(const char* name) { return {name, ShaderPropertyType::Vector, {0, 0, 0, 0}}; }
 
 const std::vector<std::unique_ptr<Shader>>& All() {
   static const auto shaders = [] {
     std::vector<std::unique_ptr<Shader>> s;
-    s.push_back(std::make_unique<Shader>("Standard",
-                                         std::vector<ShaderProperty>{Tex("_MainTex"), Col("_Color")},
-                                         Fragment(R"(
+    s.push_back(std::make_unique<Shader>(
+        "Standard", std::vector<ShaderProperty>{Tex("_MainTex"), Col("_Color")},
+        Fragment(R"(
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 void main() {
   vec4 albedo = texture(_MainTex, v_uv) * _Color;
   fragColor = vec4(Lit(albedo.rgb), albedo.a);
 }
-)", true), false, true));
-    s.push_back(std::make_unique<Shader>("Unlit",
-                                         std::vector<ShaderProperty>{Tex("_MainTex"), Col("_Color")},
-                                         Fragment(R"(
+)",
+                 true),
+        false, true));
+    s.push_back(std::make_unique<Shader>(
+        "Unlit", std::vector<ShaderProperty>{Tex("_MainTex"), Col("_Color")},
+        Fragment(R"(
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 void main() { fragColor = texture(_MainTex, v_uv) * _Color; }
-)", false), false, true));
+)",
+                 false),
+        false, true));
     s.push_back(std::make_unique<Shader>(
         "Store",
         std::vector<ShaderProperty>{Tex("_MainTexture"), Col("_Color"), Num("_TopLimit", 1e6f),
@@ -92,7 +98,9 @@ void main() {
   vec4 albedo = texture(_MainTexture, v_uv) * _Color;
   fragColor = vec4(Lit(albedo.rgb), albedo.a);
 }
-)", true), false, true));
+)",
+                 true),
+        false, true));
     s.push_back(std::make_unique<Shader>(
         "Track", std::vector<ShaderProperty>{Tex("_MainTex"), Col("_Color"), Vec("UW_offset")},
         Fragment(R"(
@@ -103,14 +111,18 @@ void main() {
   vec4 albedo = texture(_MainTex, v_uv + UW_offset.xy) * _Color;
   fragColor = vec4(Lit(albedo.rgb), albedo.a);
 }
-)", true), false, true));
-    s.push_back(std::make_unique<Shader>("Particles",
-                                         std::vector<ShaderProperty>{Tex("_MainTex"), Col("_Color")},
-                                         Fragment(R"(
+)",
+                 true),
+        false, true));
+    s.push_back(std::make_unique<Shader>(
+        "Particles", std::vector<ShaderProperty>{Tex("_MainTex"), Col("_Color")},
+        Fragment(R"(
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 void main() { fragColor = texture(_MainTex, v_uv) * _Color * v_color; }
-)", false), true, false));
+)",
+                 false),
+        true, false));
     return s;
   }();
   return shaders;

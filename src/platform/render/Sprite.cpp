@@ -4,8 +4,8 @@
 
 namespace ra {
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect,
-                                       Vector2 pivot, float pixelsPerUnit, Vector4 border) {
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
+                                       float pixelsPerUnit, Vector4 border) {
   auto s = std::make_shared<Sprite>();
   s->texture = std::move(texture);
   s->rect = rect;

@@ -18,8 +18,8 @@ class Sprite {
   // border: left, bottom, right, top in pixels, kept at their size when a sliced image
   // stretches.
   static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect,
-                                        Vector2 pivot = {0.5f, 0.5f},
-                                        float pixelsPerUnit = 100.0f, Vector4 border = {});
+                                        Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f,
+                                        Vector4 border = {});
   // The whole of content/sprites/<name>.png (".png" may be given), each file decoded once.
   // Null with `error` set when the file is missing or not an image. Thread-safe.
   static std::shared_ptr<Sprite> Load(const std::string& name, std::string& error);

@@ -64,8 +64,8 @@ std::shared_ptr<Texture2D> Texture2D::LoadShared(const std::filesystem::path& fi
 
 bool Texture2D::LoadImage(const std::vector<std::uint8_t>& bytes, std::string* error) {
   int w = 0, h = 0, channels = 0;
-  stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h,
-                                        &channels, 4);
+  stbi_uc* data =
+      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!data) {
     if (error) *error = std::string("not a PNG or JPEG image (") + stbi_failure_reason() + ")";
     return false;

@@ -15,7 +15,7 @@ namespace ra {
 
 class TrailRenderer : public Renderer {
  public:
-  float time = 5.0f;               // seconds a point lives
+  float time = 5.0f;  // seconds a point lives
   float startWidth = 1.0f;
   float endWidth = 1.0f;
   Color startColor = Color::white();

@@ -4,8 +4,9 @@
 // display number itself (-displayfd), so several runs can start their own side by side.
 // The server is stopped, by its process id, when the object goes.
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 
 namespace ra {
 

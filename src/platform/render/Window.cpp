@@ -37,33 +37,58 @@ KeyCode KeyOf(SDL_Keycode k) {
   if (k >= SDLK_F1 && k <= SDLK_F12)
     return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
   switch (k) {
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_TAB: return KeyCode::Tab;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
-    case SDLK_ESCAPE: return KeyCode::Escape;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_DELETE: return KeyCode::Delete;
-    case SDLK_INSERT: return KeyCode::Insert;
-    case SDLK_HOME: return KeyCode::Home;
-    case SDLK_END: return KeyCode::End;
-    case SDLK_PAGEUP: return KeyCode::PageUp;
-    case SDLK_PAGEDOWN: return KeyCode::PageDown;
-    case SDLK_UP: return KeyCode::UpArrow;
-    case SDLK_DOWN: return KeyCode::DownArrow;
-    case SDLK_LEFT: return KeyCode::LeftArrow;
-    case SDLK_RIGHT: return KeyCode::RightArrow;
-    case SDLK_LSHIFT: return KeyCode::LeftShift;
-    case SDLK_RSHIFT: return KeyCode::RightShift;
-    case SDLK_LCTRL: return KeyCode::LeftControl;
-    case SDLK_RCTRL: return KeyCode::RightControl;
-    case SDLK_LALT: return KeyCode::LeftAlt;
-    case SDLK_RALT: return KeyCode::RightAlt;
-    default: return KeyCode::None;
+    case SDLK_BACKSPACE:
+      return KeyCode::Backspace;
+    case SDLK_TAB:
+      return KeyCode::Tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return KeyCode::Return;
+    case SDLK_ESCAPE:
+      return KeyCode::Escape;
+    case SDLK_SPACE:
+      return KeyCode::Space;
+    case SDLK_DELETE:
+      return KeyCode::Delete;
+    case SDLK_INSERT:
+      return KeyCode::Insert;
+    case SDLK_HOME:
+      return KeyCode::Home;
+    case SDLK_END:
+      return KeyCode::End;
+    case SDLK_PAGEUP:
+      return KeyCode::PageUp;
+    case SDLK_PAGEDOWN:
+      return KeyCode::PageDown;
+    case SDLK_UP:
+      return KeyCode::UpArrow;
+    case SDLK_DOWN:
+      return KeyCode::DownArrow;
+    case SDLK_LEFT:
+      return KeyCode::LeftArrow;
+    case SDLK_RIGHT:
+      return KeyCode::RightArrow;
+    case SDLK_LSHIFT:
+      return KeyCode::LeftShift;
+    case SDLK_RSHIFT:
+      return KeyCode::RightShift;
+    case SDLK_LCTRL:
+      return KeyCode::LeftControl;
+    case SDLK_RCTRL:
+      return KeyCode::RightControl;
+    case SDLK_LALT:
+      return KeyCode::LeftAlt;
+    case SDLK_RALT:
+      return KeyCode::RightAlt;
+    default:
+      return KeyCode::None;
   }
 }
 
 // SDL buttons 1 left, 2 middle, 3 right; the engine's 0 left, 1 right, 2 middle.
-int ButtonOf(Uint8 b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1; }
+int ButtonOf(Uint8 b) {
+  return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1;
+}
 
 void UpdateScreenSize() {
   int w = 0, h = 0;
@@ -77,7 +102,8 @@ Vector2 ToScreen(int x, int y) {
   SDL_GetWindowSize(S().window, &ww, &wh);
   const float sx = static_cast<float>(Screen::width()) / static_cast<float>(ww > 0 ? ww : 1);
   const float sy = static_cast<float>(Screen::height()) / static_cast<float>(wh > 0 ? wh : 1);
-  return {static_cast<float>(x) * sx, static_cast<float>(Screen::height()) - static_cast<float>(y) * sy};
+  return {static_cast<float>(x) * sx,
+          static_cast<float>(Screen::height()) - static_cast<float>(y) * sy};
 }
 
 void Queue(InputEvent e) {
@@ -91,7 +117,8 @@ void Translate(const SDL_Event& ev) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (ev.key.repeat) return;
-      if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F11) Window::SetFullscreen(!Window::fullscreen());
+      if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F11)
+        Window::SetFullscreen(!Window::fullscreen());
       e.type = ev.type == SDL_KEYDOWN ? T::KeyDown : T::KeyUp;
       e.key = KeyOf(ev.key.keysym.sym);
       if (e.key == KeyCode::None) return;
@@ -120,7 +147,9 @@ void Translate(const SDL_Event& ev) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
-      e.type = ev.type == SDL_FINGERDOWN ? T::TouchDown : ev.type == SDL_FINGERUP ? T::TouchUp : T::TouchMove;
+      e.type = ev.type == SDL_FINGERDOWN ? T::TouchDown
+               : ev.type == SDL_FINGERUP ? T::TouchUp
+                                         : T::TouchMove;
       e.finger = static_cast<int>(ev.tfinger.fingerId);
       e.position = {ev.tfinger.x * static_cast<float>(Screen::width()),
                     (1.0f - ev.tfinger.y) * static_cast<float>(Screen::height())};
@@ -153,12 +182,23 @@ void Translate(const SDL_Event& ev) {
     case SDL_CONTROLLERBUTTONUP:
       e.type = ev.type == SDL_CONTROLLERBUTTONDOWN ? T::GamepadButtonDown : T::GamepadButtonUp;
       switch (ev.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: e.gamepadButton = GamepadButton::DpadUp; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: e.gamepadButton = GamepadButton::DpadDown; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: e.gamepadButton = GamepadButton::DpadLeft; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: e.gamepadButton = GamepadButton::DpadRight; break;
-        case SDL_CONTROLLER_BUTTON_A: e.gamepadButton = GamepadButton::South; break;
-        default: return;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+          e.gamepadButton = GamepadButton::DpadUp;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+          e.gamepadButton = GamepadButton::DpadDown;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+          e.gamepadButton = GamepadButton::DpadLeft;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+          e.gamepadButton = GamepadButton::DpadRight;
+          break;
+        case SDL_CONTROLLER_BUTTON_A:
+          e.gamepadButton = GamepadButton::South;
+          break;
+        default:
+          return;
       }
       break;
     default:
@@ -245,8 +285,12 @@ bool Window::PumpEvents() {
     }
     if (ev.type == SDL_WINDOWEVENT) {
       switch (ev.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: Application::SetFocused(true); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          UpdateScreenSize();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          Application::SetFocused(true);
+          break;
         case SDL_WINDOWEVENT_FOCUS_LOST: {
           Application::SetFocused(false);
           // Keys released while another window has focus never reach us.
@@ -255,8 +299,11 @@ bool Window::PumpEvents() {
           Queue(std::move(e));
           break;
         }
-        case SDL_WINDOWEVENT_CLOSE: open = false; break;
-        default: break;
+        case SDL_WINDOWEVENT_CLOSE:
+          open = false;
+          break;
+        default:
+          break;
       }
       continue;
     }
