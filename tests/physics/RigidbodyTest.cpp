@@ -69,8 +69,8 @@ TEST_F(RigidbodyTest, ForceAtTheCentreOfMassDoesNotTurnButOffCentreDoes) {
   EXPECT_NEAR(a->GetComponent<Rigidbody>()->angularVelocity().magnitude(), 0, 1e-6f);
   // r × F = (0.5, 0, 0) × (0, 0, 50) = (0, −25, 0): a push at +x toward +z turns about −y.
   EXPECT_LT(b->GetComponent<Rigidbody>()->angularVelocity().y, -0.1f);
-  EXPECT_NEAR(b->GetComponent<Rigidbody>()->velocity().z, a->GetComponent<Rigidbody>()->velocity().z,
-              1e-5f);
+  EXPECT_NEAR(b->GetComponent<Rigidbody>()->velocity().z,
+              a->GetComponent<Rigidbody>()->velocity().z, 1e-5f);
 }
 
 TEST_F(RigidbodyTest, ConstraintsFreezeTheirAxes) {

@@ -2,12 +2,47 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ra {
 
 namespace {
+
 bool InRow(int row, int layer) { return (static_cast<std::uint32_t>(row) >> layer) & 1u; }
+
+// Where the segment from→to (in a box's frame) enters the box of half extents `h`: fraction
+// along the segment and outward normal. False when it misses or starts inside.
+bool EnterBox(const btVector3& from, const btVector3& to, const btVector3& h, float& fraction,
+              btVector3& normal) {
+  const btVector3 d = to - from;
+  float enter = 0, exit = 1;
+  int axis = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(d[i]) < 1e-12f) {
+      if (std::fabs(from[i]) > h[i]) return false;
+      continue;
+    }
+    float t0 = (-h[i] - from[i]) / d[i], t1 = (h[i] - from[i]) / d[i];
+    if (t0 > t1) std::swap(t0, t1);
+    if (t0 > enter) {
+      enter = t0;
+      axis = i;
+    }
+    exit = std::min(exit, t1);
+    if (enter > exit) return false;
+  }
+  if (axis < 0) return false;
+  normal.setZero();
+  normal[axis] = d[axis] > 0 ? -1.0f : 1.0f;
+  fraction = enter;
+  return true;
+}
+
 }  // namespace
 
 bool ShapesCollide(const btCollisionShape* a, const btCollisionShape* b) {
@@ -42,7 +77,12 @@ const btCollisionShape* HitShape(const btCollisionObject* object, int childIndex
 // --- rays -------------------------------------------------------------------------------------
 
 ClosestRayHit::ClosestRayHit(const btVector3& f, const btVector3& t, std::uint32_t m, int ignore)
-    : from(f), to(t), mask(m), ignoreOwner(ignore) {}
+    : from(f), to(t), mask(m), ignoreOwner(ignore) {
+  // Bullet's default ray against convex shapes stops a millimetre or so short of the surface,
+  // with a different error every step: a wheel resting on it would jitter. The GJK cast is
+  // much closer; boxes (floors, walls) are then solved exactly below.
+  m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+}
 
 bool ClosestRayHit::needsCollision(btBroadphaseProxy* proxy) const {
   if (!(static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask)) return false;
@@ -55,22 +95,37 @@ btScalar ClosestRayHit::addSingleResult(btCollisionWorld::LocalRayResult& r, boo
   // A compound reports its child's index as the triangle index.
   const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
   const int c = r.m_collisionObject->getCollisionShape()->isCompound() ? index : -1;
-  const int layer = HitShape(r.m_collisionObject, c)->getUserIndex();
+  const btCollisionShape* shape = HitShape(r.m_collisionObject, c);
+  const int layer = shape->getUserIndex();
   if (layer >= 0 && !((mask >> layer) & 1u)) return m_closestHitFraction;
-  if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
-  m_closestHitFraction = r.m_hitFraction;
+  float fraction = r.m_hitFraction;
+  btVector3 n = normalInWorld
+                    ? r.m_hitNormalLocal
+                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+  if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    btTransform frame = r.m_collisionObject->getWorldTransform();
+    if (c >= 0)
+      frame = frame * static_cast<const btCompoundShape*>(r.m_collisionObject->getCollisionShape())
+                          ->getChildTransform(c);
+    const btTransform inverse = frame.inverse();
+    btVector3 local;
+    if (EnterBox(inverse * from, inverse * to,
+                 static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), fraction,
+                 local))
+      n = frame.getBasis() * local;
+  }
+  if (fraction > m_closestHitFraction) return m_closestHitFraction;
+  m_closestHitFraction = fraction;
   m_collisionObject = r.m_collisionObject;
   child = c;
-  normal = normalInWorld ? r.m_hitNormalLocal
-                         : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-  point.setInterpolate3(from, to, r.m_hitFraction);
-  return r.m_hitFraction;
+  normal = n;
+  point.setInterpolate3(from, to, fraction);
+  return fraction;
 }
 
 // --- sweeps -----------------------------------------------------------------------------------
 
-ClosestSweepHit::ClosestSweepHit(const btCollisionShape* s, const btVector3& m, int o, int g,
-                                 int k)
+ClosestSweepHit::ClosestSweepHit(const btCollisionShape* s, const btVector3& m, int o, int g, int k)
     : swept(s), motion(m), owner(o), group(g), mask(k) {}
 
 bool ClosestSweepHit::needsCollision(btBroadphaseProxy* proxy) const {

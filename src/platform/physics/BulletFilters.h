@@ -15,6 +15,7 @@
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
+
 #include <cstdint>
 
 namespace ra {
@@ -54,8 +55,8 @@ struct ClosestRayHit : btCollisionWorld::RayResultCallback {
 // objects, layers the swept shape ignores, and surfaces the motion leaves (a body that
 // already touches a floor must still see the wall ahead).
 struct ClosestSweepHit : btCollisionWorld::ConvexResultCallback {
-  ClosestSweepHit(const btCollisionShape* swept, const btVector3& motion, int owner,
-                  int group, int mask);
+  ClosestSweepHit(const btCollisionShape* swept, const btVector3& motion, int owner, int group,
+                  int mask);
   bool needsCollision(btBroadphaseProxy* proxy) const override;
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
                            bool normalInWorld) override;

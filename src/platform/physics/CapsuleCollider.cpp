@@ -41,9 +41,12 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(Vector3 scale) co
   const float cylinder = height_ * along - 2.0f * r;
   if (cylinder <= 0) return std::make_unique<btSphereShape>(r);
   switch (direction_) {
-    case 0: return std::make_unique<btCapsuleShapeX>(r, cylinder);
-    case 2: return std::make_unique<btCapsuleShapeZ>(r, cylinder);
-    default: return std::make_unique<btCapsuleShape>(r, cylinder);
+    case 0:
+      return std::make_unique<btCapsuleShapeX>(r, cylinder);
+    case 2:
+      return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+    default:
+      return std::make_unique<btCapsuleShape>(r, cylinder);
   }
 }
 

@@ -63,8 +63,8 @@ class Collider : public Behaviour {
   Vector3 shapeScale_;                         // lossy scale the shape was built at
   std::unique_ptr<btCollisionObject> object_;  // own world object (static or trigger)
   bool objectInWorld_ = false;
-  bool resolved_ = false;       // owner, shape and world object are current
-  bool queued_ = false;         // waiting in the system's resolve queue
+  bool resolved_ = false;          // owner, shape and world object are current
+  bool queued_ = false;            // waiting in the system's resolve queue
   std::vector<Transform*> chain_;  // ancestors when resolved, to notice re-parenting
   int layer_ = 0;                  // object layer when resolved
   // Pose of the shape's centre: relative to the body's frame when attached, else world.

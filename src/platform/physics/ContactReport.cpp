@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+
 #include <algorithm>
 
 #include "platform/engine/GameObject.h"
@@ -59,8 +60,8 @@ void ContactReport::Record(btDispatcher& dispatcher) {
         Rigidbody* b0 = c0->body_;
         Rigidbody* b1 = c1->body_;
         const bool trigger = c0->isTrigger_ || c1->isTrigger_;
-        const bool reported = trigger ? (b0 || b1)
-                                      : ((b0 && !b0->kinematic_) || (b1 && !b1->kinematic_));
+        const bool reported =
+            trigger ? (b0 || b1) : ((b0 && !b0->kinematic_) || (b1 && !b1->kinematic_));
         if (!reported) continue;
         Pair p;
         p.key[0] = c0->id();
@@ -130,9 +131,15 @@ void ContactReport::Deliver(const Pair& pair, Phase phase) {
         if (!theirs || !pair.side[self].collider) return;
         if (pair.trigger) {
           switch (phase) {
-            case Phase::Enter: b->OnTriggerEnter(theirs); break;
-            case Phase::Stay: b->OnTriggerStay(theirs); break;
-            case Phase::Exit: b->OnTriggerExit(theirs); break;
+            case Phase::Enter:
+              b->OnTriggerEnter(theirs);
+              break;
+            case Phase::Stay:
+              b->OnTriggerStay(theirs);
+              break;
+            case Phase::Exit:
+              b->OnTriggerExit(theirs);
+              break;
           }
           continue;
         }
@@ -141,9 +148,15 @@ void ContactReport::Deliver(const Pair& pair, Phase phase) {
           described = true;
         }
         switch (phase) {
-          case Phase::Enter: b->OnCollisionEnter(collision_); break;
-          case Phase::Stay: b->OnCollisionStay(collision_); break;
-          case Phase::Exit: b->OnCollisionExit(collision_); break;
+          case Phase::Enter:
+            b->OnCollisionEnter(collision_);
+            break;
+          case Phase::Stay:
+            b->OnCollisionStay(collision_);
+            break;
+          case Phase::Exit:
+            b->OnCollisionExit(collision_);
+            break;
         }
       }
     }

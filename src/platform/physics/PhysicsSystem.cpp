@@ -139,7 +139,8 @@ void PhysicsSystem::ResetWorld() {
   for (Rigidbody* rb : bodies_) rb->massDirty_ = true;
 }
 
-// --- registration ---------------------------------------------------------------------------------
+// --- registration
+// ---------------------------------------------------------------------------------
 
 void PhysicsSystem::Register(Rigidbody* rb) {
   rb->system_ = this;
@@ -199,7 +200,8 @@ void PhysicsSystem::Queue(Collider* c) {
   queue_.emplace_back(c);
 }
 
-// --- the step ---------------------------------------------------------------------------------------
+// --- the step
+// ---------------------------------------------------------------------------------------
 
 void PhysicsSystem::FixedStep(float dt) {
   SyncIn();
@@ -236,7 +238,8 @@ void PhysicsSystem::SyncTransforms() {
   world_->dynamics.updateAabbs();
 }
 
-// --- bringing the world up to date ----------------------------------------------------------------
+// --- bringing the world up to date
+// ----------------------------------------------------------------
 
 void PhysicsSystem::SyncIn() {
   if (matrixChanged_) {
@@ -391,7 +394,8 @@ void PhysicsSystem::Detach(Collider* c) {
   if (rb->inWorld_) WakeAround(rb->body_.get());
 }
 
-// --- bodies -----------------------------------------------------------------------------------------
+// --- bodies
+// -----------------------------------------------------------------------------------------
 
 void PhysicsSystem::CheckBody(Rigidbody* rb) {
   Transform* t = rb->transform();
@@ -404,8 +408,8 @@ void PhysicsSystem::CheckBody(Rigidbody* rb) {
   if (rb->massDirty_) UpdateMass(rb);
   if (moved || rb->kinematic_) {
     // The script's pose wins; velocities stay as they were.
-    const btTransform centre = ToBt(p, q) * btTransform(btQuaternion::getIdentity(),
-                                                        ToBt(rb->bodyCenter_));
+    const btTransform centre =
+        ToBt(p, q) * btTransform(btQuaternion::getIdentity(), ToBt(rb->bodyCenter_));
     body.setWorldTransform(centre);
     if (!rb->kinematic_) body.setInterpolationWorldTransform(centre);
     if (!rb->inWorld_) {
@@ -475,8 +479,8 @@ void PhysicsSystem::UpdateMass(Rigidbody* rb) {
   if (rb->inWorld_ && !(rb->centerOfMass_ == oldCentre)) {
     // The body's origin is its centre of mass: move it under the object, keeping the
     // object where it is and its points moving as they did.
-    const btTransform object = body.getWorldTransform() *
-                               btTransform(btQuaternion::getIdentity(), -ToBt(oldCentre));
+    const btTransform object =
+        body.getWorldTransform() * btTransform(btQuaternion::getIdentity(), -ToBt(oldCentre));
     const btVector3 shift = object.getBasis() * (com - ToBt(oldCentre));
     body.setLinearVelocity(body.getLinearVelocity() + body.getAngularVelocity().cross(shift));
     const btTransform centre = object * btTransform(btQuaternion::getIdentity(), com);
@@ -558,7 +562,8 @@ void PhysicsSystem::ApplyPushes(Rigidbody* rb) {
   rb->force_ = rb->torque_ = rb->impulse_ = rb->angularImpulse_ = zero;
 }
 
-// --- wheels and triggers ---------------------------------------------------------------------------
+// --- wheels and triggers
+// ---------------------------------------------------------------------------
 
 void PhysicsSystem::UpdateWheels(Rigidbody* rb) {
   if (rb->wheels_.empty()) return;
@@ -585,7 +590,8 @@ void PhysicsSystem::PlaceTriggers(Rigidbody* rb) {
     c->object_->setWorldTransform(object * ToBt(c->posePosition_, c->poseRotation_));
 }
 
-// --- after the step -------------------------------------------------------------------------------
+// --- after the step
+// -------------------------------------------------------------------------------
 
 void PhysicsSystem::SweepFastBodies() {
   for (Rigidbody* rb : bodies_) {
@@ -657,7 +663,8 @@ Collider* PhysicsSystem::ColliderAt(const btCollisionObject* object, int child) 
   return rb->colliders_[static_cast<std::size_t>(child)];
 }
 
-// --- queries and settings --------------------------------------------------------------------------
+// --- queries and settings
+// --------------------------------------------------------------------------
 
 bool PhysicsSystem::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                             int layerMask) {
@@ -701,7 +708,8 @@ void PhysicsSystem::ApplySettings(const nlohmann::json& section, std::string_vie
   }
   for (const auto& [key, value] : section.items())
     if (key != "ignoreLayerCollisions")
-      Debug::LogError(at + ": /physics/" + key + ": unknown key; the section takes "
+      Debug::LogError(at + ": /physics/" + key +
+                      ": unknown key; the section takes "
                       "\"ignoreLayerCollisions\"");
   auto it = section.find("ignoreLayerCollisions");
   if (it == section.end()) return;

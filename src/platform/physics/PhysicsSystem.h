@@ -109,9 +109,9 @@ class PhysicsSystem final : public EngineSystem {
   std::unique_ptr<ContactReport> contacts_;
   CollisionMatrix matrix_;
   bool matrixChanged_ = false;
-  std::vector<Rigidbody*> bodies_;     // registered, in registration order
-  std::vector<Collider*> colliders_;   // registered, swap-removed
-  std::vector<Ref<Collider>> queue_;   // colliders to (re)resolve before the next step
+  std::vector<Rigidbody*> bodies_;    // registered, in registration order
+  std::vector<Collider*> colliders_;  // registered, swap-removed
+  std::vector<Ref<Collider>> queue_;  // colliders to (re)resolve before the next step
   int nextSerial_ = 1;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/physics/RaycastWheel.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,9 +12,12 @@ namespace ra {
 namespace {
 
 constexpr int kFrictionPasses = 4;
+constexpr int kBisections = 16;  // friction totals to 1/65536 of the impulse that stops the slip
 constexpr float kDegPerRad = 57.29578f;
 
+// The ground as a body that takes reaction impulses: null for static ground or none.
 btRigidBody* DynamicBody(const btCollisionObject* o) {
+  if (!o) return nullptr;
   auto* b = const_cast<btRigidBody*>(btRigidBody::upcast(o));
   return b && b->getInvMass() > 0 ? b : nullptr;
 }
@@ -46,8 +50,9 @@ btVector3 RelativeVelocity(const btRigidBody& chassis, const WheelState& st) {
          VelocityAt(st.ground, st.applyAt);
 }
 
-// Ray, suspension, spin and friction limits of one wheel.
-void Prepare(btCollisionWorld& world, btRigidBody& chassis, const WheelSettings& s,
+// Spin, ray and suspension impulse of one wheel, measured on the chassis as it enters the
+// step; the impulse is applied later, together with the other wheels'.
+void Suspend(btCollisionWorld& world, const btRigidBody& chassis, const WheelSettings& s,
              WheelState& st, float dt) {
   const btTransform frame = chassis.getCenterOfMassTransform() * st.mount;
   const btMatrix3x3 basis =
@@ -57,21 +62,21 @@ void Prepare(btCollisionWorld& world, btRigidBody& chassis, const WheelSettings&
   const float travel = std::max(s.suspensionDistance * st.scale, 0.0f);
   st.rimRadius = r;
   st.inertia = std::max(0.5f * s.mass * r * r, 1e-4f);
+  st.up = up;
+  st.axle = basis.getColumn(0);
 
-  // Spin: motor with implicit bearing damping, then the brake, which stops at zero.
+  // Motor with implicit bearing damping (stable for any wheel mass).
   st.omega = (st.omega + s.motorTorque * dt / st.inertia) /
              (1.0f + std::max(s.wheelDampingRate, 0.0f) * dt / st.inertia);
-  const float brake = std::max(s.brakeTorque, 0.0f) * dt / st.inertia;
-  st.omega = std::fabs(st.omega) <= brake ? 0.0f : st.omega - std::copysign(brake, st.omega);
+  st.limitBrake = std::max(s.brakeTorque, 0.0f) * dt;
+  st.brake = 0;
 
   const btVector3 top = frame.getOrigin() + up * r;
   const btVector3 bottom = frame.getOrigin() - up * (travel + r);
   ClosestRayHit ray(top, bottom, st.rayMask, st.owner);
   world.rayTest(top, bottom, ray);
   st.grounded = ray.hasHit();
-  st.load = 0;
-  st.forwardSlip = st.sidewaysSlip = 0;
-  st.limitSide = st.limitForward = 0;
+  st.load = st.lift = 0;
   if (!st.grounded) {
     st.extension = travel;
     st.ground = nullptr;
@@ -84,73 +89,141 @@ void Prepare(btCollisionWorld& world, btRigidBody& chassis, const WheelSettings&
   st.normal = ray.normal.normalized();
   st.extension = std::clamp(ray.m_closestHitFraction * (travel + 2 * r) - 2 * r, 0.0f, travel);
   st.applyAt = st.point + up * (s.forceAppPointDistance * st.scale);
-  btRigidBody* ground = DynamicBody(st.ground);
 
-  // Suspension. x: compression beyond the rest point (m); u: compression speed (m/s).
+  // x: compression beyond the rest point (m); u: compression speed (m/s). The weight term
+  // holds the car at rest exactly at the target; the spring and damper are solved implicitly.
   const JointSpring& spring = s.suspensionSpring;
   const float x = (travel - st.extension) - spring.targetPosition * travel;
   const float u = -RelativeVelocity(chassis, st).dot(up);
   const float k = std::max(spring.spring, 0.0f), c = std::max(spring.damper, 0.0f);
   const float soft = k * dt + c;
-  const float invMass = InverseMassAt(&chassis, st.applyAt, up) + InverseMassAt(ground, st.applyAt, up);
+  const float invMass = InverseMassAt(&chassis, st.applyAt, up) +
+                        InverseMassAt(DynamicBody(st.ground), st.applyAt, up);
   const float weight = std::max(-chassis.getGravity().dot(up), 0.0f) * st.sprungMass;
-  float impulse = weight * dt + dt * (k * x + soft * u) / (1.0f + dt * invMass * soft);
-  impulse = std::max(impulse, 0.0f);
-  Push(chassis, ground, up * impulse, st.applyAt);
-  st.load = impulse / dt;
+  st.lift = std::max(weight * dt + dt * (k * x + soft * u) / (1.0f + dt * invMass * soft), 0.0f);
+  st.load = st.lift / dt;
+}
 
-  // Contact frame on the ground: the axle and the rolling direction, both along the surface.
-  btVector3 side = basis.getColumn(0);
-  side -= st.normal * st.normal.dot(side);
-  if (side.length2() < 1e-8f) {  // standing on a wall: no grip
-    st.load = 0;
+float LateralSlip(float vLong, float vLat) { return std::atan(vLat / (std::fabs(vLong) + 1.0f)); }
+
+float LongitudinalSlip(float vLong, float rim) {
+  return (rim - vLong) / (std::max(std::fabs(vLong), std::fabs(rim)) + 0.1f);
+}
+
+// The friction total (N·s) along one direction, given the total `cancel` that would bring the
+// slip speed to zero: the total T between 0 and `cancel` at which the curve, read at the slip
+// that T leaves behind, gives exactly |T| (μ(slip(T))·load·dt = |T|). Reading the curve at the
+// slip after the impulse rather than before makes the step implicit: a tyre under a steady
+// push settles at the slip where its curve balances the push, and a curve as steep as the
+// player's (asymptote 10000) can never throw the wheel past zero slip. A root exists because
+// μ(0) = 0 and the remaining slip shrinks to zero as T reaches `cancel`; bisection finds one.
+template <class SlipAfter>
+float SolveFriction(float cancel, const WheelFrictionCurve& curve, float loadDt,
+                    SlipAfter slipAfter) {
+  if (cancel == 0 || loadDt <= 0) return 0;
+  const float sign = cancel > 0 ? 1.0f : -1.0f;
+  float lo = 0, hi = std::fabs(cancel);  // |T| - μ·load·dt is <= 0 at lo and > 0 at hi
+  if (hi <= curve.Evaluate(slipAfter(0.0f)) * loadDt &&
+      hi <= curve.Evaluate(slipAfter(sign * hi * 0.999f)) * loadDt)
+    return cancel;  // grip enough to cancel the slip outright
+  for (int i = 0; i < kBisections; ++i) {
+    const float mid = 0.5f * (lo + hi);
+    if (mid - curve.Evaluate(slipAfter(sign * mid)) * loadDt <= 0)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return sign * lo;
+}
+
+// Friction directions and effective masses of one grounded wheel.
+void PrepareGrip(const btRigidBody& chassis, WheelState& st) {
+  btVector3 side = st.axle - st.normal * st.normal.dot(st.axle);
+  if (side.length2() < 1e-8f) {  // a wheel lying flat on the ground has no grip
+    st.kSide = st.kForward = 0;
     return;
   }
   side.normalize();
   st.sideways = side;
   st.forward = side.cross(st.normal);
-
-  const btVector3 v = RelativeVelocity(chassis, st);
-  const float vLong = v.dot(st.forward), vLat = v.dot(st.sideways);
-  const float rim = st.omega * r;
-  st.forwardSlip = (rim - vLong) / (std::max(std::fabs(vLong), std::fabs(rim)) + 0.1f);
-  st.sidewaysSlip = std::atan(vLat / (std::fabs(vLong) + 1.0f));
-  st.limitForward = s.forwardFriction.Evaluate(st.forwardSlip) * st.load * dt;
-  st.limitSide = s.sidewaysFriction.Evaluate(st.sidewaysSlip) * st.load * dt;
+  const btRigidBody* ground = DynamicBody(st.ground);
   st.kSide = InverseMassAt(&chassis, st.applyAt, st.sideways) +
              InverseMassAt(ground, st.applyAt, st.sideways);
-  st.kForward = InverseMassAt(&chassis, st.applyAt, st.forward) +
-                InverseMassAt(ground, st.applyAt, st.forward) + r * r / st.inertia;
+  st.kBody = InverseMassAt(&chassis, st.applyAt, st.forward) +
+             InverseMassAt(ground, st.applyAt, st.forward);
+  st.kForward = st.kBody + st.rimRadius * st.rimRadius / st.inertia;
   st.side = st.fwd = 0;
 }
 
-// One pass of friction impulses for one wheel; totals stay within the limits.
-void Grip(btRigidBody& chassis, WheelState& st) {
+// One pass of friction and brake impulses for one wheel. Each pass re-reads the contact
+// velocity, which the other wheels' impulses have changed, and moves the wheel's totals to
+// what the curves allow now.
+void Grip(btRigidBody& chassis, const WheelSettings& s, WheelState& st, float dt) {
   btRigidBody* ground = DynamicBody(st.ground);
-  if (st.kSide > 0) {
-    const float want = -RelativeVelocity(chassis, st).dot(st.sideways) / st.kSide;
-    const float total = std::clamp(st.side + want, -st.limitSide, st.limitSide);
+  const float loadDt = st.load * dt;
+  if (loadDt > 0 && st.kSide > 0) {
+    const btVector3 v = RelativeVelocity(chassis, st);
+    const float vLong = v.dot(st.forward), vLat = v.dot(st.sideways);
+    const float cancel = st.side - vLat / st.kSide;
+    const float total = SolveFriction(cancel, s.sidewaysFriction, loadDt, [&](float t) {
+      return LateralSlip(vLong, vLat + st.kSide * (t - st.side));
+    });
     Push(chassis, ground, st.sideways * (total - st.side), st.applyAt);
     st.side = total;
   }
-  const float slip = st.omega * st.rimRadius - RelativeVelocity(chassis, st).dot(st.forward);
-  const float total = std::clamp(st.fwd + slip / st.kForward, -st.limitForward, st.limitForward);
-  const float delta = total - st.fwd;
-  Push(chassis, ground, st.forward * delta, st.applyAt);
-  st.omega -= delta * st.rimRadius / st.inertia;
-  st.fwd = total;
+  if (loadDt > 0 && st.kForward > 0) {
+    const float vLong = RelativeVelocity(chassis, st).dot(st.forward);
+    const float rim = st.omega * st.rimRadius;
+    const float spin = st.rimRadius * st.rimRadius / st.inertia;
+    const float cancel = st.fwd + (rim - vLong) / st.kForward;
+    const float total = SolveFriction(cancel, s.forwardFriction, loadDt, [&](float t) {
+      return LongitudinalSlip(vLong + st.kBody * (t - st.fwd), rim - spin * (t - st.fwd));
+    });
+    const float delta = total - st.fwd;
+    Push(chassis, ground, st.forward * delta, st.applyAt);
+    st.omega -= delta * st.rimRadius / st.inertia;
+    st.fwd = total;
+  }
+  // The brake holds the wheel against the chassis up to its torque.
+  const float total = std::clamp(st.brake - st.omega * st.inertia, -st.limitBrake, st.limitBrake);
+  st.omega += (total - st.brake) / st.inertia;
+  st.brake = total;
+}
+
+// The slips the tyre is left with after the step, for GetGroundHit.
+void ReportSlips(const btRigidBody& chassis, WheelState& st) {
+  if (!st.grounded || st.kSide <= 0) {
+    st.forwardSlip = st.sidewaysSlip = 0;
+    return;
+  }
+  const btVector3 v = RelativeVelocity(chassis, st);
+  const float vLong = v.dot(st.forward);
+  st.forwardSlip = LongitudinalSlip(vLong, st.omega * st.rimRadius);
+  st.sidewaysSlip = LateralSlip(vLong, v.dot(st.sideways));
 }
 
 }  // namespace
 
 void SolveWheels(btCollisionWorld& world, btRigidBody& chassis, std::span<const WheelSlot> wheels,
                  float dt) {
-  for (const WheelSlot& w : wheels) Prepare(world, chassis, *w.settings, *w.state, dt);
+  // All suspension impulses from the same state: applied one by one as they are measured,
+  // the first wheels would tilt the chassis under the later ones.
+  for (const WheelSlot& w : wheels) Suspend(world, chassis, *w.settings, *w.state, dt);
+  for (const WheelSlot& w : wheels)
+    if (w.state->lift > 0)
+      Push(chassis, DynamicBody(w.state->ground), w.state->up * w.state->lift, w.state->applyAt);
+  // Bullet would add this step's forces (gravity, scripts' pushes) after the wheels; adding
+  // them now lets the tyres hold against them within the same step.
+  chassis.applyCentralImpulse(chassis.getTotalForce() * dt);
+  chassis.applyTorqueImpulse(chassis.getTotalTorque() * dt);
+  chassis.clearForces();
+  for (const WheelSlot& w : wheels)
+    if (w.state->grounded) PrepareGrip(chassis, *w.state);
   for (int pass = 0; pass < kFrictionPasses; ++pass)
-    for (const WheelSlot& w : wheels)
-      if (w.state->load > 0) Grip(chassis, *w.state);
+    for (const WheelSlot& w : wheels) Grip(chassis, *w.settings, *w.state, dt);
   for (const WheelSlot& w : wheels) {
     WheelState& st = *w.state;
+    ReportSlips(chassis, st);
     st.spinDegrees = std::fmod(st.spinDegrees + st.omega * dt * kDegPerRad, 360.0f);
     if (st.spinDegrees < 0) st.spinDegrees += 360.0f;
   }

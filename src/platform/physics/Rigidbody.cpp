@@ -122,10 +122,18 @@ void Rigidbody::SetAngularVelocity(Vector3 w) {
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
   switch (mode) {
-    case ForceMode::Force: force_ += force; break;
-    case ForceMode::Acceleration: force_ += force * mass_; break;
-    case ForceMode::Impulse: impulse_ += force; break;
-    case ForceMode::VelocityChange: impulse_ += force * mass_; break;
+    case ForceMode::Force:
+      force_ += force;
+      break;
+    case ForceMode::Acceleration:
+      force_ += force * mass_;
+      break;
+    case ForceMode::Impulse:
+      impulse_ += force;
+      break;
+    case ForceMode::VelocityChange:
+      impulse_ += force * mass_;
+      break;
   }
 }
 
@@ -142,10 +150,18 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
   // As for forces, the mass-free modes ignore the inertia: Acceleration is rad/s² and
   // VelocityChange rad/s.
   switch (mode) {
-    case ForceMode::Force: torque_ += torque; break;
-    case ForceMode::Acceleration: torque_ += AngularImpulseFor(torque); break;
-    case ForceMode::Impulse: angularImpulse_ += torque; break;
-    case ForceMode::VelocityChange: angularImpulse_ += AngularImpulseFor(torque); break;
+    case ForceMode::Force:
+      torque_ += torque;
+      break;
+    case ForceMode::Acceleration:
+      torque_ += AngularImpulseFor(torque);
+      break;
+    case ForceMode::Impulse:
+      angularImpulse_ += torque;
+      break;
+    case ForceMode::VelocityChange:
+      angularImpulse_ += AngularImpulseFor(torque);
+      break;
   }
 }
 
@@ -167,8 +183,8 @@ bool Rigidbody::IsSleeping() const { return body_->getActivationState() == ISLAN
 
 void Rigidbody::ApplyMassProperties(const btVector3& inertia) {
   btRigidBody& b = *body_;
-  const int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                              btCollisionObject::CF_STATIC_OBJECT);
+  const int flags = b.getCollisionFlags() &
+                    ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (kinematic_) {
     // A kinematic body has no mass for Bullet; setMassProps(0) would file it as static.
     b.setMassProps(0, btVector3(0, 0, 0));
@@ -189,7 +205,8 @@ void Rigidbody::ApplyMassProperties(const btVector3& inertia) {
   }
   b.setDamping(BulletDamping(drag_), BulletDamping(angularDrag_));
   using C = RigidbodyConstraints;
-  const btVector3 linear(Free(constraints_, C::FreezePositionX), Free(constraints_, C::FreezePositionY),
+  const btVector3 linear(Free(constraints_, C::FreezePositionX),
+                         Free(constraints_, C::FreezePositionY),
                          Free(constraints_, C::FreezePositionZ));
   const btVector3 angular(Free(constraints_, C::FreezeRotationX),
                           Free(constraints_, C::FreezeRotationY),

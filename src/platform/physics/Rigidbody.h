@@ -138,13 +138,13 @@ class Rigidbody : public Component {
   std::vector<Collider*> triggers_;   // trigger colliders following the body
   std::vector<WheelCollider*> wheels_;
   bool inWorld_ = false;
-  bool massDirty_ = true;    // centre of mass, inertia or child offsets need recomputing
-  bool wheelsDirty_ = true;  // sprung masses need recomputing
+  bool massDirty_ = true;     // centre of mass, inertia or child offsets need recomputing
+  bool wheelsDirty_ = true;   // sprung masses need recomputing
   int group_ = 0, mask_ = 0;  // broadphase filter the body was added with
   Vector3 writtenPosition_;   // Transform pose as of the last write-back (or read)
   Quaternion writtenRotation_;
-  Vector3 stepVelocity_;  // velocity before the last step, for Collision.relativeVelocity
-  bool awake_ = false;    // awake before the last step
+  Vector3 stepVelocity_;    // velocity before the last step, for Collision.relativeVelocity
+  bool awake_ = false;      // awake before the last step
   float ccdThreshold_ = 0;  // motion per step (m) beyond which the step is swept
 };
 

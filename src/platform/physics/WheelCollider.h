@@ -40,10 +40,10 @@ struct WheelHit {
 
 // The wheel's tunables as plain data, shared with the solver.
 struct WheelSettings {
-  float radius = 0.5f;                // m
-  float mass = 20.0f;                 // kg, of the wheel alone (its spin inertia)
-  float wheelDampingRate = 0.25f;     // N·m·s: spin lost to the bearing
-  float suspensionDistance = 0.3f;    // m of travel
+  float radius = 0.5f;                 // m
+  float mass = 20.0f;                  // kg, of the wheel alone (its spin inertia)
+  float wheelDampingRate = 0.25f;      // N·m·s: spin lost to the bearing
+  float suspensionDistance = 0.3f;     // m of travel
   float forceAppPointDistance = 0.0f;  // m above the tyre's contact where forces act
   JointSpring suspensionSpring;
   WheelFrictionCurve forwardFriction = WheelFrictionCurve::DefaultForward();
@@ -75,7 +75,6 @@ class WheelCollider : public Collider, public WheelSettings {
   friend class PhysicsSystem;
   std::unique_ptr<WheelState> state_;
   Ref<Collider> ground_;  // what the last step stood on
-
 };
 
 }  // namespace ra

@@ -1,0 +1,236 @@
+// Contact callbacks: what each side hears and when, and handlers that change the world
+// while contacts are being delivered.
+
+#include <gtest/gtest.h>
+
+#include "PhysicsFixture.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace ra::test {
+namespace {
+
+class ContactTest : public PhysicsTest {
+ protected:
+  // A body that glides along +x at `speed` without gravity, starting at x.
+  GameObject* Glider(const char* name, float x, float speed) {
+    GameObject* g = Box(name, {x, 0, 0}, {0.5f, 0.5f, 0.5f});
+    auto* rb = g->GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetVelocity({speed, 0, 0});
+    return g;
+  }
+  GameObject* Trigger(const char* name, Vector3 at, Vector3 size = {1, 1, 1}) {
+    GameObject* t = StaticBox(name, at, size);
+    t->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    return t;
+  }
+};
+
+using Changes = std::vector<std::string>;
+
+TEST_F(ContactTest, DroppedBoxEntersOnceWithItsContactOnTheFloorAndNormalUp) {
+  GameObject* floor = Floor();
+  GameObject* box = Box("Box", {0, 2, 0});
+  auto* boxLog = box->AddComponent<ContactLog>();
+  auto* floorLog = floor->AddComponent<ContactLog>();
+  Steps(100);
+  EXPECT_EQ(boxLog->Changes(), Changes{"CollisionEnter:Floor"});
+  EXPECT_EQ(floorLog->Changes(), Changes{"CollisionEnter:Box"});
+  EXPECT_GT(boxLog->Count("CollisionStay"), 50);
+
+  const Collision& c = boxLog->First("CollisionEnter")->collision;
+  ASSERT_FALSE(c.contacts.empty());
+  for (const ContactPoint& p : c.contacts) {
+    // It lands at 6 m/s, 12 cm a step: the first contact may sit a few cm deep.
+    EXPECT_NEAR(p.point.y, 0.0f, 0.1f);
+    EXPECT_LE(p.separation, 0.02f);
+    EXPECT_TRUE(Vector3::Approximately(p.normal, Vector3::up(), 1e-3f)) << p.normal;
+    EXPECT_EQ(p.thisCollider, box->GetComponent<BoxCollider>());
+    EXPECT_EQ(p.otherCollider, floor->GetComponent<BoxCollider>());
+  }
+  EXPECT_EQ(c.rigidbody, nullptr);
+  EXPECT_GT(c.relativeVelocity.y, 5.0f) << "seen from the falling box, the floor comes up";
+  EXPECT_GT(c.impulse.y, 0.0f) << "the floor pushes the box up";
+  // The floor's side sees the box's body, and the normal turned toward the floor.
+  const Collision& f = floorLog->First("CollisionEnter")->collision;
+  EXPECT_EQ(f.rigidbody, box->GetComponent<Rigidbody>());
+  EXPECT_TRUE(Vector3::Approximately(f.contacts.at(0).normal, Vector3::down(), 1e-3f));
+}
+
+TEST_F(ContactTest, BodyCrossingATriggerGetsOneEnterStaysAndOneExit) {
+  GameObject* trigger = Trigger("Zone", {0, 0, 0});
+  GameObject* glider = Glider("Glider", -3, 3);
+  auto* zoneLog = trigger->AddComponent<ContactLog>();
+  auto* gliderLog = glider->AddComponent<ContactLog>();
+  Steps(100);
+  EXPECT_EQ(zoneLog->Changes(), (Changes{"TriggerEnter:Glider", "TriggerExit:Glider"}));
+  EXPECT_EQ(gliderLog->Changes(), (Changes{"TriggerEnter:Zone", "TriggerExit:Zone"}));
+  // 1.5 m of overlap at 3 m/s is about 25 steps.
+  EXPECT_NEAR(gliderLog->Count("TriggerStay"), 24, 3);
+  EXPECT_EQ(gliderLog->Count("CollisionEnter"), 0) << "a trigger is not a collision";
+  EXPECT_NEAR(glider->GetComponent<Rigidbody>()->velocity().x, 3, 1e-4f) << "and does not push";
+}
+
+TEST_F(ContactTest, IgnoredLayersNeitherCollideNorTrigger) {
+  Physics::IgnoreLayerCollision(8, 9);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
+  GameObject* floor = Floor(0, {200, 1, 200}, 9);
+  GameObject* zone = Trigger("Zone", {0, 0.5f, 0}, {4, 1, 4});
+  zone->layer = 9;
+  GameObject* box = Box("Box", {0, 2, 0});
+  box->layer = 8;
+  auto* log = box->AddComponent<ContactLog>();
+  floor->AddComponent<ContactLog>();
+  Steps(60);
+  EXPECT_TRUE(log->entries.empty());
+  EXPECT_LT(box->transform()->position().y, -2.0f) << "fell through the floor";
+  EXPECT_TRUE(floor->GetComponent<ContactLog>()->entries.empty());
+}
+
+TEST_F(ContactTest, CompoundBodyReportsToTheHitCollidersObjectAndToTheBodysObject) {
+  Floor();
+  GameObject* root = GameObject::Create("Robot");
+  root->transform()->SetPosition({0, 2, 0});
+  GameObject* left = GameObject::Create("Left", root->transform());
+  left->transform()->SetLocalPosition({-1, 0, 0});
+  left->AddComponent<BoxCollider>();
+  GameObject* right = GameObject::Create("Right", root->transform());
+  right->transform()->SetLocalPosition({1, 0.5f, 0});  // higher: never touches the floor
+  right->AddComponent<SphereCollider>()->SetRadius(0.25f);
+  root->AddComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeRotation);
+  auto* rootLog = root->AddComponent<ContactLog>();
+  auto* leftLog = left->AddComponent<ContactLog>();
+  auto* rightLog = right->AddComponent<ContactLog>();
+  Steps(100);
+  EXPECT_EQ(rootLog->Changes(), Changes{"CollisionEnter:Floor"});
+  EXPECT_EQ(leftLog->Changes(), Changes{"CollisionEnter:Floor"});
+  EXPECT_TRUE(rightLog->entries.empty());
+  EXPECT_EQ(rootLog->First("CollisionEnter")->collision.contacts.at(0).thisCollider,
+            left->GetComponent<BoxCollider>());
+  // The compound rests on its lower child.
+  EXPECT_NEAR(root->transform()->position().y, 0.5f, 0.02f);
+}
+
+TEST_F(ContactTest, OtherSideOfACollisionIsTheBodysObject) {
+  // A robot's parts carry its colliders; scripts look at the robot's root.
+  Floor();
+  GameObject* root = GameObject::Create("Robot");
+  root->transform()->SetPosition({0, 0.5f, 0});
+  GameObject* part = GameObject::Create("Part", root->transform());
+  part->AddComponent<BoxCollider>();
+  root->AddComponent<Rigidbody>();
+  GameObject* glider = Glider("Glider", -3, 4);
+  glider->transform()->SetPosition({-3, 0.5f, 0});
+  auto* log = glider->AddComponent<ContactLog>();
+  Steps(60);
+  const ContactLog::Entry* e = log->First("CollisionEnter");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->other, "Robot");
+  EXPECT_EQ(e->collision.collider, part->GetComponent<BoxCollider>());
+  EXPECT_EQ(e->collision.transform, root->transform());
+}
+
+// Destroys or deactivates whatever it collides with, from inside the callback.
+class Wrecker : public Behaviour {
+ public:
+  bool deactivate = false;
+  int hits = 0;
+  void OnCollisionEnter(const Collision& c) override {
+    ++hits;
+    if (deactivate)
+      c.gameObject->SetActive(false);
+    else
+      Destroy(c.gameObject);
+  }
+};
+
+TEST_F(ContactTest, HandlerMayDestroyTheOtherObject) {
+  GameObject* a = Glider("A", -2, 3);
+  GameObject* b = Glider("B", 2, -3);
+  auto* wrecker = a->AddComponent<Wrecker>();
+  auto* aLog = a->AddComponent<ContactLog>();
+  Ref<ContactLog> bLog = b->AddComponent<ContactLog>();
+  Ref<GameObject> bRef = b;
+  Steps(100);
+  EXPECT_EQ(wrecker->hits, 1);
+  EXPECT_FALSE(bRef) << "destroyed at the end of that frame";
+  EXPECT_FALSE(bLog);
+  EXPECT_EQ(aLog->Changes(), Changes{"CollisionEnter:B"}) << "no exit from a destroyed object";
+}
+
+TEST_F(ContactTest, HandlerDeactivatingTheOtherObjectSilencesIt) {
+  GameObject* a = Glider("A", -2, 3);
+  GameObject* b = Glider("B", 2, -3);
+  // b's handlers come after a's (a's collider has the lower id): b is inactive by then.
+  a->AddComponent<Wrecker>()->deactivate = true;
+  auto* aLog = a->AddComponent<ContactLog>();
+  auto* bLog = b->AddComponent<ContactLog>();
+  Steps(100);
+  EXPECT_FALSE(b->activeSelf());
+  EXPECT_TRUE(bLog->entries.empty());
+  EXPECT_EQ(aLog->Changes(), (Changes{"CollisionEnter:B", "CollisionExit:B"}))
+      << "the pair ends when b leaves the world; a hears the exit";
+}
+
+TEST_F(ContactTest, TriggerDisabledWhileSomethingOverlapsItReportsExitOnce) {
+  GameObject* zone = Trigger("Zone", {0, 0, 0}, {2, 2, 2});
+  GameObject* glider = Glider("Glider", 0, 0);  // sits inside
+  auto* zoneLog = zone->AddComponent<ContactLog>();
+  auto* log = glider->AddComponent<ContactLog>();
+  Steps(10);
+  ASSERT_EQ(log->Changes(), Changes{"TriggerEnter:Zone"});
+  zone->GetComponent<BoxCollider>()->SetEnabled(false);
+  Steps(10);
+  EXPECT_EQ(log->Changes(), (Changes{"TriggerEnter:Zone", "TriggerExit:Zone"}));
+  EXPECT_EQ(zoneLog->Changes(), (Changes{"TriggerEnter:Glider", "TriggerExit:Glider"}));
+  const int stays = log->Count("TriggerStay");
+  Steps(10);
+  EXPECT_EQ(log->Count("TriggerStay"), stays) << "nothing while disabled";
+  zone->GetComponent<BoxCollider>()->SetEnabled(true);
+  Steps(2);
+  EXPECT_EQ(log->Changes(),
+            (Changes{"TriggerEnter:Zone", "TriggerExit:Zone", "TriggerEnter:Zone"}));
+}
+
+TEST_F(ContactTest, ColliderEnabledMidRunStartsToCollide) {
+  GameObject* wall = StaticBox("Wall", {3, 0, 0}, {0.5f, 4, 4});
+  wall->GetComponent<BoxCollider>()->SetEnabled(false);
+  GameObject* glider = Glider("Glider", -3, 2);
+  auto* log = glider->AddComponent<ContactLog>();
+  Steps(25);  // half a second: 1 m travelled, the wall still 4.5 m off
+  EXPECT_TRUE(log->entries.empty());
+  wall->GetComponent<BoxCollider>()->SetEnabled(true);
+  Steps(150);
+  EXPECT_EQ(log->First("CollisionEnter") ? log->First("CollisionEnter")->other : "", "Wall");
+  EXPECT_LT(glider->transform()->position().x, 3 - 0.25f - 0.25f + 0.02f) << "stopped by it";
+}
+
+TEST_F(ContactTest, TriggerOnABodyFollowsItAndNeverMeetsItsOwnBody) {
+  GameObject* robot = Glider("Robot", -4, 2);
+  GameObject* weapon = GameObject::Create("Weapon", robot->transform());
+  weapon->transform()->SetLocalPosition({1, 0, 0});
+  auto* blade = weapon->AddComponent<BoxCollider>();
+  blade->SetSize({1.5f, 0.5f, 0.5f});  // overlaps its own robot's box
+  blade->SetIsTrigger(true);
+  auto* weaponLog = weapon->AddComponent<ContactLog>();
+  auto* robotLog = robot->AddComponent<ContactLog>();
+  Trigger("Target", {0, 0, 0}, {0.5f, 1, 1});
+  Steps(150);
+  EXPECT_EQ(weaponLog->Changes(), (Changes{"TriggerEnter:Target", "TriggerExit:Target"}));
+  // The robot's object hears its weapon's contacts too, then its own box's.
+  EXPECT_EQ(robotLog->Changes(), (Changes{"TriggerEnter:Target", "TriggerEnter:Target",
+                                          "TriggerExit:Target", "TriggerExit:Target"}));
+}
+
+TEST_F(ContactTest, StaticTriggerAndStaticColliderDoNotReport) {
+  GameObject* zone = Trigger("Zone", {0, 0, 0}, {4, 4, 4});
+  StaticBox("Rock", {0, 0, 0}, {1, 1, 1});
+  auto* log = zone->AddComponent<ContactLog>();
+  Steps(10);
+  EXPECT_TRUE(log->entries.empty());
+}
+
+}  // namespace
+}  // namespace ra::test
