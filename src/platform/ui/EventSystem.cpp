@@ -66,8 +66,7 @@ bool EventSystem::IsPointerOverGameObject() {
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
   std::vector<RaycastResult> hits;
-  if (!frames_) return hits;
-  for (auto f = frames_->rbegin(); f != frames_->rend(); ++f) {
+  for (auto f = frames_.rbegin(); f != frames_.rend(); ++f) {
     Vector2 p;
     if (!f->ScreenToCanvas(screen, p)) continue;
     for (auto n = f->nodes.rbegin(); n != f->nodes.rend(); ++n) {
@@ -112,8 +111,7 @@ void EventSystem::Reset() {
   first_ = true;
 }
 
-void EventSystem::Process(const std::vector<UiCanvasFrame>& frames) {
-  frames_ = &frames;
+void EventSystem::Process() {
   const Vector2 pos = static_cast<Vector2>(Input::mousePosition());
   data_.delta = first_ ? Vector2{} : pos - data_.position;
   data_.position = pos;
@@ -156,7 +154,8 @@ void EventSystem::HandleEnterExit(GameObject* enter) {
   std::vector<GameObject*> entering;
   for (Transform* t = enter->transform(); t; t = t->parent()) {
     GameObject* g = t->gameObject();
-    if (std::any_of(hovered_.begin(), hovered_.end(), [&](const Ref<GameObject>& h) { return h.get() == g; }))
+    if (std::any_of(hovered_.begin(), hovered_.end(),
+                    [&](const Ref<GameObject>& h) { return h.get() == g; }))
       break;  // the common ancestor: it and everything above stay entered
     entering.push_back(g);
   }
@@ -219,9 +218,11 @@ void EventSystem::Release(const RaycastResult& hit) {
   Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
   GameObject* clickHandler = HandlerOf<IPointerClickHandler>(hit.gameObject);
   if (pressed && pressed == clickHandler && data_.eligibleForClick && data_.pointerPress)
-    Execute<IPointerClickHandler>(pressed, [&](IPointerClickHandler& h) { h.OnPointerClick(data_); });
+    Execute<IPointerClickHandler>(pressed,
+                                  [&](IPointerClickHandler& h) { h.OnPointerClick(data_); });
   if (data_.dragging && data_.pointerDrag)
-    Execute<IEndDragHandler>(data_.pointerDrag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(data_); });
+    Execute<IEndDragHandler>(data_.pointerDrag.get(),
+                             [&](IEndDragHandler& h) { h.OnEndDrag(data_); });
   data_.pointerPress.reset();
   data_.rawPointerPress.reset();
   data_.pointerDrag.reset();

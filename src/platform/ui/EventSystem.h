@@ -25,6 +25,8 @@ struct RaycastResult {
 
 class EventSystem {
  public:
+  // `frames` is the UI system's list of laid-out canvases, which hit tests read.
+  explicit EventSystem(const std::vector<UiCanvasFrame>& frames) : frames_(frames) {}
   // The running engine's event system, or null when it has no UI system.
   static EventSystem* current();
   // True when a UI element lay under the pointer at the start of this frame.
@@ -41,7 +43,7 @@ class EventSystem {
   float pixelDragThreshold = 10.0f;
 
   // The UI system's calls.
-  void Process(const std::vector<UiCanvasFrame>& frames);
+  void Process();
   void Reset();
 
  private:
@@ -50,7 +52,7 @@ class EventSystem {
   void Drag();
   void Release(const RaycastResult& hit);
 
-  const std::vector<UiCanvasFrame>* frames_ = nullptr;
+  const std::vector<UiCanvasFrame>& frames_;
   PointerEventData data_;
   std::vector<Ref<GameObject>> hovered_;  // objects that got enter and not yet exit
   Ref<GameObject> selected_;

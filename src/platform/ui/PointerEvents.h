@@ -22,8 +22,8 @@ namespace ra {
 class Camera;
 
 struct PointerEventData {
-  Vector2 position;       // screen pixels
-  Vector2 delta;          // since the previous frame
+  Vector2 position;  // screen pixels
+  Vector2 delta;     // since the previous frame
   Vector2 pressPosition;
   Vector2 scrollDelta;
   int button = 0;

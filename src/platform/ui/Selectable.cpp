@@ -36,10 +36,17 @@ void Selectable::OnUiPrepare() {
   if (!g) return;
   Color c = colors.normalColor;
   switch (currentSelectionState()) {
-    case SelectionState::Normal: break;
-    case SelectionState::Highlighted: c = colors.highlightedColor; break;
-    case SelectionState::Pressed: c = colors.pressedColor; break;
-    case SelectionState::Disabled: c = colors.disabledColor; break;
+    case SelectionState::Normal:
+      break;
+    case SelectionState::Highlighted:
+      c = colors.highlightedColor;
+      break;
+    case SelectionState::Pressed:
+      c = colors.pressedColor;
+      break;
+    case SelectionState::Disabled:
+      c = colors.disabledColor;
+      break;
   }
   g->SetTint(c * colors.colorMultiplier);
 }

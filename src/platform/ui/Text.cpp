@@ -22,9 +22,7 @@ float Text::preferredWidth() const {
 float Text::preferredHeight() const {
   const RectTransform* rt = rectTransform();
   const float wrap = horizontalOverflow == HorizontalWrapMode::Wrap && rt ? rt->rect().width : 0;
-  return UiFont::Get()
-      .Measure(text, fontStyle, static_cast<float>(fontSize), wrap, lineSpacing)
-      .y;
+  return UiFont::Get().Measure(text, fontStyle, static_cast<float>(fontSize), wrap, lineSpacing).y;
 }
 
 float Text::FittedSize(const Rect& rect) const {
@@ -32,8 +30,8 @@ float Text::FittedSize(const Rect& rect) const {
   const UiFont& font = UiFont::Get();
   const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
   auto fits = [&](int size) {
-    const Vector2 m = font.Measure(text, fontStyle, static_cast<float>(size),
-                                   wrap ? rect.width : 0, lineSpacing);
+    const Vector2 m =
+        font.Measure(text, fontStyle, static_cast<float>(size), wrap ? rect.width : 0, lineSpacing);
     return m.x <= rect.width + 0.01f && m.y <= rect.height + 0.01f;
   };
   int lo = std::min(resizeTextMinSize, resizeTextMaxSize), hi = resizeTextMaxSize;

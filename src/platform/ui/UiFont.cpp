@@ -34,14 +34,17 @@ UiFont& UiFont::Get() {
   return font;
 }
 
-UiFont::UiFont() : atlas_(std::make_unique<ImFontAtlas>()), shared_(std::make_unique<ImDrawListSharedData>()) {
+UiFont::UiFont()
+    : atlas_(std::make_unique<ImFontAtlas>()), shared_(std::make_unique<ImDrawListSharedData>()) {
   ImFontConfig config;
   config.OversampleH = 2;
   config.OversampleV = 2;
   config.PixelSnapH = false;
   atlas_->TexGlyphPadding = 2;  // room for the smaller mipmaps
-  if (std::filesystem::exists(kRegular)) regular_ = atlas_->AddFontFromFileTTF(kRegular, kBakedSize, &config, kRanges);
-  if (regular_ && std::filesystem::exists(kBold)) bold_ = atlas_->AddFontFromFileTTF(kBold, kBakedSize, &config, kRanges);
+  if (std::filesystem::exists(kRegular))
+    regular_ = atlas_->AddFontFromFileTTF(kRegular, kBakedSize, &config, kRanges);
+  if (regular_ && std::filesystem::exists(kBold))
+    bold_ = atlas_->AddFontFromFileTTF(kBold, kBakedSize, &config, kRanges);
   if (!regular_) {
     Debug::LogError(std::string("UiFont: ") + kRegular +
                     " is missing; install fonts-dejavu-core (scripts/install-deps). Using a "
@@ -86,7 +89,8 @@ std::vector<UiFont::Line> UiFont::Lines(std::string_view text, FontStyle style, 
   const char* s = text.data();
   const char* const end = text.data() + text.size();
   while (true) {
-    const char* lineEnd = static_cast<const char*>(std::memchr(s, '\n', static_cast<std::size_t>(end - s)));
+    const char* lineEnd =
+        static_cast<const char*>(std::memchr(s, '\n', static_cast<std::size_t>(end - s)));
     if (!lineEnd) lineEnd = end;
     // Break the paragraph [s, lineEnd) into lines no wider than wrapWidth.
     const char* p = s;

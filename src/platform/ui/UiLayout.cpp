@@ -120,10 +120,11 @@ std::vector<UiCanvasFrame> UiLayout::Run() {
     frames[i].canvas = canvases[i];
     LayoutCanvas(frames[i]);
   }
-  std::stable_sort(frames.begin(), frames.end(), [](const UiCanvasFrame& a, const UiCanvasFrame& b) {
-    if (a.overlay != b.overlay) return !a.overlay;
-    return a.canvas->sortingOrder < b.canvas->sortingOrder;
-  });
+  std::stable_sort(frames.begin(), frames.end(),
+                   [](const UiCanvasFrame& a, const UiCanvasFrame& b) {
+                     if (a.overlay != b.overlay) return !a.overlay;
+                     return a.canvas->sortingOrder < b.canvas->sortingOrder;
+                   });
   return frames;
 }
 
@@ -159,9 +160,9 @@ void UiLayout::LayoutCanvas(UiCanvasFrame& f) {
       f.camera = cam;
       const Transform* ct = cam->transform();
       const float d = canvas.planeDistance;
-      const float worldHeight =
-          cam->orthographic ? 2 * cam->orthographicSize
-                            : 2 * d * std::tan(cam->fieldOfView * Mathf::Deg2Rad * 0.5f);
+      const float worldHeight = cam->orthographic
+                                    ? 2 * cam->orthographicSize
+                                    : 2 * d * std::tan(cam->fieldOfView * Mathf::Deg2Rad * 0.5f);
       const float perPixel = worldHeight / H;
       t->SetPosition(ct->position() + ct->forward() * d +
                      ct->right() * ((rt->pivot.x - 0.5f) * W * perPixel) +
@@ -190,8 +191,8 @@ void UiLayout::LayoutChildren(UiCanvasFrame& f, RectTransform& parent,
     RectTransform* rt = g->GetComponent<RectTransform>();
     if (!rt) continue;  // a 3D model under a UI element is not part of the layout
     Place(*rt, parent.rect_);
-    const Matrix4x4 toCanvas = parentToCanvas * Matrix4x4::TRS(c->localPosition(), c->localRotation(),
-                                                               c->localScale());
+    const Matrix4x4 toCanvas =
+        parentToCanvas * Matrix4x4::TRS(c->localPosition(), c->localRotation(), c->localScale());
     f.nodes.push_back({rt, toCanvas, childClip});
     LayoutChildren(f, *rt, toCanvas, childClip);
   }
@@ -215,7 +216,8 @@ void UiLayout::Place(RectTransform& rt, const Rect& parentRect) {
     if (fit->verticalFit == FitMode::PreferredSize) rt.sizeDelta.y = PreferredSize(rt, 1) - span.y;
   }
   const Vector2 size = span + rt.sizeDelta;
-  const Vector2 pos = aMin + Vector2{span.x * rt.pivot.x, span.y * rt.pivot.y} + rt.anchoredPosition;
+  const Vector2 pos =
+      aMin + Vector2{span.x * rt.pivot.x, span.y * rt.pivot.y} + rt.anchoredPosition;
   rt.rect_ = {-rt.pivot.x * size.x, -rt.pivot.y * size.y, size.x, size.y};
   const Vector3 written{pos.x, pos.y, local.z};
   t->SetLocalPosition(written);
@@ -240,12 +242,13 @@ float UiLayout::PreferredSize(const RectTransform& rt, int axis) {
       most = std::max(most, s);
       ++n;
     }
-    const float pad = axis == 0 ? g->padding.left + g->padding.right
-                                : g->padding.top + g->padding.bottom;
+    const float pad =
+        axis == 0 ? g->padding.left + g->padding.right : g->padding.top + g->padding.bottom;
     if (axis == main) return pad + sum + g->spacing * static_cast<float>(std::max(0, n - 1));
     return pad + most;
   }
-  if (const Text* text = Enabled<Text>(rt)) return axis == 0 ? text->preferredWidth() : text->preferredHeight();
+  if (const Text* text = Enabled<Text>(rt))
+    return axis == 0 ? text->preferredWidth() : text->preferredHeight();
   return Axis(CurrentSize(rt, rt.rect_, rt.laidOut_), axis);
 }
 

@@ -44,7 +44,7 @@ UiSystem& UiSystem::Install(Engine& engine) {
   return *ui;
 }
 
-UiSystem::UiSystem() = default;
+UiSystem::UiSystem() : events_(frames_) {}
 
 // The engine owns both systems and drops them together; the render system (installed first)
 // never draws after the engine starts tearing down.
@@ -69,7 +69,7 @@ void UiSystem::ForEachBehaviour(Fn fn) {
 
 void UiSystem::BeginFrame() {
   LayoutNow();
-  events_.Process(frames_);
+  events_.Process();
   ForEachBehaviour([](UIBehaviour& b) { b.OnUiInput(); });
 }
 

@@ -65,8 +65,8 @@ class UiSystem : public EngineSystem, public RenderOverlay {
   void ForEachBehaviour(Fn fn);
   void BuildDrawLists();
 
+  std::vector<UiCanvasFrame> frames_;  // declared first: events_ holds on to it
   EventSystem events_;
-  std::vector<UiCanvasFrame> frames_;
   std::vector<std::unique_ptr<ImDrawList>> lists_;  // lists_[i] draws frames_[i]
 };
 
