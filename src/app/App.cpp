@@ -8,6 +8,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/WindowedLoop.h"
 #include "game/GameRegistration.h"
 #include "game/levels/PrintLevelTable.h"
 #include "platform/animation/AnimationRegistration.h"
@@ -18,7 +19,10 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Strings.h"
+#include "platform/render/RenderRegistration.h"
+#include "platform/render/Window.h"
 #include "platform/services/Config.h"
+#include "platform/ui/UiSystem.h"
 
 namespace ra::app {
 
@@ -84,9 +88,15 @@ int RunGame(const Options& o) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
-  if (!o.headless) {
-    Debug::LogWarning("the windowed game is not built yet; running headless");
+  // The window opens before content loads, so the UI lays out for its real size at once.
+  if (!o.headless && !Window::Open(GameWindowSettings(o))) {
+    std::cerr << "robot-arena: no window could be opened (see the log above); pass "
+                 "--headless to play without one\n";
+    PlayerPrefs::Close();
+    return 1;
   }
+  UiSystem::Install(engine);  // input, then the renderer (a null one headless), then the UI
+  RegisterRenderComponents();
   RegisterAnimationComponents();
   game::RegisterGameComponents();
   if (o.contentDir) Content::SetRoot(*o.contentDir);
@@ -94,6 +104,7 @@ int RunGame(const Options& o) {
     std::cerr << "robot-arena: cannot start without the project file "
               << (Content::root() / "project.json") << "; pass --content-dir with the game's "
               << "content folder\n";
+    Window::Close();
     PlayerPrefs::Close();
     return 1;
   }
@@ -101,16 +112,21 @@ int RunGame(const Options& o) {
   engine.LoadSceneNow(0);
   engine.LoadSceneNow(1);
 
-  const float dt = HeadlessFrameSeconds();
-  long long frame = 0;
-  while (!g_interrupted && !Application::quitRequested()) {
-    if (o.frames && frame >= *o.frames) break;
-    if (o.seconds && engine.realTime() + 1e-9 >= *o.seconds) break;
-    engine.Frame(dt);
-    ++frame;
+  int code = 0;
+  if (o.headless) {
+    const float dt = HeadlessFrameSeconds();
+    long long frame = 0;
+    while (!g_interrupted && !Application::quitRequested() &&
+           !o.LimitReached(frame, engine.realTime())) {
+      engine.Frame(dt);
+      ++frame;
+    }
+  } else {
+    code = RunWindowed(engine, o, g_interrupted);
+    Window::Close();
   }
   PlayerPrefs::Close();
-  return 0;
+  return code;
 }
 
 int RunPrefs(const Options& o, std::ostream& out, std::ostream& err) {

@@ -135,6 +135,12 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     error = "--frames and --seconds cannot be used together";
     return std::nullopt;
   }
+  if (o.headless && o.screenshot) {
+    error =
+        "--screenshot needs the window, so it cannot be used with --headless "
+        "(without a display, run under xvfb-run)";
+    return std::nullopt;
+  }
   return o;
 }
 

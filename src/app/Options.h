@@ -31,6 +31,13 @@ struct Options {
   std::optional<std::filesystem::path> logFile;
   std::vector<std::pair<std::string, std::string>> sets;  // prefs --set KEY=VALUE
 
+  // True when --frames or --seconds end the run.
+  bool HasLimit() const { return frames || seconds; }
+  // True once `framesRun` frames or `secondsRun` seconds of wall time used up the limit.
+  bool LimitReached(long long framesRun, double secondsRun) const {
+    return (frames && framesRun >= *frames) || (seconds && secondsRun + 1e-9 >= *seconds);
+  }
+
   // The player's data folder: --data-dir, else $XDG_DATA_HOME/robot-arena/<profile>
   // (XDG_DATA_HOME defaulting to ~/.local/share).
   std::filesystem::path ResolvedDataDir() const;

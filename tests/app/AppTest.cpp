@@ -30,6 +30,7 @@ TEST(OptionsTest, BadCommandLinesNameTheProblem) {
       {{"--frames", "ten"}, "not 'ten'"},
       {{"--seconds", "-1"}, "--seconds takes a positive number"},
       {{"--frames", "5", "--seconds", "2"}, "cannot be used together"},
+      {{"--headless", "--screenshot", "shot.png"}, "--screenshot needs the window"},
       {{"--profile", "../other"}, "--profile takes a plain name"},
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"levels", "--headless"}, "unknown option '--headless'"},

@@ -52,16 +52,10 @@ void RegisterRenderComponents() {
       .Field("clearFlags", &Camera::clearFlags)
       .Field("backgroundColor", &Camera::backgroundColor)
       .Field("cullingMask", &Camera::cullingMask)
-      .Field("depth", &Camera::depth)
-      .Setter("enabled", &Behaviour::SetEnabled);
+      .Field("depth", &Camera::depth);
   r.Add<MeshFilter>("MeshFilter").Field("mesh", &MeshFilter::mesh);
-  r.Add<MeshRenderer>("MeshRenderer")
-      .Field("material", &MeshRenderer::sharedMaterial)
-      .Setter("enabled", &Behaviour::SetEnabled);
-  r.Add<Light>("Light")
-      .Field("color", &Light::color)
-      .Field("intensity", &Light::intensity)
-      .Setter("enabled", &Behaviour::SetEnabled);
+  r.Add<MeshRenderer>("MeshRenderer").Field("material", &MeshRenderer::sharedMaterial);
+  r.Add<Light>("Light").Field("color", &Light::color).Field("intensity", &Light::intensity);
   r.Add<TrailRenderer>("TrailRenderer")
       .Field("time", &TrailRenderer::time)
       .Field("startWidth", &TrailRenderer::startWidth)
@@ -70,8 +64,7 @@ void RegisterRenderComponents() {
       .Field("endColor", &TrailRenderer::endColor)
       .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
       .Field("emitting", &TrailRenderer::emitting)
-      .Field("material", &TrailRenderer::sharedMaterial)
-      .Setter("enabled", &Behaviour::SetEnabled);
+      .Field("material", &TrailRenderer::sharedMaterial);
   r.Add<ParticleSystem>("ParticleSystem")
       .Field("duration", &ParticleSystem::duration)
       .Field("looping", &ParticleSystem::looping)

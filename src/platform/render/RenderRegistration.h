@@ -2,14 +2,16 @@
 // Registers the render components and their fields with the content registry, so scenes and
 // templates can use them. Call once during start-up, before content loads.
 //
+// Every behaviour also takes "enabled".
+//
 //   Camera          fieldOfView, orthographic, orthographicSize, nearClipPlane,
 //                   farClipPlane, clearFlags ("SolidColor", "Depth", "Nothing"),
-//                   backgroundColor, cullingMask (bit mask, -1 all), depth, enabled
+//                   backgroundColor, cullingMask (bit mask, -1 all), depth
 //   MeshFilter      mesh
-//   MeshRenderer    material, enabled
-//   Light           color, intensity, enabled
+//   MeshRenderer    material
+//   Light           color, intensity
 //   TrailRenderer   time, startWidth, endWidth, startColor, endColor, minVertexDistance,
-//                   emitting, material, enabled
+//                   emitting, material
 //   ParticleSystem  duration, looping, playOnAwake, startLifetime, startSpeed, startSize
 //                   ([min, max] each), startColor, endColor, endSize, gravityModifier,
 //                   maxParticles, rateOverTime, bursts ([{"time": 0, "count": 30}]), shape

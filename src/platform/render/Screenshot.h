@@ -1,12 +1,21 @@
 #pragma once
-// Writes what the renderer drew this frame as a 24-bit PNG: call it after Engine::Frame and
-// before Window::Swap (after the swap the drawn frame is gone). Logs and returns false when
-// nothing was drawn to read (a headless run) or the file cannot be written.
+// Screen capture and PNG files, for --screenshot and for sharing a picture of the game.
+//
+// CaptureScreen reads what the renderer has drawn so far this frame: call it after the
+// engine's frame (or from a routine waiting for the end of the frame) and before the window
+// swaps, since after the swap the drawn frame is gone.
 
 #include <filesystem>
+#include <memory>
+
+#include "platform/render/Texture2D.h"
 
 namespace ra {
 
-bool SaveScreenshot(const std::filesystem::path& file);
+// The whole screen as an RGB24 texture. Null, with the reason logged, when nothing draws
+// pixels (a headless run).
+std::unique_ptr<Texture2D> CaptureScreen();
+// Writes `texture` as a PNG file, replacing it. Logs and returns false when it cannot.
+bool WritePng(const Texture2D& texture, const std::filesystem::path& file);
 
 }  // namespace ra

@@ -1,0 +1,45 @@
+#include "app/WindowedLoop.h"
+
+#include <chrono>
+#include <memory>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
+#include "platform/render/Screenshot.h"
+
+namespace ra::app {
+
+WindowSettings GameWindowSettings(const Options& o) {
+  WindowSettings s;
+  if (o.profile != "default") s.title += " (" + o.profile + ")";
+  return s;
+}
+
+int RunWindowed(Engine& engine, const Options& o, const std::atomic<bool>& interrupted) {
+  using Clock = std::chrono::steady_clock;
+  std::unique_ptr<Texture2D> shot;
+  long long frames = 0;
+  auto last = Clock::now();
+  while (!interrupted && Window::PumpEvents()) {
+    const auto now = Clock::now();
+    engine.Frame(std::chrono::duration<float>(now - last).count());
+    last = now;
+    ++frames;
+    const bool over =
+        o.LimitReached(frames, engine.realTime()) || Application::quitRequested() || interrupted;
+    // The frame must be read before the swap. When the player ends the run by closing the
+    // window, any frame may turn out to be the last, so each one is kept.
+    if (o.screenshot && (over || !o.HasLimit())) shot = CaptureScreen();
+    Window::Swap();
+    if (over) break;
+  }
+  if (!o.screenshot) return 0;
+  if (!shot) {
+    Debug::LogError("--screenshot: the game drew no frame, so " + o.screenshot->string() +
+                    " was not written");
+    return 1;
+  }
+  return WritePng(*shot, *o.screenshot) ? 0 : 1;
+}
+
+}  // namespace ra::app
