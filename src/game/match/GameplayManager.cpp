@@ -58,6 +58,48 @@ GameObject* GameplayManager::FindDeepChild(Transform* root, std::string_view nam
   return nullptr;
 }
 
+// --- stages and results --------------------------------------------------------------------
+
+void GameplayManager::checkForStageClear() {
+  Debug::Log("Stage Clearewd ");
+  // Destroyed robots are deactivated by their controller, not removed from the list.
+  const bool empty = std::none_of(GeneratedAI.begin(), GeneratedAI.end(),
+                                  [](const Ref<GameObject>& r) { return r && r->activeSelf(); });
+  LevelManager* levels = LevelManager::instance.get();
+  const int stage = levels ? levels->myCurrentStage : 1;
+  Debug::Log(Str("Stage", stage, " info ", currentLevelInfo.NoOfStages));
+  if (!empty) return;
+  if (stage == currentLevelInfo.NoOfStages) {
+    isLevelCleared = true;
+    Debug::Log("Level Cleared");
+    if (levels) levels->ClearLevel();
+    return;
+  }
+  if (OnStageCleared.hasHandlers()) OnStageCleared.Raise();
+  isGameStarted = false;
+  isStageCleared = true;
+}
+
+void GameplayManager::GameOver() {
+  if (joyStickCanvas) joyStickCanvas->SetActive(false);
+  // isGameStarted stays set: LevelManager::isLevelFailed holds every robot still.
+  if (LevelManager* levels = LevelManager::instance.get()) levels->LevelFaield();
+  if (OnGameEnded.hasHandlers()) OnGameEnded.Raise();
+}
+
+void GameplayManager::LoseMultiPlayer() {
+  isMPGameLost = true;
+  if (OnMultiplayerLose.hasHandlers()) OnMultiplayerLose.Raise();
+  if (OnGameEnded.hasHandlers()) OnGameEnded.Raise();
+}
+
+void GameplayManager::WinMultiplayer() {
+  isMPGameWon = true;
+  isGameStarted = false;
+  if (OnMultiplayerWin.hasHandlers()) OnMultiplayerWin.Raise();
+  if (OnGameEnded.hasHandlers()) OnGameEnded.Raise();
+}
+
 // --- labels --------------------------------------------------------------------------------
 
 void GameplayManager::SetMyLevel(int /*level*/) {}

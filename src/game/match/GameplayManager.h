@@ -26,6 +26,10 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vector.h"
 
+namespace ra {
+class Joystick;
+}  // namespace ra
+
 namespace ra::game {
 
 class GameplayManager : public Behaviour {
@@ -60,6 +64,7 @@ class GameplayManager : public Behaviour {
   // descendants "leftdoor" and "rightdoor", and a first child whose collider is on only for
   // the current stage.
   std::vector<Prefab> basePrefab;
+  Ref<Joystick> myJoystick;                   // handed to the player's robot by its builder
   Ref<GameObject> joyStickCanvas;             // shown when a game starts, hidden on a loss
   std::vector<Ref<GameObject>> ObjToDisable;  // the menus, hidden when a game starts
   std::vector<Ref<GameObject>> objToDisableOnLeave;
@@ -101,6 +106,16 @@ class GameplayManager : public Behaviour {
 
   void Awake() override;
   void OnDestroy() override;
+
+  // Called by a computer robot's controller right after the robot was destroyed.
+  void checkForStageClear();
+  // Called by the player's robot's controller when it is destroyed in single player.
+  void GameOver();
+  // End of a multiplayer round, called by the robot controllers: the player's own robot was
+  // destroyed (loss; isGameStarted stays set) or the opponent's copy was (win; the round
+  // stops). Each raises its result event, then OnGameEnded.
+  void LoseMultiPlayer();
+  void WinMultiplayer();
 
   // Breadth-first search of the hierarchy under `root`, `root` included, for the first object
   // named `name`; null when there is none.

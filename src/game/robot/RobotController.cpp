@@ -1,0 +1,140 @@
+// RobotController, set-up: type, stats, vehicle, grip, rematch reset and the stage events.
+
+#include "game/robot/RobotController.h"
+
+#include <string>
+
+#include "game/levels/LevelManager.h"
+#include "game/match/GameplayManager.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Strings.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace ra::game {
+
+namespace {
+
+// Depth first below (and including) `root`, inactive objects too: the bar's parts by name.
+template <class T>
+T* FindNamed(GameObject* root, const std::string& name) {
+  if (!root) return nullptr;
+  for (T* c : root->GetComponentsInChildren<T>(true))
+    if (c->name() == name) return c;
+  return nullptr;
+}
+
+}  // namespace
+
+void RobotController::OnEnable() {
+  GameplayManager::OnStageCleared.Add(this, &RobotController::StageClear);
+  LevelManager::OnLevelCleared.Add(this, &RobotController::StageClear);
+  GameplayManager::OnStageStarted.Add(this, &RobotController::StageStarted);
+}
+
+void RobotController::OnDisable() {
+  GameplayManager::OnStageCleared.Remove(this, &RobotController::StageClear);
+  LevelManager::OnLevelCleared.Remove(this, &RobotController::StageClear);
+  GameplayManager::OnStageStarted.Remove(this, &RobotController::StageStarted);
+}
+
+void RobotController::Start() {
+  if (Rigidbody* body = myBody.get(); body && centerofMass)
+    body->SetCenterOfMass(centerofMass->localPosition());
+  startPos = transform()->position();
+  startingHealth = health;
+}
+
+void RobotController::SetControllerType(RobotControllerType _myType) {
+  myType = _myType;
+  if (myType != RobotControllerType::CPU) return;
+  transform()->SetRotation(Quaternion::Euler(0, static_cast<float>(Random::Range(0, 360)), 0));
+  if (Transform* indicator = myParts.indicator.get())
+    if (auto* renderer = indicator->GetComponent<MeshRenderer>()) renderer->SetEnabled(false);
+}
+
+void RobotController::SetRobotStats(const robotStats& _robotStats) {
+  GameObject* panel = Healthpanel.get();
+  healthbar = FindNamed<Image>(panel, "FillBar");
+  healthText = FindNamed<Text>(panel, "HealthText");
+  DamageText = FindNamed<Text>(panel, "Damage");
+  throbackForceText = FindNamed<Text>(panel, "PullBackForce");
+  if (panel && !(healthbar && healthText && DamageText && throbackForceText))
+    Debug::LogError("RobotController on '" + name() + "': the health bar '" + panel->name +
+                    "' lacks one of FillBar, HealthText, Damage, PullBackForce; fix the "
+                    "template RobotBuilder.health names");
+
+  myStats = _robotStats;
+  // Every controller starts as PLAYER, so every robot the builder makes doubles here.
+  if (myType == RobotControllerType::PLAYER) myStats.myHealth *= 2;
+  SetHealth(static_cast<float>(myStats.myHealth));
+  if (Text* t = throbackForceText.get()) t->text = std::to_string(myStats.ThrowBackForce);
+  if (Text* t = DamageText.get()) t->text = std::to_string(myStats.Damage);
+}
+
+void RobotController::MakeRobot() {
+  Rigidbody* body = gameObject()->AddComponent<Rigidbody>();
+  myBody = body;
+  WheelCollider* fl = nullptr;
+  WheelCollider* fr = nullptr;
+  WheelCollider* bl = nullptr;
+  WheelCollider* br = nullptr;
+  if (GameObject* g = myParts.wheelFL.get()) fl = g->AddComponent<WheelCollider>();
+  if (GameObject* g = myParts.wheelFR.get()) fr = g->AddComponent<WheelCollider>();
+  if (GameObject* g = myParts.wheelBL.get()) bl = g->AddComponent<WheelCollider>();
+  if (GameObject* g = myParts.wheelBR.get()) br = g->AddComponent<WheelCollider>();
+
+  AxleInfo front;
+  front.leftWheel = fl;
+  front.rightWheel = fr;
+  front.motor = true;
+  front.steering = true;
+  AxleInfo back;
+  back.leftWheel = bl;
+  back.rightWheel = br;
+  back.motor = false;
+  back.steering = false;
+  if (fl) fl->radius = myParts.wheelRadius1;
+  if (fr) fr->radius = myParts.wheelRadius1;
+  if (bl) bl->radius = myParts.wheelRadius2;
+  if (br) br->radius = myParts.wheelRadius2;
+  myParts.axleInfos = {front, back};
+  body->SetMass(static_cast<float>(myStats.mass));
+}
+
+void RobotController::ImproveControls() {
+  WheelFrictionCurve grip;
+  grip.extremumSlip = 0.0001f;
+  grip.extremumValue = 1;
+  grip.asymptoteSlip = 0.8f;
+  grip.asymptoteValue = 10000;
+  grip.stiffness = 1;
+  const Ref<GameObject>* wheels[] = {&myParts.wheelFL, &myParts.wheelFR, &myParts.wheelBL,
+                                     &myParts.wheelBR};
+  for (const Ref<GameObject>* w : wheels)
+    if (WheelCollider* c = Wheel(*w)) c->forwardFriction = grip;
+  for (const Ref<GameObject>* w : wheels)
+    if (WheelCollider* c = Wheel(*w)) c->sidewaysFriction = grip;
+}
+
+void RobotController::ResetToDefault() {
+  isDestroyed = false;
+  gameObject()->SetActive(true);
+  transform()->SetPositionAndRotation(startPos, Quaternion::identity());
+  SetHealth(startingHealth);
+  if (Rigidbody* body = myBody.get()) {
+    body->SetVelocity(Vector3::zero());
+    body->SetAngularVelocity(Vector3::zero());
+  }
+}
+
+WheelCollider* RobotController::Wheel(const Ref<GameObject>& wheel) const {
+  GameObject* g = wheel.get();
+  return g ? g->GetComponent<WheelCollider>() : nullptr;
+}
+
+}  // namespace ra::game

@@ -1,0 +1,134 @@
+#pragma once
+// RobotController: the behaviour of one robot, on its root object. RobotBuilder adds it and
+// sets it up (stats, parts, wheels, rigid body); the match manager then gives it its type and
+// its target. It drives the robot every physics step and owns its health and contacts.
+//
+// Sections of the implementation: set-up (RobotController.cpp) · the physics step, driving and
+// steering (RobotDriving.cpp) · health, damage, contacts and destruction (RobotCombat.cpp).
+//
+// Vehicle model: four wheel colliders on two axles, front-wheel drive and steering, the motor
+// torque either full or zero (no brake, no reverse). A robot turns only by steering its front
+// wheels toward a wanted heading: the player's joystick gives a heading on the screen (up is
+// the arena's +z), not a throttle; a computer robot heads for its target.
+//
+// Health lives in `health`, read and written through Health()/SetHealth(); `myStats.myHealth`
+// is the full-health value the bar divides by. A set at or below 0 destroys the robot once:
+// further sets while `isDestroyed` only refresh the bar (ResetToDefault re-arms it).
+
+#include "game/state/AxleInfo.h"
+#include "game/state/RobotParts.h"
+#include "game/state/robotStats.h"
+#include "platform/content/Prefab.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/Vector.h"
+
+namespace ra {
+class Collider;
+class Image;
+class Joystick;
+class NetworkView;
+class Rigidbody;
+class Text;
+class WheelCollider;
+struct Collision;
+}  // namespace ra
+
+namespace ra::game {
+
+enum class RobotControllerType { PLAYER = 0, CPU = 1, OTHERPLAYER = 2 };
+
+class RobotController : public Behaviour {
+ public:
+  // --- tuning constants of the step ------------------------------------------------------------
+  static constexpr float kAttackRange = 4.5f;         // an enemy closer than this is attacked
+  static constexpr float kDeveloperHealthStep = 200;  // keys H and J, AdHealth, RemoveHealth
+  static constexpr float kBackwardsForce = 1000000;   // key Space, newtons
+  static constexpr float kWallPush = 650000;          // newtons, away from a wall
+  static constexpr float kWallDamage = 5;
+  static constexpr float kRamPushPerForce = 10000;  // newtons per point of ThrowBackForce
+  static constexpr int kDiamondValue = 4;
+  static constexpr float kDiamondBurstHeight = 3;  // above the contact point
+
+  RobotParts myParts;
+  Ref<Rigidbody> myBody;
+  Ref<GameObject> Healthpanel;
+  float maxMotorTorque = 0;    // N·m at full drive
+  float maxSteeringAngle = 0;  // degrees
+  Ref<Transform> leftShoulder, RightShoulder;
+  Ref<Transform> leftCanon, RightCanon;
+  float SpinVelocity = 0;
+  float MovementSpeed = 0.5f;
+  Vector3 movementInAxis;  // shoulder turn per physics step, Euler degrees
+  RobotControllerType myType = RobotControllerType::PLAYER;
+  Ref<Joystick> myJoyStick;
+  Prefab rocketPrefab;
+  Ref<Image> healthbar;
+  Ref<Text> throbackForceText;
+  Ref<Text> DamageText;
+  Ref<Text> healthText;
+  Ref<Transform> centerofMass;
+  Ref<Transform> otherPlayer;  // a computer robot's target: the player's robot
+  bool isDestroyed = false;
+  Prefab explosionParticles, collisionParticles;
+  robotStats myStats;
+  Ref<NetworkView> myView;
+  Ref<NetworkView> OtherPlayerView;
+
+  // --- set-up (RobotBuilder, match managers) ---------------------------------------------------
+  void SetControllerType(RobotControllerType _myType);
+  void SetRobotStats(const robotStats& _robotStats);
+  void MakeRobot();
+  void ImproveControls();
+  void ResetToDefault();
+  void setSteerAngle(float angle);
+  void ApplyLocalPositionToVisuals(WheelCollider* collider);
+
+  // --- stage events -----------------------------------------------------------------------------
+  void StageClear();
+  void StageStarted();
+
+  // --- health and combat ----------------------------------------------------------------------
+  float Health() const { return health; }
+  void SetHealth(float value);
+  void ImproveHealth(float amount);
+  void AdHealth();
+  void RemoveHealth();
+  void Attack();
+  void StopAttack();
+  void NewTriggerFunction(GameObject* other);
+  void NewTriggerFunctionStay(GameObject* other);
+  void RemoveHealthOnNetwork(int damage);
+
+  bool stageIsCleared() const { return stageCleared; }
+
+  // --- engine callbacks -------------------------------------------------------------------------
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void FixedUpdate() override;
+  void OnCollisionEnter(const Collision& collision) override;
+  void OnTriggerEnter(Collider* other) override;
+
+ private:
+  void DriveAxles(float torque);
+  void ApplySteer();
+  void SteerTowardTarget();
+  void SteerWithJoystick();
+  void CheckPlayerAttacks();
+  void DestroyRobot();
+  void SpawnCollisionEffect(Vector3 point);
+  // The root's networking view when it is this game's; null otherwise (or when it has none).
+  NetworkView* OwnView() const;
+  WheelCollider* Wheel(const Ref<GameObject>& wheel) const;
+
+  bool stageCleared = false;
+  float health = 100;
+  Vector3 startPos;
+  float startingHealth = 0;
+  bool attacking = false;
+};
+
+}  // namespace ra::game
