@@ -1,8 +1,14 @@
 #include "game/GameRegistration.h"
 
+#include "game/levels/LevelClearPanel.h"
 #include "game/levels/LevelManager.h"
+#include "game/levels/LevelPanel.h"
+#include "game/match/CameraLerp.h"
+#include "game/match/CheckForTapInside.h"
 #include "game/match/GameplayManager.h"
 #include "game/match/InputManager.h"
+#include "game/match/MinimalCameraLerp.h"
+#include "game/match/diamondScript.h"
 #include "game/robot/RobotController.h"
 #include "game/robot/RocketScript.h"
 #include "game/robot/WeaponCollisionDetector.h"
@@ -14,6 +20,7 @@
 #include "game/state/RobotBodyBuilder.h"
 #include "game/state/RobotBuilder.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/render/RenderCodecs.h"
 
 namespace ra::game {
 
@@ -43,10 +50,14 @@ void RegisterGameComponents() {
   // match
   registry.Add<GameplayManager>("GameplayManager")
       .Field("basePrefab", &GameplayManager::basePrefab)
+      .Field("myJoystick", &GameplayManager::myJoystick)
       .Field("joyStickCanvas", &GameplayManager::joyStickCanvas)
       .Field("ObjToDisable", &GameplayManager::ObjToDisable)
       .Field("objToDisableOnLeave", &GameplayManager::objToDisableOnLeave)
       .Field("objToEnableOnLeave", &GameplayManager::objToEnableOnLeave)
+      .Field("levelText", &GameplayManager::levelText)
+      .Field("Diamonds", &GameplayManager::Diamonds)
+      .Field("LevelPlaces", &GameplayManager::LevelPlaces)
       .Field("armPart", &GameplayManager::armPart)
       .Field("leftShoulder", &GameplayManager::leftShoulder)
       .Field("RightShoulder", &GameplayManager::RightShoulder)
@@ -54,8 +65,28 @@ void RegisterGameComponents() {
       .Field("ArmsZScale", &GameplayManager::ArmsZScale)
       .Field("diamondPrefab", &GameplayManager::diamondPrefab)
       .Method("CreateArms", &GameplayManager::CreateArms)
-      .Method("DestroyArms", &GameplayManager::DestroyArms);
-  registry.Add<InputManager>("InputManager");
+      .Method("DestroyArms", &GameplayManager::DestroyArms)
+      .Method("LeaveGame", &GameplayManager::LeaveGame)
+      .Method("RestartLevel", &GameplayManager::RestartLevel);
+  registry.Add<InputManager>("InputManager")
+      .Field("isEnabled", &InputManager::isEnabled)
+      .Field("DrawingArea", &InputManager::DrawingArea)
+      .Field("UICAM", &InputManager::UICAM)
+      .Field("topLeft", &InputManager::topLeft)
+      .Field("bottomRight", &InputManager::bottomRight)
+      .Field("trailParent", &InputManager::trailParent);
+  registry.Add<CheckForTapInside>("CheckForTapInside");
+  registry.Add<diamondScript>("diamondScript");
+  registry.Add<CameraLerp>("CameraLerp")
+      .Field("MakerPosition", &CameraLerp::MakerPosition)
+      .Field("StagePosition", &CameraLerp::StagePosition)
+      .Field("FollowPosition", &CameraLerp::FollowPosition)
+      .Field("FollowRotation", &CameraLerp::FollowRotation)
+      .Field("playerTransform", &CameraLerp::playerTransform)
+      .Method("MakerToStage", &CameraLerp::MakerToStage)
+      .Method("StageToFollow", &CameraLerp::StageToFollow)
+      .Method("StageToMaker", &CameraLerp::StageToMaker);
+  registry.Add<MinimalCameraLerp>("MinimalCameraLerp");
 
   // robot
   RegisterEnum<RobotControllerType>({{"PLAYER", 0}, {"CPU", 1}, {"OTHERPLAYER", 2}});
@@ -107,6 +138,25 @@ void RegisterGameComponents() {
   registry.Add<LevelManager>("LevelManager")
       .Field("LevelJump", &LevelManager::LevelJump)
       .Method("GoToLevel", &LevelManager::GoToLevel);
+  registry.Add<LevelPanel>("LevelPanel")
+      .Field("stageGOs", &LevelPanel::stageGOs)
+      .Field("Filled", &LevelPanel::Filled)
+      .Field("Empty", &LevelPanel::Empty)
+      .Field("LevelClearedPanel", &LevelPanel::LevelClearedPanel)
+      .Method("OnLevelCleared", &LevelPanel::OnLevelCleared)
+      .Method("RemoveAllStageBars", &LevelPanel::RemoveAllStageBars);
+  registry.Add<LevelClearPanel>("LevelClearPanel")
+      .Field("LevelCleared", &LevelClearPanel::LevelCleared)
+      .Field("LevelFailed", &LevelClearPanel::LevelFailed)
+      .Field("nextLevel", &LevelClearPanel::nextLevel)
+      .Field("Retry", &LevelClearPanel::Retry)
+      .Field("RematchButton1", &LevelClearPanel::RematchButton1)
+      .Field("RematchButton2", &LevelClearPanel::RematchButton2)
+      .Field("AddFriendButton1", &LevelClearPanel::AddFriendButton1)
+      .Field("AddFriendButton2", &LevelClearPanel::AddFriendButton2)
+      .Method("LoadNextLevel", &LevelClearPanel::LoadNextLevel)
+      .Method("RestarteLevel", &LevelClearPanel::RestarteLevel)
+      .Method("GoToMenu", &LevelClearPanel::GoToMenu);
 }
 
 }  // namespace ra::game

@@ -1,5 +1,5 @@
-// Diamonds: the developer's gift through the balance's single writer, and the bursts of 3 to 7
-// diamonds a collision springs.
+// Diamonds: the developer's gift through the balance's single writer, the bursts of 3 to 7
+// diamonds a collision springs, and how a diamond removes itself.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/MatchFixture.h"
+#include "game/match/diamondScript.h"
 #include "game/state/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -69,6 +70,40 @@ TEST_F(DiamondTest, ABurstHoldsThreeToSevenDiamondsAroundThePoint) {
   // Three diamonds come with probability 1/5; seven with 4/5 · 3/5 · 2/5 · 1/5 = 24/625.
   EXPECT_NEAR(sizes[3] / 400.0, 0.2, 0.06);
   EXPECT_GT(sizes[7], 0);
+}
+
+TEST_F(DiamondTest, ADiamondBelowTheWorldIsRemovedOnce) {
+  diamondScript* gem = Make<diamondScript>("Gem");
+  Frames(1);
+  gem->transform()->SetPosition({0, -108.9f, 0});
+  Frames(1);
+  ASSERT_FALSE(gem->isDestroyed);
+  gem->transform()->SetPosition({0, -109.1f, 0});
+  Ref<GameObject> alive = gem->gameObject();
+  Engine::Current().Frame(kFrame);  // its check runs and its removal is due this frame
+  EXPECT_FALSE(alive);
+  // A second request before the removal changes nothing: one removal was scheduled.
+  diamondScript* other = Make<diamondScript>("Gem");
+  other->LocalDestroy();
+  other->LocalDestroy();
+  EXPECT_TRUE(other->isDestroyed);
+  Frames(1);
+}
+
+TEST_F(DiamondTest, DiamondsGoAwayWhenAGameStartsIsLeftOrRestarts) {
+  for (Event<>* e : {&GameplayManager::OnGameStarted, &GameplayManager::onGameLeave,
+                     &GameplayManager::OnMultiplayerRestarted}) {
+    std::vector<Ref<GameObject>> gems;
+    for (int i = 0; i < 3; ++i) gems.push_back(Make<diamondScript>("Gem")->gameObject());
+    e->Raise();
+    Frames(1);
+    for (const auto& g : gems) EXPECT_FALSE(g);
+  }
+  // A disabled diamond has let go of the events.
+  diamondScript* gem = Make<diamondScript>("Gem");
+  gem->gameObject()->SetActive(false);
+  GameplayManager::OnGameStarted.Raise();
+  EXPECT_FALSE(gem->isDestroyed);
 }
 
 }  // namespace

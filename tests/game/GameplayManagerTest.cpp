@@ -1,5 +1,5 @@
-// The diamond balance's single writer: the saved balance, the round's total and the analytics
-// event of each change, in one table; the balance stops at the ends of its 32-bit range.
+// The match manager: the diamond balance's single writer (saved balance, round total, analytics,
+// label); the arenas of a level; the stage and level results and their events; the labels.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "game/GameFixture.h"
+#include "game/MatchFixture.h"
 #include "game/match/GameplayManager.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/ui/Text.h"
 
 namespace ra::game {
 namespace {
@@ -66,6 +69,164 @@ TEST_F(AddDiamondsTest, EachChangeMovesBalanceAndRoundTotalAndIsReportedUnlessZe
     Destroy(match->gameObject());
     Frames(1);
   }
+}
+
+std::vector<nlohmann::json> Progressions(const std::filesystem::path& data) {
+  std::vector<nlohmann::json> out;
+  std::ifstream in(data / "analytics.jsonl");
+  for (std::string line; std::getline(in, line);) {
+    auto j = nlohmann::json::parse(line);
+    if (j["event"] == "progression") out.push_back(j);
+  }
+  return out;
+}
+
+// A level table and a match manager on the test arena, for the level in the saved progress.
+class MatchFlowTest : public test::MatchFixture {
+ protected:
+  MatchFlowTest() { WriteArena(); }
+
+  void Play(int level) {
+    PlayerPrefs::SetInt("CurrentLevel", level);
+    match_ = Make<GameplayManager>("GameplayManager", [this](GameplayManager& m) {
+      m.basePrefab = {Prefab::Load("Arena")};
+      m.levelText = label_;
+      m.Diamonds = diamonds_;
+      m.LevelPlaces = {place_};
+      m.joyStickCanvas = joystickCanvas_;
+    });
+    levels_ = Make<LevelManager>("LevelManager");
+    Frames(1);  // both start: the arenas are built
+  }
+
+  // Stands in for a stage's wave: n active robots.
+  void Wave(int n) {
+    match_->GeneratedAI.clear();
+    for (int i = 0; i < n; ++i) match_->GeneratedAI.push_back(GameObject::Create("cpu"));
+  }
+
+  Text* NewLabel(const char* name) { return GameObject::Create(name)->AddComponent<Text>(); }
+
+  Text* label_ = NewLabel("levelText");
+  Text* diamonds_ = NewLabel("Diamonds");
+  Text* place_ = NewLabel("LevelPlace");
+  GameObject* joystickCanvas_ = GameObject::Create("JoystickCanvas");
+  GameplayManager* match_ = nullptr;
+  LevelManager* levels_ = nullptr;
+};
+
+TEST_F(MatchFlowTest, ALevelGetsOneArenaPerStageInARowSixtyApart) {
+  struct Case {
+    int level, stages;
+  };
+  for (const Case c : {Case{1, 1}, Case{10, 2}, Case{20, 4}, Case{60, 5}}) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level);
+    log_.Clear();
+    Play(c.level);
+    ASSERT_EQ(match_->Basis.size(), static_cast<std::size_t>(c.stages));
+    EXPECT_EQ(log_.Count("Sawpnming"), c.stages - 1);
+    EXPECT_EQ(match_->currentbase, match_->Basis[0]);
+    const float step = c.stages > 1 ? match_->Basis[1]->transform()->position().x : 60;
+    EXPECT_EQ(std::fabs(step), 60.0f);
+    for (int i = 0; i < c.stages; ++i) {
+      EXPECT_EQ(match_->Basis[i]->transform()->position(), (Vector3{step * i, 0, 0}));
+      EXPECT_EQ(match_->Basis[i]->name, "Arena");
+    }
+    ASSERT_TRUE(match_->leftWall);
+    EXPECT_EQ(match_->leftWall->name, "leftdoor");
+    EXPECT_EQ(match_->rightWall->name, "rightdoor");
+    EXPECT_EQ(match_->leftWall->transform()->root(), match_->Basis[0]->transform());
+    EXPECT_EQ(label_->text, "LEVEL " + std::to_string(c.level));
+    EXPECT_EQ(place_->text, label_->text);
+    for (GameObject* g : {match_->gameObject(), levels_->gameObject()}) Destroy(g);
+    for (const auto& arena : match_->Basis) Destroy(arena);
+    Frames(1);
+  }
+}
+
+TEST_F(MatchFlowTest, TheDiamondLabelShowsTheSavedBalance) {
+  PlayerPrefs::SetInt("Diamonds", 321);
+  Play(1);
+  EXPECT_EQ(diamonds_->text, "321");
+  match_->AddDiamonds(0);
+  EXPECT_EQ(diamonds_->text, "321");
+  match_->AddDiamonds(-21);
+  EXPECT_EQ(diamonds_->text, "300");
+}
+
+TEST_F(MatchFlowTest, OnlyTheLastRobotOfAStageClearsIt) {
+  Play(10);  // two stages
+  match_->isGameStarted = true;
+  match_->currentLevelInfo = levels_->getCurrentLevelInfo();
+  bool startedInHandler = false;
+  int cleared = 0;
+  GameplayManager::OnStageCleared.Add([&] {
+    ++cleared;
+    startedInHandler = match_->isGameStarted;
+  });
+  Wave(2);
+  match_->GeneratedAI[0]->SetActive(false);
+  match_->checkForStageClear();
+  EXPECT_EQ(log_.Count("Stage Clearewd "), 1);
+  EXPECT_EQ(log_.Count("Stage1 info 2"), 1);
+  EXPECT_EQ(cleared, 0);
+  EXPECT_TRUE(match_->isGameStarted);
+
+  Destroy(match_->GeneratedAI[1]);  // a destroyed robot counts as gone too
+  Frames(1);
+  match_->checkForStageClear();
+  EXPECT_EQ(cleared, 1);
+  EXPECT_TRUE(startedInHandler);
+  EXPECT_FALSE(match_->isGameStarted);
+  EXPECT_TRUE(match_->isStageCleared);
+  EXPECT_FALSE(match_->isLevelCleared);
+  EXPECT_FALSE(levels_->isLevelCleared);
+}
+
+TEST_F(MatchFlowTest, TheLastStageEmptiedClearsTheLevel) {
+  Play(7);
+  match_->currentLevelInfo = levels_->getCurrentLevelInfo();
+  match_->isGameStarted = true;
+  int stageCleared = 0, levelCleared = 0;
+  GameplayManager::OnStageCleared.Add([&] { ++stageCleared; });
+  LevelManager::OnLevelCleared.Add([&] { ++levelCleared; });
+  PlayerPrefs::SetInt("Diamonds", 0);
+  Wave(1);
+  match_->GeneratedAI[0]->SetActive(false);
+  match_->checkForStageClear();
+  EXPECT_EQ(stageCleared, 0);
+  EXPECT_EQ(levelCleared, 1);
+  EXPECT_TRUE(match_->isLevelCleared);
+  EXPECT_TRUE(levels_->isLevelCleared);
+  EXPECT_EQ(log_.Count("Level Cleared"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("Diamonds") % 7, 0);
+  const auto events = Progressions(data_.path());
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["status"], "Complete");
+  EXPECT_EQ(events[0]["name"], "7");
+}
+
+TEST_F(MatchFlowTest, GameOverFailsTheLevelAndEndsTheGame) {
+  Play(3);
+  match_->isGameStarted = true;
+  int failed = 0, ended = 0;
+  bool failedFlagInHandler = true;
+  LevelManager::OnLevelFailed.Add([&] {
+    ++failed;
+    failedFlagInHandler = levels_->isLevelFailed;
+  });
+  GameplayManager::OnGameEnded.Add([&] { ++ended; });
+  match_->GameOver();
+  EXPECT_EQ(failed, 1);
+  EXPECT_EQ(ended, 1);
+  EXPECT_FALSE(failedFlagInHandler);
+  EXPECT_TRUE(levels_->isLevelFailed);
+  EXPECT_TRUE(match_->isGameStarted);  // the robots are held by isLevelFailed instead
+  EXPECT_FALSE(joystickCanvas_->activeSelf());
+  const auto events = Progressions(data_.path());
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["status"], "Fail");
+  EXPECT_EQ(events[0]["name"], "3");
 }
 
 }  // namespace

@@ -37,6 +37,27 @@ class MatchFixture : public GameFixture {
     std::ofstream(path, std::ios::binary) << text;
   }
 
+  // An arena template "Arena" with the named places the match looks up: the stage floor as its
+  // first child, the spawn points and camera place as direct children, the doors deeper down
+  // (at x -20 and 20 from the arena's origin, which stands at `origin`).
+  void WriteArena(const std::string& origin = "[0, 0, 0]") {
+    Write("prefabs/Arena.json", R"({"name": "Arena", "transform": {"position": )" + origin +
+                                    R"(}, "children": [
+        {"name": "Floor"},
+        {"name": "PlayerPos", "transform": {"position": [-10, 1, 0]}},
+        {"name": "OtherPos", "transform": {"position": [10, 1, 0]}},
+        {"name": "AIPos0", "transform": {"position": [10, 1, 0]}},
+        {"name": "AIPos1", "transform": {"position": [10, 1, 3]}},
+        {"name": "AIPos2", "transform": {"position": [10, 1, -3]}},
+        {"name": "AIPos3", "transform": {"position": [5, 1, 3]}},
+        {"name": "AIPos4", "transform": {"position": [5, 1, -3]}},
+        {"name": "CameraPos", "transform": {"position": [0, 12, -14]}},
+        {"name": "Walls", "children": [
+          {"name": "West", "children": [{"name": "leftdoor", "transform": {"position": [-20, 0, 0]}}]},
+          {"name": "East", "children": [{"name": "rightdoor", "transform": {"position": [20, 0, 0]}}]}
+        ]}]})");
+  }
+
   ra::test::TempDir content_{"ra-match-content"};
 };
 

@@ -8,12 +8,17 @@
 #include <limits>
 
 #include "game/match/InputManager.h"
+#include "game/state/GameManager.h"
+#include "game/state/PartCatalogue.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Layers.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Strings.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/services/Analytics.h"
 
 namespace ra::game {
@@ -44,6 +49,24 @@ void GameplayManager::OnDestroy() {
   if (isTheInstance()) instance = nullptr;
 }
 
+void GameplayManager::OnEnable() {
+  if (!isTheInstance()) return;
+  LevelManager::OnLevelLoaded.Add(this, &GameplayManager::LoadNextLevel);
+  LevelManager::OnLevelReloaded.Add(this, &GameplayManager::ReloadSameLevel);
+}
+
+void GameplayManager::OnDisable() {
+  LevelManager::OnLevelLoaded.Remove(this, &GameplayManager::LoadNextLevel);
+  LevelManager::OnLevelReloaded.Remove(this, &GameplayManager::ReloadSameLevel);
+}
+
+void GameplayManager::Start() {
+  if (!isTheInstance()) return;
+  MakeStage();
+  ShowLevelText(LevelManager::instance ? LevelManager::instance->myCurrentLevel : 1);
+  RefreshDiamondLabel();
+}
+
 // --- arenas --------------------------------------------------------------------------------
 
 GameObject* GameplayManager::FindDeepChild(Transform* root, std::string_view name) {
@@ -58,18 +81,150 @@ GameObject* GameplayManager::FindDeepChild(Transform* root, std::string_view nam
   return nullptr;
 }
 
+namespace {
+// The collider that is on only for the current stage's arena: on the arena's first child.
+void SetStageCollider(GameObject* arena, bool enabled) {
+  if (!arena || arena->transform()->childCount() == 0) return;
+  if (Collider* c = arena->transform()->GetChild(0)->gameObject()->GetComponent<Collider>())
+    c->SetEnabled(enabled);
+}
+
+// A spawn point of the arena by name (a direct child); reported when the template lacks it.
+Transform* SpawnPoint(GameObject* arena, const std::string& name) {
+  Transform* t = arena ? arena->transform()->Find(name) : nullptr;
+  if (!t && arena)
+    Debug::LogError(Str("GameplayManager: arena '", arena->name, "' has no child \"", name,
+                        "\"; the robot starts at the arena's origin. Add it to the template."));
+  return t;
+}
+}  // namespace
+
+void GameplayManager::MakeStage() {
+  if (basePrefab.empty()) {
+    Debug::LogError(
+        "GameplayManager.MakeStage: basePrefab is empty; set the arena templates "
+        "in the scene");
+    return;
+  }
+  const Prefab& arena =
+      basePrefab[static_cast<std::size_t>(Random::Range(0, static_cast<int>(basePrefab.size())))];
+  GameObject* first = Instantiate(arena);
+  if (first) first->transform()->SetRotation(Quaternion::identity());
+  currentbase = first;
+  leftWall = FindDeepChild(first ? first->transform() : nullptr, "leftdoor");
+  rightWall = FindDeepChild(first ? first->transform() : nullptr, "rightdoor");
+  Basis.clear();
+  Basis.push_back(first);
+  const float direction = Random::Range(0, 2) == 0 ? kStageSpacing : -kStageSpacing;
+  LevelManager* levels = LevelManager::instance.get();
+  const int stages = levels ? levels->getStagesForLevel(levels->myCurrentLevel) : 1;
+  const Vector3 origin = first ? first->transform()->position() : Vector3::zero();
+  for (int i = 1; i < stages; ++i) {
+    Debug::Log("Sawpnming");
+    GameObject* copy = Instantiate(arena, origin + Vector3(direction * static_cast<float>(i), 0, 0),
+                                   Quaternion::identity());
+    SetStageCollider(copy, false);
+    Basis.push_back(copy);
+  }
+}
+
+// --- single-player game --------------------------------------------------------------------
+
+namespace {
+// A computer robot's part: catalogue entry number - 1, clamped into the list, so a number
+// drawn past the end of a small catalogue takes its last entry. Null for an empty list.
+template <class Record>
+const Record* DrawnPart(const std::vector<Record>& list, int number) {
+  if (list.empty()) return nullptr;
+  return &list[static_cast<std::size_t>(
+      std::clamp(number - 1, 0, static_cast<int>(list.size()) - 1))];
+}
+
+int DrawRobotCount(const LevelManager::LevelInfo& info) {
+  return std::min(Random::Range(info.numberOfEnemies,
+                                info.numberOfEnemies + info.deviationToNumberOfEnemies + 1),
+                  GameplayManager::kMaxRobots);
+}
+}  // namespace
+
+void GameplayManager::DestroyComputerRobots() {
+  for (const Ref<GameObject>& robot : GeneratedAI) Destroy(robot);
+}
+
+void GameplayManager::StartGame() {
+  myGameType = GameType::SINGLEPLAYER;
+  isMPGameLost = isMPGameWon = false;
+  totalDiamondsCaughtThisRound = 0;
+  for (const Ref<GameObject>& g : ObjToDisable)
+    if (g) g->SetActive(false);
+  DestroyComputerRobots();
+  isGameStarted = true;
+  LevelManager* levels = LevelManager::instance.get();
+  if (!levels) {
+    Debug::LogError(
+        "GameplayManager.StartGame: no LevelManager in the scene to read the level "
+        "from; add one");
+    return;
+  }
+  levels->isLevelFailed = false;
+  ShowJoystick();
+  Destroy(GeneratedRobot);
+  GeneratedRobot = nullptr;
+
+  currentLevelInfo = levels->getCurrentLevelInfo();
+  const LevelManager::LevelInfo info = currentLevelInfo;
+  const int count = DrawRobotCount(info);
+  GeneratedAI.assign(static_cast<std::size_t>(count), nullptr);
+
+  Debug::Log(Str("Total bots", count));
+  Debug::Log(Str("total count", levels->allLevelsD.size()));
+
+  if (OnGameStarted.hasHandlers()) OnGameStarted.Raise();
+  ReportProgression(Analytics::ProgressionStatus::Start);
+}
+
 // --- stages and results --------------------------------------------------------------------
+
+void GameplayManager::StartNextStage() {
+  if (OnStageStarted.hasHandlers()) OnStageStarted.Raise();
+  isGameStarted = true;
+  isStageCleared = false;
+  LevelManager* levels = LevelManager::instance.get();
+  if (!levels) return;
+  const int stage = levels->myCurrentStage;
+  if (stage < 1 || stage > static_cast<int>(Basis.size()) || !Basis[stage - 1]) {
+    Debug::LogError(Str("GameplayManager.StartNextStage: stage ", stage, " has no arena (the ",
+                        "level has ", Basis.size(), "); the stage is not started"));
+    return;
+  }
+  SetStageCollider(currentbase.get(), false);
+  currentbase = Basis[static_cast<std::size_t>(stage - 1)];
+  SetStageCollider(currentbase.get(), true);
+  leftWall = FindDeepChild(currentbase->transform(), "leftdoor");
+  rightWall = FindDeepChild(currentbase->transform(), "rightdoor");
+
+  if (GameObject* player = GeneratedRobot.get()) {
+    if (Transform* at = SpawnPoint(currentbase.get(), "PlayerPos"))
+      player->transform()->SetPosition(at->position());
+    if (Rigidbody* body = player->GetComponent<Rigidbody>()) body->SetVelocity(Vector3::zero());
+  }
+
+  const LevelManager::LevelInfo info = levels->getCurrentLevelInfo();
+  const int count = DrawRobotCount(info);
+  DestroyComputerRobots();
+  GeneratedAI.assign(static_cast<std::size_t>(count), nullptr);
+}
 
 void GameplayManager::checkForStageClear() {
   Debug::Log("Stage Clearewd ");
-  // Destroyed robots are deactivated by their controller, not removed from the list.
   const bool empty = std::none_of(GeneratedAI.begin(), GeneratedAI.end(),
-                                  [](const Ref<GameObject>& r) { return r && r->activeSelf(); });
+                                  [](const auto& r) { return r && r->activeSelf(); });
   LevelManager* levels = LevelManager::instance.get();
   const int stage = levels ? levels->myCurrentStage : 1;
   Debug::Log(Str("Stage", stage, " info ", currentLevelInfo.NoOfStages));
   if (!empty) return;
   if (stage == currentLevelInfo.NoOfStages) {
+    ReportProgression(Analytics::ProgressionStatus::Complete);
     isLevelCleared = true;
     Debug::Log("Level Cleared");
     if (levels) levels->ClearLevel();
@@ -83,9 +238,58 @@ void GameplayManager::checkForStageClear() {
 void GameplayManager::GameOver() {
   if (joyStickCanvas) joyStickCanvas->SetActive(false);
   // isGameStarted stays set: LevelManager::isLevelFailed holds every robot still.
+  ReportProgression(Analytics::ProgressionStatus::Fail);
   if (LevelManager* levels = LevelManager::instance.get()) levels->LevelFaield();
   if (OnGameEnded.hasHandlers()) OnGameEnded.Raise();
 }
+
+void GameplayManager::LoadNextLevel() { RebuildLevel(); }
+
+void GameplayManager::ReloadSameLevel() { RebuildLevel(); }
+
+void GameplayManager::RebuildLevel() {
+  LevelManager* levels = LevelManager::instance.get();
+  if (levels) levels->myCurrentStage = 1;
+  DestroyArenas();
+  MakeStage();
+  ShowLevelText(levels ? levels->myCurrentLevel : 1);
+  StartGame();
+}
+
+void GameplayManager::RestartLevel() {
+  SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex);
+}
+
+void GameplayManager::DestroyArenas() {
+  for (const Ref<GameObject>& arena : Basis) Destroy(arena);
+  Basis.clear();
+}
+
+void GameplayManager::ReportProgression(Analytics::ProgressionStatus status) {
+  LevelManager* levels = LevelManager::instance.get();
+  float health = 0;
+  Analytics::NewProgressionEvent(status, Str(levels ? levels->myCurrentLevel : 1),
+                                 static_cast<int>(health));
+}
+
+// --- leaving -------------------------------------------------------------------------------
+
+void GameplayManager::LeaveGame() {
+  if (onGameLeave.hasHandlers()) onGameLeave.Raise();
+  for (const Ref<GameObject>& g : objToDisableOnLeave)
+    if (g) g->SetActive(false);
+  for (const Ref<GameObject>& g : objToEnableOnLeave)
+    if (g) g->SetActive(true);
+  isGameStarted = false;
+  Destroy(GeneratedRobot);
+  if (myGameType != GameType::SINGLEPLAYER) return;  // the room's leave belongs to the room client
+  DestroyArenas();
+  DestroyComputerRobots();
+  if (LevelManager* levels = LevelManager::instance.get()) levels->myCurrentStage = 1;
+  MakeStage();
+}
+
+// --- multiplayer results -------------------------------------------------------------------
 
 void GameplayManager::LoseMultiPlayer() {
   isMPGameLost = true;
@@ -102,7 +306,24 @@ void GameplayManager::WinMultiplayer() {
 
 // --- labels --------------------------------------------------------------------------------
 
-void GameplayManager::SetMyLevel(int /*level*/) {}
+void GameplayManager::SetMyLevel(int level) {
+  for (const Ref<Text>& label : LevelPlaces)
+    if (label) label->text = Str("LEVEL ", level);
+}
+
+void GameplayManager::ShowLevelText(int level) {
+  if (levelText) levelText->text = Str("LEVEL ", level);
+  SetMyLevel(level);
+}
+
+void GameplayManager::RefreshDiamondLabel() {
+  if (Diamonds) Diamonds->text = Str(PlayerPrefs::GetInt("Diamonds"));
+}
+
+void GameplayManager::ShowJoystick() {
+  if (myJoystick) myJoystick->gameObject()->SetActive(true);
+  if (joyStickCanvas) joyStickCanvas->SetActive(true);
+}
 
 // --- diamonds ------------------------------------------------------------------------------
 
@@ -115,6 +336,7 @@ void GameplayManager::AddDiamonds(int amount) {
   else if (amount < 0)
     Analytics::NewResourceEvent(Analytics::ResourceFlowType::Sink, "Diamonds",
                                 static_cast<float>(-static_cast<long long>(amount)), "Gem", "");
+  RefreshDiamondLabel();
 }
 
 void GameplayManager::ProduceDiamonds(Vector3 point) {

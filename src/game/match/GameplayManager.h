@@ -25,10 +25,9 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vector.h"
-
-namespace ra {
-class Joystick;
-}  // namespace ra
+#include "platform/services/Analytics.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Text.h"
 
 namespace ra::game {
 
@@ -69,6 +68,9 @@ class GameplayManager : public Behaviour {
   std::vector<Ref<GameObject>> ObjToDisable;  // the menus, hidden when a game starts
   std::vector<Ref<GameObject>> objToDisableOnLeave;
   std::vector<Ref<GameObject>> objToEnableOnLeave;
+  Ref<Text> levelText;                 // "LEVEL <n>"
+  Ref<Text> Diamonds;                  // the saved balance
+  std::vector<Ref<Text>> LevelPlaces;  // the player's own level on the match screens
   // The arm segment, one copy per stroke point, and the two shoulders the arms hang on; the
   // first child of each shoulder is the pose an arm takes there.
   Prefab armPart;
@@ -105,8 +107,17 @@ class GameplayManager : public Behaviour {
   std::string myFirstName = "Player5522";
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
   void OnDestroy() override;
 
+  // Builds the current level's arenas: one template drawn for the level, one copy per stage.
+  void MakeStage();
+  // Starts a single-player game on the current arena: the player's robot, the first wave.
+  void StartGame();
+  // Moves the match to the next stage; called by the stage camera once it is there.
+  void StartNextStage();
   // Called by a computer robot's controller right after the robot was destroyed.
   void checkForStageClear();
   // Called by the player's robot's controller when it is destroyed in single player.
@@ -116,6 +127,13 @@ class GameplayManager : public Behaviour {
   // stops). Each raises its result event, then OnGameEnded.
   void LoseMultiPlayer();
   void WinMultiplayer();
+  // Handlers of LevelManager::OnLevelLoaded and OnLevelReloaded: rebuild and start the level.
+  void LoadNextLevel();
+  void ReloadSameLevel();
+  // Reloads the scene that is loaded now. Nothing in the game calls it.
+  void RestartLevel();
+  // Leaves the running game (the leave buttons of the match screens).
+  void LeaveGame();
 
   // Breadth-first search of the hierarchy under `root`, `root` included, for the first object
   // named `name`; null when there is none.
@@ -137,6 +155,15 @@ class GameplayManager : public Behaviour {
  private:
   // The first copy is the one that plays; a duplicate from a reloaded scene only goes away.
   bool isTheInstance() const { return instance.get() == this; }
+  void RebuildLevel();
+  void DestroyArenas();
+  void DestroyComputerRobots();
+  void ShowJoystick();
+  // levelText and the LevelPlaces labels.
+  void ShowLevelText(int level);
+  void RefreshDiamondLabel();
+  // Progression event: the level as the name, the player's robot's health as the score.
+  void ReportProgression(Analytics::ProgressionStatus status);
 };
 
 }  // namespace ra::game

@@ -7,9 +7,13 @@
 
 #include <vector>
 
+#include "game/match/CheckForTapInside.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/Vector.h"
+#include "platform/render/Camera.h"
 
 namespace ra::game {
 
@@ -20,6 +24,20 @@ class InputManager : public Behaviour {
 
   // Set to the component each time it is enabled.
   static inline Ref<InputManager> instance;
+
+  // --- scene settings ------------------------------------------------------------------------
+  bool isEnabled = true;  // while false every pointer is ignored
+  Ref<CheckForTapInside> DrawingArea;
+  Ref<Camera> UICAM;  // converts screen positions into the box's world space
+  // The box's corners; their world x and y bound the stroke.
+  Ref<Transform> topLeft;
+  Ref<Transform> bottomRight;
+  Ref<GameObject> trailParent;  // follows the finger; its trail renderer shows the stroke
+
+  // --- state ---------------------------------------------------------------------------------
+  bool inputStarted = false;  // a stroke has begun and not ended
+  bool isInputting = false;   // points are being recorded
+  Vector2 initialPos;         // world x, y of the stroke's first point
 
   // The stroke, each point relative to its first one, which is always (0, 0). Kept until the
   // next stroke begins.
@@ -32,6 +50,14 @@ class InputManager : public Behaviour {
   void AddNumbersToEmptyPlaces();
 
   void OnEnable() override;
+  void Update() override;
+
+ private:
+  // The pointer in the box's world space, limited to the box.
+  Vector2 ClampedPointer() const;
+  // Moves the trail to `p`, keeping its own z.
+  void MoveTrail(Vector2 p) const;
+  void SetTrail(bool on) const;
 };
 
 }  // namespace ra::game

@@ -1,0 +1,111 @@
+#include "game/levels/LevelClearPanel.h"
+
+#include "game/levels/LevelManager.h"
+#include "game/match/GameplayManager.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Strings.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/Image.h"
+
+namespace ra::game {
+
+namespace {
+void SetUsable(const Ref<Button>& button, bool usable) {
+  if (button) button->interactable = usable;
+}
+void SetShown(const Ref<Button>& button, bool shown) {
+  if (button) button->gameObject()->SetActive(shown);
+}
+}  // namespace
+
+void LevelClearPanel::Awake() { EnableRematch(); }
+
+void LevelClearPanel::OnEnable() {
+  LevelManager::OnLevelCleared.Add(this, &LevelClearPanel::showLevelCleared);
+  LevelManager::OnLevelFailed.Add(this, &LevelClearPanel::showLevelFailed);
+  GameplayManager::OnMultiplayerWin.Add(this, &LevelClearPanel::ShowMultiplayerGameWin);
+  GameplayManager::OnMultiplayerLose.Add(this, &LevelClearPanel::ShowMultiplayerGameLose);
+  GameplayManager::OnMultiplayerRestarted.Add(this, &LevelClearPanel::OnMultiplayerRestarted);
+  EnableRematch();
+  Debug::Log("Activatting rematch button");
+}
+
+void LevelClearPanel::OnDisable() {
+  LevelManager::OnLevelCleared.Remove(this, &LevelClearPanel::showLevelCleared);
+  LevelManager::OnLevelFailed.Remove(this, &LevelClearPanel::showLevelFailed);
+  GameplayManager::OnMultiplayerWin.Remove(this, &LevelClearPanel::ShowMultiplayerGameWin);
+  GameplayManager::OnMultiplayerLose.Remove(this, &LevelClearPanel::ShowMultiplayerGameLose);
+  GameplayManager::OnMultiplayerRestarted.Remove(this, &LevelClearPanel::OnMultiplayerRestarted);
+}
+
+GameObject* LevelClearPanel::View(int index) const {
+  if (index < transform()->childCount()) return transform()->GetChild(index)->gameObject();
+  Debug::LogError(Str("LevelClearPanel '", gameObject()->name, "' has no view ", index,
+                      "; it needs three children: the single-player result, the multiplayer "
+                      "win and the multiplayer loss"));
+  return nullptr;
+}
+
+void LevelClearPanel::ShowView(int index, bool shown) const {
+  if (GameObject* view = View(index)) view->SetActive(shown);
+}
+
+void LevelClearPanel::showLevelCleared() {
+  ShowView(0, true);
+  if (GameObject* view = View(0))
+    if (Image* image = view->GetComponent<Image>()) image->sprite = LevelCleared;
+  SetShown(nextLevel, true);
+  SetShown(Retry, false);
+}
+
+void LevelClearPanel::showLevelFailed() {
+  ShowView(0, true);
+  if (GameObject* view = View(0))
+    if (Image* image = view->GetComponent<Image>()) image->sprite = LevelFailed;
+  SetShown(nextLevel, false);
+  SetShown(Retry, true);
+}
+
+void LevelClearPanel::EnableRematch() const {
+  SetUsable(RematchButton1, true);
+  SetUsable(RematchButton2, true);
+}
+
+void LevelClearPanel::EnableResultButtons() const {
+  EnableRematch();
+  // The opponent's friendship is learnt from the room client; offline nobody is a friend yet.
+  SetUsable(AddFriendButton1, true);
+  SetUsable(AddFriendButton2, true);
+}
+
+void LevelClearPanel::ShowMultiplayerGameWin() {
+  ShowView(1, true);
+  EnableResultButtons();
+}
+
+void LevelClearPanel::ShowMultiplayerGameLose() {
+  ShowView(2, true);
+  EnableResultButtons();
+}
+
+void LevelClearPanel::OnMultiplayerRestarted() {
+  ShowView(1, false);
+  ShowView(2, false);
+}
+
+void LevelClearPanel::LoadNextLevel() {
+  PlayerPrefs::SetInt("CurrentLevel", PlayerPrefs::GetInt("CurrentLevel") + 1);
+  ShowView(0, false);
+  if (LevelManager::instance) LevelManager::instance->LoadNextLevel();
+}
+
+void LevelClearPanel::RestarteLevel() {
+  ShowView(0, false);
+  if (LevelManager::instance) LevelManager::instance->ReloadThisLevel();
+}
+
+void LevelClearPanel::GoToMenu() { SceneManager::LoadScene(SceneManager::GetActiveScene().name); }
+
+}  // namespace ra::game

@@ -1,0 +1,78 @@
+#include "game/match/CameraLerp.h"
+
+#include "game/match/GameplayManager.h"
+#include "platform/engine/Mathf.h"
+#include "platform/engine/Time.h"
+
+namespace ra::game {
+
+void CameraLerp::MakerToStage() {
+  MakerToStagePosition = true;
+  StageToFollowPosition = false;
+  StageToMakerPosition = false;
+  Invoke(&CameraLerp::StageToFollow, kStageToFollowDelay);
+}
+
+void CameraLerp::StageToFollow() {
+  MakerToStagePosition = false;
+  StageToFollowPosition = true;
+  StageToMakerPosition = false;
+}
+
+void CameraLerp::StageToMaker() {
+  MakerToStagePosition = false;
+  StageToFollowPosition = false;
+  StageToMakerPosition = true;
+}
+
+Vector3 CameraLerp::TargetPosition() const {
+  return playerTransform ? playerTransform->position() : Vector3::zero();
+}
+
+void CameraLerp::Start() {
+  MakerToStagePosition = StageToFollowPosition = StageToMakerPosition = false;
+  isFollowing = false;
+  offset = transform()->position() - TargetPosition();
+  StageToMakerPosition = true;  // the opening move
+}
+
+bool CameraLerp::Glide(Vector3 from, Vector3 to) {
+  const float t = Mathf::Clamp01(TotalTime);
+  transform()->SetPosition(from + (to - from) * t);
+  if (playerTransform) transform()->LookAt(playerTransform.get());
+  TotalTime += Time::deltaTime();
+  if (TotalTime < 1) return false;
+  TotalTime = 0;
+  return true;
+}
+
+void CameraLerp::Update() {
+  if (MakerToStagePosition && Glide(MakerPosition, StagePosition)) MakerToStagePosition = false;
+
+  if (StageToFollowPosition) {
+    if (!cameIn) {
+      cameIn = true;
+      comingInRotaiton = transform()->rotation();
+    }
+    const float t = Mathf::Clamp01(TotalTime);
+    transform()->SetPosition(StagePosition + (FollowPosition - StagePosition) * t);
+    transform()->SetRotation(
+        Quaternion::Lerp(comingInRotaiton, Quaternion::Euler(FollowRotation), t));
+    TotalTime += kFollowMoveSpeed * Time::deltaTime();
+    if (TotalTime >= 1) {
+      offset = transform()->position() - TargetPosition();
+      isFollowing = true;
+      cameIn = false;
+      TotalTime = 0;
+      if (GameplayManager::instance) GameplayManager::instance->StartGame();
+      StageToFollowPosition = false;
+    }
+  }
+
+  if (StageToMakerPosition && Glide(StagePosition, MakerPosition)) StageToMakerPosition = false;
+
+  if (GameplayManager::instance && GameplayManager::instance->isGameStarted)
+    transform()->SetPosition(TargetPosition() + offset);
+}
+
+}  // namespace ra::game

@@ -1,0 +1,57 @@
+#pragma once
+// CameraLerp: the match camera's moves between three fixed views, then following the target.
+//
+//   opening: stage view -> maker view (1 s)
+//   MakerToStage(): maker view -> stage view (1 s); 2 s after the call StageToFollow()
+//   StageToFollow(): stage view -> follow view (1/3 s), then GameplayManager::StartGame()
+//   while a game runs: camera = target + the offset it had when the follow move ended
+//
+// Moves advance by frame time. Each frame places the camera with the progress reached before
+// that frame's time is added, so a move's last frame stops just short of its end, and a move
+// started while another runs begins at the progress already reached.
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Quaternion.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/Vector.h"
+
+namespace ra::game {
+
+class CameraLerp : public Behaviour {
+ public:
+  static constexpr float kStageToFollowDelay = 2.0f;  // seconds after MakerToStage
+  static constexpr float kFollowMoveSpeed = 3.0f;     // the follow move takes 1/3 s
+
+  // --- scene settings ------------------------------------------------------------------------
+  Vector3 MakerPosition;
+  Vector3 StagePosition;
+  Vector3 FollowPosition;
+  Vector3 FollowRotation;  // Euler angles, degrees
+  // Looked at during the maker and stage moves, followed during a game.
+  Ref<Transform> playerTransform;
+
+  // --- state ---------------------------------------------------------------------------------
+  bool MakerToStagePosition = false;
+  bool StageToFollowPosition = false;
+  bool StageToMakerPosition = false;
+  float TotalTime = 0;  // progress of the running move, 0..1
+  Vector3 offset;       // camera minus target while following
+  bool cameIn = false;  // the follow move has taken its starting rotation
+  Quaternion comingInRotaiton;
+  bool isFollowing = false;
+
+  void MakerToStage();
+  void StageToFollow();
+  void StageToMaker();
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  // The maker/stage glide from `from` to `to`, looking at the target; true when it ended.
+  bool Glide(Vector3 from, Vector3 to);
+  Vector3 TargetPosition() const;
+};
+
+}  // namespace ra::game

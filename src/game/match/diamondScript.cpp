@@ -1,0 +1,47 @@
+#include "game/match/diamondScript.h"
+
+#include "game/match/GameplayManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace ra::game {
+
+void diamondScript::OnEnable() {
+  GameplayManager::OnMultiplayerRestarted.Add(this, &diamondScript::LocalDestroy);
+  GameplayManager::OnGameStarted.Add(this, &diamondScript::LocalDestroy);
+  GameplayManager::onGameLeave.Add(this, &diamondScript::LocalDestroy);
+}
+
+void diamondScript::OnDisable() {
+  GameplayManager::OnMultiplayerRestarted.Remove(this, &diamondScript::LocalDestroy);
+  GameplayManager::OnGameStarted.Remove(this, &diamondScript::LocalDestroy);
+  GameplayManager::onGameLeave.Remove(this, &diamondScript::LocalDestroy);
+}
+
+void diamondScript::Start() {
+  if (Rigidbody* body = GetComponent<Rigidbody>()) {
+    // Drawn in the order x, y, z, then the three spin values.
+    float x = Random::Range(-10.0f, 10.0f);
+    float y = Random::Range(0.0f, 10.0f);
+    float z = Random::Range(-10.0f, 10.0f);
+    body->SetVelocity({x, y, z});
+    float sx = Random::Range(-600.0f, 600.0f);
+    float sy = Random::Range(-600.0f, 600.0f);
+    float sz = Random::Range(-600.0f, 600.0f);
+    body->SetAngularVelocity({sx, sy, sz});
+  }
+}
+
+void diamondScript::Update() {
+  if (transform()->position().y < kFloor) LocalDestroy();
+}
+
+void diamondScript::LocalDestroy() {
+  if (isDestroyed) return;
+  isDestroyed = true;
+  Destroy(gameObject());
+}
+
+}  // namespace ra::game
