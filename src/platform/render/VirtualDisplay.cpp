@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,8 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
     return;
   }
   if (pid_ == 0) {
+    // A test that crashes must not leave its server behind.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     close(fds[0]);
     const int devnull = open("/dev/null", O_WRONLY);
     if (devnull >= 0) {

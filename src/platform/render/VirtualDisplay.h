@@ -2,7 +2,8 @@
 // An X virtual framebuffer (Xvfb) started for this process, so render tests, benchmarks and
 // screenshot runs can open a real window on a machine without a screen. Xvfb picks a free
 // display number itself (-displayfd), so several runs can start their own side by side.
-// The server is stopped, by its process id, when the object goes.
+// The server is stopped, by its process id, when the object goes, and dies with this process
+// if it ends without that.
 
 #include <sys/types.h>
 

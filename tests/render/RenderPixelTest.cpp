@@ -1,0 +1,250 @@
+// Known scenes drawn in a real window; the pixels read back say what reached the screen.
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "render/WindowFixture.h"
+
+namespace ra {
+namespace {
+
+const Color kSky{0.2f, 0.4f, 0.6f, 1};
+
+class RenderPixelTest : public test::WindowFixture {
+ protected:
+  Camera* MakeCamera(Color background = kSky, Vector3 position = {0, 0, -5}) {
+    GameObject* g = GameObject::Create("Main Camera");
+    g->tag = "MainCamera";
+    g->transform()->SetPosition(position);
+    Camera* c = g->AddComponent<Camera>();
+    c->backgroundColor = background;
+    return c;
+  }
+  static MeshRenderer* MakeMesh(const char* mesh, Vector3 position, Color color,
+                                const char* shader = "Standard", int layer = 0) {
+    GameObject* g = GameObject::Create(mesh);
+    g->layer = layer;
+    g->transform()->SetPosition(position);
+    g->AddComponent<MeshFilter>()->mesh = Mesh::Primitive(mesh);
+    auto* r = g->AddComponent<MeshRenderer>();
+    r->material()->shader = Shader::Find(shader);
+    r->material()->SetColor(color);
+    return r;
+  }
+  static Light* MakeLight(Vector3 euler) {
+    GameObject* g = GameObject::Create("Directional Light");
+    g->transform()->SetEulerAngles(euler);
+    return g->AddComponent<Light>();
+  }
+  // The pixel a world point lands on.
+  static std::pair<int, int> PixelOf(const Camera* cam, Vector3 world) {
+    const Vector3 s = cam->WorldToScreenPoint(world);
+    return {static_cast<int>(s.x), static_cast<int>(s.y)};
+  }
+  static constexpr int kCx = kWidth / 2, kCy = kHeight / 2;
+};
+
+TEST_F(RenderPixelTest, ClearColourFillsTheScreen) {
+  MakeCamera();
+  const Texture2D shot = Draw();
+  for (auto [x, y] : {std::pair{0, 0}, {kWidth - 1, kHeight - 1}, {kCx, kCy}})
+    EXPECT_TRUE(Near(shot.GetPixel(x, y), kSky)) << Rgb(shot, x, y);
+}
+
+TEST_F(RenderPixelTest, DirectionalLightShadesTheFaceItFallsOn) {
+  MakeCamera();
+  MakeMesh("cube", {0, 0, 0}, Color::red());
+  Light* light = MakeLight({});
+  // The face the camera sees looks along -z; the light's forward is where it shines.
+  struct Case {
+    const char* what;
+    Vector3 euler;
+    float intensity, ambient, expectedRed;
+  };
+  const Case cases[] = {
+      {"head on", {0, 0, 0}, 1, 0, 1},
+      {"at 60 degrees", {0, 60, 0}, 1, 0, 0.5f},
+      {"at 60 degrees, half as bright, with ambient", {0, 60, 0}, 0.5f, 0.2f, 0.45f},
+      {"from behind the cube: ambient only", {0, 180, 0}, 1, 0.3f, 0.3f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    light->transform()->SetEulerAngles(c.euler);
+    light->intensity = c.intensity;
+    RenderSettings::SetAmbientLight({c.ambient, c.ambient, c.ambient, 1});
+    const Texture2D shot = Draw();
+    EXPECT_TRUE(Near(shot.GetPixel(kCx, kCy), {c.expectedRed, 0, 0})) << Rgb(shot, kCx, kCy);
+  }
+}
+
+TEST_F(RenderPixelTest, CubeShowsAtThePixelTheCameraProjectsItTo) {
+  Camera* cam = MakeCamera();
+  cam->transform()->SetPosition({-1, 2, -6});
+  cam->transform()->LookAt({0, 0, 0});
+  MakeMesh("cube", {1.5f, 0.8f, 0}, Color::red());
+  MakeLight({30, 20, 0})->intensity = 0.5f;
+  RenderSettings::SetAmbientLight({0.5f, 0.5f, 0.5f, 1});
+  const Texture2D shot = Draw();
+  // The centre of the face towards the camera, and where it would be if x were mirrored.
+  const auto [x, y] = PixelOf(cam, {1.5f, 0.8f, -0.5f});
+  EXPECT_GT(x, kCx);  // +x is to the right
+  EXPECT_GT(shot.GetPixel(x, y).r, 0.5f) << Rgb(shot, x, y);
+  EXPECT_LT(shot.GetPixel(x, y).g, 0.05f) << Rgb(shot, x, y);
+  EXPECT_TRUE(Near(shot.GetPixel(kWidth - x, y), kSky)) << Rgb(shot, kWidth - x, y);
+  EXPECT_TRUE(Near(shot.GetPixel(kCx, kCy), kSky)) << Rgb(shot, kCx, kCy);
+}
+
+TEST_F(RenderPixelTest, CamerasDrawTheirLayersInDepthOrder) {
+  Camera* world = MakeCamera(Color::black());
+  world->cullingMask = 1 << 0;
+  Camera* overlay = MakeCamera();
+  overlay->clearFlags = CameraClearFlags::Depth;  // keeps what the first camera drew
+  overlay->depth = 1;
+  overlay->cullingMask = 1 << 8;
+  MakeMesh("cube", {0, 0, 0}, Color::red(), "Unlit", 0);
+  MakeMesh("cube", {0, 0, 1}, Color::blue(), "Unlit", 8);  // behind the red one
+
+  Texture2D shot = Draw();
+  // Drawn later with the depth cleared, the blue cube shows in front.
+  EXPECT_TRUE(Near(shot.GetPixel(kCx, kCy), Color::blue())) << Rgb(shot, kCx, kCy);
+  EXPECT_TRUE(Near(shot.GetPixel(2, 2), Color::black())) << Rgb(shot, 2, 2);
+
+  overlay->cullingMask = 0;
+  shot = Draw();
+  EXPECT_TRUE(Near(shot.GetPixel(kCx, kCy), Color::red())) << Rgb(shot, kCx, kCy);
+
+  world->cullingMask = 1 << 8;  // now the first camera draws only the blue cube
+  shot = Draw();
+  EXPECT_TRUE(Near(shot.GetPixel(kCx, kCy), Color::blue())) << Rgb(shot, kCx, kCy);
+
+  // Drawn first, the overlay camera's picture is cleared away by the other one.
+  world->cullingMask = -1;
+  overlay->cullingMask = -1;
+  overlay->clearFlags = CameraClearFlags::SolidColor;
+  overlay->depth = -1;
+  shot = Draw();
+  EXPECT_TRUE(Near(shot.GetPixel(kCx, kCy), Color::red())) << Rgb(shot, kCx, kCy);
+  EXPECT_TRUE(Near(shot.GetPixel(2, 2), Color::black())) << Rgb(shot, 2, 2);
+}
+
+TEST_F(RenderPixelTest, StoreShaderDrawsOnlyInsideItsBand) {
+  Camera* cam = MakeCamera(kSky, {0, 0, -8});
+  MeshRenderer* box = MakeMesh("cube", {0, 0, 0}, Color::green(), "Store");
+  box->transform()->SetLocalScale({2, 4, 1});  // from y = -2 to 2
+  RenderSettings::SetAmbientLight(Color::white());
+  const float heights[] = {2.5f, 1.5f, 0.5f, -0.25f, -1.5f};
+  auto drawnAt = [&](const Texture2D& shot) {
+    std::vector<bool> drawn;
+    for (float h : heights) {
+      const auto [x, y] = PixelOf(cam, {0, h, -0.5f});
+      drawn.push_back(Near(shot.GetPixel(x, y), Color::green()));
+      if (!drawn.back()) {
+        EXPECT_TRUE(Near(shot.GetPixel(x, y), kSky)) << Rgb(shot, x, y);
+      }
+    }
+    return drawn;
+  };
+  // Until the band is set the whole model shows.
+  EXPECT_EQ(drawnAt(Draw()), (std::vector<bool>{false, true, true, true, true}));
+  Material* m = box->material();
+  m->SetFloat("_TopLimit", 1);
+  m->SetFloat("_BottomLimit", -0.5f);
+  EXPECT_EQ(drawnAt(Draw()), (std::vector<bool>{false, false, true, true, false}));
+  // The band is in world heights: a model moved up is cut at the same heights.
+  box->transform()->SetPosition({0, 1.5f, 0});
+  EXPECT_EQ(drawnAt(Draw()), (std::vector<bool>{false, false, true, true, false}));
+}
+
+TEST_F(RenderPixelTest, TexturesShowTheRightWayUpAndTrackTexturesScroll) {
+  MakeCamera(kSky, {0, 0, -1.2f});  // the quad fills most of the view
+  // Four colours: bottom-left red, bottom-right green, top-left blue, top-right white.
+  auto texture = std::make_shared<Texture2D>(2, 2);
+  texture->SetPixel(0, 0, Color::red());
+  texture->SetPixel(1, 0, Color::green());
+  texture->SetPixel(0, 1, Color::blue());
+  texture->SetPixel(1, 1, Color::white());
+  texture->filterMode = FilterMode::Point;
+  texture->Apply();
+  MeshRenderer* quad = MakeMesh("quad", {0, 0, 0}, Color::white(), "Unlit");
+  quad->material()->SetMainTexture(texture);
+  const int left = kCx - 40, right = kCx + 40, bottom = kCy - 40, top = kCy + 40;
+
+  Texture2D shot = Draw();
+  EXPECT_TRUE(Near(shot.GetPixel(left, bottom), Color::red())) << Rgb(shot, left, bottom);
+  EXPECT_TRUE(Near(shot.GetPixel(right, bottom), Color::green())) << Rgb(shot, right, bottom);
+  EXPECT_TRUE(Near(shot.GetPixel(left, top), Color::blue())) << Rgb(shot, left, top);
+  EXPECT_TRUE(Near(shot.GetPixel(right, top), Color::white())) << Rgb(shot, right, top);
+
+  // The track shader shifts the texture by UW_offset: half a texture along u swaps columns.
+  Material* m = quad->material();
+  m->shader = Shader::Find("Track");
+  RenderSettings::SetAmbientLight(Color::white());
+  m->SetVector("UW_offset", {0.5f, 0, 0, 0});
+  shot = Draw();
+  EXPECT_TRUE(Near(shot.GetPixel(left, bottom), Color::green())) << Rgb(shot, left, bottom);
+  EXPECT_TRUE(Near(shot.GetPixel(right, top), Color::blue())) << Rgb(shot, right, top);
+}
+
+TEST_F(RenderPixelTest, ParticleBurstShowsThenFadesAway) {
+  MakeCamera(Color::black());
+  GameObject* g = GameObject::Create("Sparks");
+  auto* sparks = g->AddComponent<ParticleSystem>();
+  sparks->playOnAwake = false;
+  sparks->looping = false;
+  sparks->duration = 0.1f;
+  sparks->rateOverTime = 0;
+  sparks->bursts = {{0, 20}};
+  sparks->startSpeed = {0, 0};
+  sparks->startLifetime = {0.5f, 0.5f};
+  sparks->shapeRadius = 0;
+  sparks->startColor = {1, 0.5f, 0, 1};
+  sparks->stopAction = ParticleStopAction::Destroy;
+  sparks->Play();
+
+  Texture2D shot = Draw();
+  EXPECT_EQ(sparks->particleCount(), 20);
+  // Twenty blended billboards at one place: the colour itself (opaque tint).
+  EXPECT_TRUE(Near(shot.GetPixel(kCx, kCy), {1, 0.5f, 0})) << Rgb(shot, kCx, kCy);
+  Ref<GameObject> ref(g);
+  Seconds(0.6f);
+  shot = Draw();
+  EXPECT_TRUE(Near(shot.GetPixel(kCx, kCy), Color::black())) << Rgb(shot, kCx, kCy);
+  EXPECT_FALSE(ref);  // the effect removed itself once spent
+}
+
+TEST_F(RenderPixelTest, SpriteImageInACornerOverThe3D) {
+  MakeCamera();
+  MakeMesh("cube", {0, 0, 0}, Color::blue(), "Unlit")->transform()->SetLocalScale({20, 20, 1});
+  // A sprite with its bottom half red and its top half green.
+  auto texture = std::make_shared<Texture2D>(4, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) texture->SetPixel(x, y, y < 2 ? Color::red() : Color::green());
+  texture->filterMode = FilterMode::Point;
+  auto sprite = Sprite::Create(texture, {0, 0, 4, 4});
+
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<Canvas>();
+  GameObject* icon = GameObject::Create("Icon", canvas->transform());
+  auto* rt = icon->AddComponent<RectTransform>();
+  rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+  rt->sizeDelta = {40, 40};
+  icon->AddComponent<Image>()->sprite = sprite;
+
+  const Texture2D shot = Draw();
+  EXPECT_TRUE(Near(shot.GetPixel(20, 5), Color::red())) << Rgb(shot, 20, 5);
+  EXPECT_TRUE(Near(shot.GetPixel(20, 35), Color::green())) << Rgb(shot, 20, 35);
+  EXPECT_TRUE(Near(shot.GetPixel(60, 20), Color::blue())) << Rgb(shot, 60, 20);
+  EXPECT_TRUE(Near(shot.GetPixel(kCx, kCy), Color::blue())) << Rgb(shot, kCx, kCy);
+}
+
+}  // namespace
+}  // namespace ra
