@@ -3,13 +3,13 @@
 // its rows). The preferred size is a layout group's (padding, children and spacing), a
 // text's, or a LayoutElement's.
 
-#include "platform/engine/Behaviour.h"
+#include "platform/ui/UIBehaviour.h"
 
 namespace ra {
 
 enum class FitMode { Unconstrained, PreferredSize };
 
-class ContentSizeFitter : public Behaviour {
+class ContentSizeFitter : public UIBehaviour {
  public:
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;

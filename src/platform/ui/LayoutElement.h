@@ -2,11 +2,11 @@
 // Overrides the size a layout group or content size fitter uses for this element. A
 // negative value means "not set": the element's own preferred size counts instead.
 
-#include "platform/engine/Behaviour.h"
+#include "platform/ui/UIBehaviour.h"
 
 namespace ra {
 
-class LayoutElement : public Behaviour {
+class LayoutElement : public UIBehaviour {
  public:
   float preferredWidth = -1;
   float preferredHeight = -1;

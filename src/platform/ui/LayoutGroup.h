@@ -7,8 +7,8 @@
 // rect when it does not fill it. Children's anchors and pivot positions are set by the group
 // every layout pass.
 
-#include "platform/engine/Behaviour.h"
 #include "platform/engine/Vector.h"
+#include "platform/ui/UIBehaviour.h"
 
 namespace ra {
 
@@ -30,7 +30,7 @@ struct RectOffset {
   float left = 0, right = 0, top = 0, bottom = 0;
 };
 
-class LayoutGroup : public Behaviour {
+class LayoutGroup : public UIBehaviour {
  public:
   RectOffset padding;
   float spacing = 0;

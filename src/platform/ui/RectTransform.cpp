@@ -1,5 +1,8 @@
 #include "platform/ui/RectTransform.h"
 
+#include <string>
+
+#include "platform/content/LoadContext.h"
 #include "platform/engine/GameObject.h"
 
 namespace ra {
@@ -24,6 +27,21 @@ void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
   corners[1] = t->TransformPoint({rect_.xMin(), rect_.yMax(), 0});
   corners[2] = t->TransformPoint({rect_.xMax(), rect_.yMax(), 0});
   corners[3] = t->TransformPoint({rect_.xMax(), rect_.yMin(), 0});
+}
+
+bool FieldCodec<Ref<RectTransform>>::Read(const nlohmann::json& j, Ref<RectTransform>& out,
+                                          LoadContext& ctx) {
+  std::string path;
+  bool isNull = false;
+  if (!content_detail::ReadObjectPath(j, path, isNull, ctx)) return false;
+  out.reset();
+  if (isNull) return true;
+  Ref<RectTransform>* target = &out;
+  ctx.Reference(path, [target](GameObject& g, LoadContext&) {
+    RectTransform* rt = g.GetComponent<RectTransform>();
+    *target = rt ? rt : g.AddComponent<RectTransform>();
+  });
+  return true;
 }
 
 }  // namespace ra

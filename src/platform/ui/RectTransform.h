@@ -13,6 +13,7 @@
 // are (a growing ring scales its Transform). Units are canvas units: pixels at the canvas
 // scaler's reference resolution.
 
+#include "platform/content/FieldCodec.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Vector.h"
 #include "platform/render/Rect.h"
@@ -43,6 +44,14 @@ class RectTransform : public Component {
   Rect rect_;
   Vector3 written_;  // the local position layout last wrote
   bool laidOut_ = false;
+};
+
+// A content reference to a rect ("handle": "Joystick/Knob") gives the object named its
+// RectTransform when it has none yet: the element's own graphic adds one only as it wakes,
+// after references are bound.
+template <>
+struct FieldCodec<Ref<RectTransform>> {
+  static bool Read(const nlohmann::json& j, Ref<RectTransform>& out, LoadContext& ctx);
 };
 
 }  // namespace ra
