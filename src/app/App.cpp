@@ -19,9 +19,11 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Strings.h"
+#include "platform/input/InputRegistration.h"
 #include "platform/render/RenderRegistration.h"
 #include "platform/render/Window.h"
 #include "platform/services/Config.h"
+#include "platform/ui/UiRegistration.h"
 #include "platform/ui/UiSystem.h"
 
 namespace ra::app {
@@ -97,6 +99,8 @@ int RunGame(const Options& o) {
   }
   UiSystem::Install(engine);  // input, then the renderer (a null one headless), then the UI
   RegisterRenderComponents();
+  RegisterInputComponents();
+  RegisterUiComponents();
   RegisterAnimationComponents();
   game::RegisterGameComponents();
   if (o.contentDir) Content::SetRoot(*o.contentDir);
