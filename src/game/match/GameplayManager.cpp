@@ -7,9 +7,12 @@
 #include <deque>
 #include <limits>
 
+#include "game/levels/LevelPanel.h"
 #include "game/match/InputManager.h"
+#include "game/robot/RobotController.h"
 #include "game/state/GameManager.h"
 #include "game/state/PartCatalogue.h"
+#include "game/state/RobotBuilder.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
@@ -147,6 +150,61 @@ int DrawRobotCount(const LevelManager::LevelInfo& info) {
 }
 }  // namespace
 
+RobotController* GameplayManager::ControllerOf(const Ref<GameObject>& robot) {
+  return robot ? robot->GetComponent<RobotController>() : nullptr;
+}
+
+void GameplayManager::SetTagAndLayer(GameObject* robot, const char* name) {
+  robot->tag = name;
+  robot->layer = LayerMask::NameToLayer(name);
+}
+
+GameObject* GameplayManager::BuildRobot(const RobotBody* body, const RobotWeapons* weapon,
+                                        const RobotWheels* wheels, Vector3 at) {
+  if (!RobotBuilder::instance) {
+    Debug::LogError("GameplayManager: no RobotBuilder in the scene; no robot is built. Add one.");
+    return nullptr;
+  }
+  if (!body || !weapon || !wheels) {
+    Debug::LogError("GameplayManager: the part catalogue has an empty list; no robot is built");
+    return nullptr;
+  }
+  return RobotBuilder::instance->createRobot(*body, *weapon, *wheels, at, false, true);
+}
+
+GameObject* GameplayManager::BuildPlayerRobot() {
+  GameManager* state = GameManager::_instance.get();
+  if (!state) {
+    Debug::LogError("GameplayManager: no GameManager holds the part catalogue; add one");
+    return nullptr;
+  }
+  Transform* at = SpawnPoint(currentbase.get(), "PlayerPos");
+  return BuildRobot(
+      CatalogueRecordByIndex(state->AllBodies, PlayerPrefs::GetInt("BodySelected", 1),
+                             "saved \"BodySelected\""),
+      CatalogueRecordByIndex(state->AllWeapons, PlayerPrefs::GetInt("WeaponSelected", 1),
+                             "saved \"WeaponSelected\""),
+      CatalogueRecordByIndex(state->AllWheels, PlayerPrefs::GetInt("WheelSelected", 1),
+                             "saved \"WheelSelected\""),
+      at ? at->position() : Vector3::zero());
+}
+
+GameObject* GameplayManager::BuildComputerRobot(int i, int body, int weapon, int wheels) {
+  GameManager* state = GameManager::_instance.get();
+  if (!state) return nullptr;
+  Transform* at = SpawnPoint(currentbase.get(), Str("AIPos", i));
+  GameObject* robot =
+      BuildRobot(DrawnPart(state->AllBodies, body), DrawnPart(state->AllWeapons, weapon),
+                 DrawnPart(state->AllWheels, wheels), at ? at->position() : Vector3::zero());
+  GeneratedAI[static_cast<std::size_t>(i)] = robot;
+  if (RobotController* cpu = ControllerOf(robot)) {
+    cpu->SetControllerType(RobotControllerType::CPU);
+    cpu->otherPlayer = GeneratedRobot ? GeneratedRobot->transform() : nullptr;
+    SetTagAndLayer(robot, "CPU");
+  }
+  return robot;
+}
+
 void GameplayManager::DestroyComputerRobots() {
   for (const Ref<GameObject>& robot : GeneratedAI) Destroy(robot);
 }
@@ -176,10 +234,30 @@ void GameplayManager::StartGame() {
   const int count = DrawRobotCount(info);
   GeneratedAI.assign(static_cast<std::size_t>(count), nullptr);
 
+  GeneratedRobot = BuildPlayerRobot();
+  if (RobotController* player = ControllerOf(GeneratedRobot)) {
+    player->ImproveControls();
+    if (count >= 2) player->ImproveHealth(static_cast<float>(count));
+    if (info.NoOfStages >= 2) player->ImproveHealth(static_cast<float>(info.NoOfStages));
+    SetTagAndLayer(GeneratedRobot.get(), "Player");
+  }
+
   Debug::Log(Str("Total bots", count));
   Debug::Log(Str("total count", levels->allLevelsD.size()));
 
+  for (int i = 0; i < count; ++i) {
+    // Drawn in the order body, weapon, wheels, each from 1 to used + deviation - 1.
+    const int body = Random::Range(1, info.bodiesUsed + info.deviation);
+    const int weapon = Random::Range(1, info.weaponsUsed + info.deviation);
+    const int wheels = Random::Range(1, info.wheelsUsed + info.deviation);
+    GameObject* robot = BuildComputerRobot(i, body, weapon, wheels);
+    if (RobotController* cpu = ControllerOf(robot))
+      // The first stage's wave starts with 0.3 to 0.8 of its built health.
+      cpu->ImproveHealth(Random::Range(0.3f, 0.8f));
+  }
+
   if (OnGameStarted.hasHandlers()) OnGameStarted.Raise();
+  if (LevelPanel::instance) LevelPanel::instance->SetLevelBars();
   ReportProgression(Analytics::ProgressionStatus::Start);
 }
 
@@ -213,6 +291,14 @@ void GameplayManager::StartNextStage() {
   const int count = DrawRobotCount(info);
   DestroyComputerRobots();
   GeneratedAI.assign(static_cast<std::size_t>(count), nullptr);
+  // Later waves draw from the top of the level's range; their health is not scaled, and the
+  // player's robot keeps what it has left.
+  for (int i = 0; i < count; ++i) {
+    const int body = Random::Range(info.bodiesUsed, info.bodiesUsed + info.deviation);
+    const int weapon = Random::Range(info.weaponsUsed, info.weaponsUsed + info.deviation);
+    const int wheels = Random::Range(info.wheelsUsed, 2 * info.wheelsUsed);
+    BuildComputerRobot(i, body, weapon, wheels);
+  }
 }
 
 void GameplayManager::checkForStageClear() {
@@ -267,7 +353,8 @@ void GameplayManager::DestroyArenas() {
 
 void GameplayManager::ReportProgression(Analytics::ProgressionStatus status) {
   LevelManager* levels = LevelManager::instance.get();
-  float health = 0;
+  const RobotController* player = ControllerOf(GeneratedRobot);
+  const float health = player ? player->Health() : 0;
   Analytics::NewProgressionEvent(status, Str(levels ? levels->myCurrentLevel : 1),
                                  static_cast<int>(health));
 }

@@ -31,6 +31,11 @@
 
 namespace ra::game {
 
+class RobotController;
+struct RobotBody;
+struct RobotWeapons;
+struct RobotWheels;
+
 class GameplayManager : public Behaviour {
  public:
   // Code that differs between the modes tests SINGLEPLAYER against anything else.
@@ -158,6 +163,16 @@ class GameplayManager : public Behaviour {
   void RebuildLevel();
   void DestroyArenas();
   void DestroyComputerRobots();
+  static RobotController* ControllerOf(const Ref<GameObject>& robot);
+  static void SetTagAndLayer(GameObject* robot, const char* name);
+  // A robot in the arena, owned by this game; null (logged) without a builder or parts.
+  static GameObject* BuildRobot(const RobotBody* body, const RobotWeapons* weapon,
+                                const RobotWheels* wheels, Vector3 at);
+  // The player's robot from the saved selections, at the current arena's "PlayerPos".
+  GameObject* BuildPlayerRobot();
+  // Computer robot i (into GeneratedAI[i]) at "AIPos<i>" from the drawn part numbers (1-based,
+  // clamped into the catalogue), driven by the computer and chasing the player's robot.
+  GameObject* BuildComputerRobot(int i, int body, int weapon, int wheels);
   void ShowJoystick();
   // levelText and the LevelPlaces labels.
   void ShowLevelText(int level);
