@@ -20,6 +20,8 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Strings.h"
 #include "platform/input/InputRegistration.h"
+#include "platform/physics/PhysicsRegistration.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderRegistration.h"
 #include "platform/render/Window.h"
 #include "platform/services/Config.h"
@@ -102,6 +104,7 @@ int RunGame(const Options& o) {
   RegisterInputComponents();
   RegisterUiComponents();
   RegisterAnimationComponents();
+  RegisterPhysicsComponents();
   game::RegisterGameComponents();
   if (o.contentDir) Content::SetRoot(*o.contentDir);
   if (!Content::LoadProject()) {
@@ -112,6 +115,7 @@ int RunGame(const Options& o) {
     PlayerPrefs::Close();
     return 1;
   }
+  InstallPhysics(engine);  // after the project: it applies the project's physics settings
   Content::InstallSceneSource();
   engine.LoadSceneNow(0);
   engine.LoadSceneNow(1);

@@ -21,6 +21,15 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   return s && s->Raycast(origin, direction, hit, maxDistance, layerMask);
 }
 
+Vector3 Physics::gravity() {
+  PhysicsSystem* s = Require("gravity");
+  return s ? s->gravity() : kDefaultGravity;
+}
+
+void Physics::SetGravity(Vector3 gravity) {
+  if (PhysicsSystem* s = Require("SetGravity")) s->SetGravity(gravity);
+}
+
 void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
   if (PhysicsSystem* s = Require("IgnoreLayerCollision"))
     s->IgnoreLayerCollision(layer1, layer2, ignore);

@@ -3,9 +3,11 @@
 // system (InstallPhysics). Queries see the world as of the last step plus any objects added,
 // removed or moved since (the world is brought up to date first).
 //
-// The project file's "physics" section:
-//   "physics": { "ignoreLayerCollisions": [["Player", "UI"], ["CPU", 5]] }
-// pairs of layers (names or numbers 0..31) that do not collide.
+// The project file's "physics" section (every key optional; InstallPhysics applies it):
+//   "physics": { "gravity": [0, -9.81, 0],             m/s²
+//                "fixedTimestep": 0.02,                s per fixed step, one physics step each
+//                "ignoreLayerCollisions": [["Player", "UI"], ["CPU", 5]] }
+// The last is a list of layer pairs (names or numbers 0..31) that do not collide.
 
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Vector.h"
@@ -27,7 +29,7 @@ struct RaycastHit {
 
 class Physics {
  public:
-  static constexpr Vector3 kGravity{0.0f, -9.81f, 0.0f};
+  static constexpr Vector3 kDefaultGravity{0.0f, -9.81f, 0.0f};
   // Every layer but "Ignore Raycast" (2).
   static constexpr int kDefaultRaycastLayers = ~(1 << 2);
 
@@ -35,6 +37,10 @@ class Physics {
   // `maxDistance` (m); false when nothing is hit or physics is not installed.
   static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,
                       float maxDistance = Mathf::Infinity, int layerMask = kDefaultRaycastLayers);
+
+  // Acceleration of every body that uses gravity (m/s²).
+  static Vector3 gravity();
+  static void SetGravity(Vector3 gravity);
 
   static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layer1, int layer2);

@@ -9,10 +9,12 @@
 #include <cassert>
 #include <cmath>
 
+#include "platform/content/Content.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Layers.h"
+#include "platform/engine/Strings.h"
 #include "platform/physics/BulletFilters.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
@@ -89,7 +91,7 @@ struct Waker : btBroadphaseAabbCallback {
 
 struct PhysicsSystem::World {
   explicit World(PhysicsSystem* owner) {
-    dynamics.setGravity(ToBt(Physics::kGravity));
+    dynamics.setGravity(ToBt(owner->gravity_));
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     dynamics.setInternalTickCallback(&PhysicsSystem::PreTick, owner, true);
   }
@@ -120,7 +122,21 @@ PhysicsSystem* PhysicsSystem::Find() {
 
 PhysicsSystem* InstallPhysics(Engine& engine) {
   if (PhysicsSystem* existing = engine.GetSystem<PhysicsSystem>()) return existing;
-  return engine.AddSystem(std::make_unique<PhysicsSystem>());
+  PhysicsSystem* system = engine.AddSystem(std::make_unique<PhysicsSystem>());
+  if (const nlohmann::json* section = Content::Section("physics"))
+    system->ApplySettings(*section, Content::DisplayName("project.json"), engine);
+  return system;
+}
+
+void PhysicsSystem::SetGravity(Vector3 gravity) {
+  gravity_ = gravity;
+  world_->dynamics.setGravity(ToBt(gravity));
+  // Bodies keep their own copy; those that ignore gravity keep none.
+  for (Rigidbody* rb : bodies_) {
+    if (!rb->useGravity_ || rb->kinematic_) continue;
+    rb->body_->setGravity(ToBt(gravity));
+    rb->body_->activate();
+  }
 }
 
 btDiscreteDynamicsWorld& PhysicsSystem::bulletWorld() { return world_->dynamics; }
@@ -700,21 +716,46 @@ void PhysicsSystem::IgnoreLayerCollision(int a, int b, bool ignore) {
 
 bool PhysicsSystem::GetIgnoreLayerCollision(int a, int b) const { return !matrix_.Collides(a, b); }
 
-void PhysicsSystem::ApplySettings(const nlohmann::json& section, std::string_view where) {
+void PhysicsSystem::ApplySettings(const nlohmann::json& section, std::string_view where,
+                                  Engine& engine) {
   const std::string at(where);
   if (!section.is_object()) {
-    Debug::LogError(at + ": \"physics\" should be an object; collision settings left as they are");
+    Debug::LogError(at + ": \"physics\" should be an object; physics settings left as they are");
     return;
   }
-  for (const auto& [key, value] : section.items())
-    if (key != "ignoreLayerCollisions")
-      Debug::LogError(at + ": /physics/" + key +
-                      ": unknown key; the section takes "
-                      "\"ignoreLayerCollisions\"");
-  auto it = section.find("ignoreLayerCollisions");
-  if (it == section.end()) return;
-  if (!it->is_array()) {
-    Debug::LogError(at + ": /physics/ignoreLayerCollisions should be an array of layer pairs");
+  for (const auto& [key, value] : section.items()) {
+    const std::string path = at + ": /physics/" + key;
+    if (key == "gravity") {
+      if (!value.is_array() || value.size() != 3 ||
+          !std::all_of(value.begin(), value.end(), [](const auto& v) { return v.is_number(); })) {
+        Debug::LogError(path + ": expected [x, y, z] in m/s², got " + value.dump() +
+                        "; gravity left at " +
+                        Str("[", gravity_.x, ", ", gravity_.y, ", ", gravity_.z, "]"));
+        continue;
+      }
+      SetGravity({value[0].get<float>(), value[1].get<float>(), value[2].get<float>()});
+    } else if (key == "fixedTimestep") {
+      // Above a tenth of a second robots tunnel and wheels lose their footing.
+      const float step = value.is_number() ? value.get<float>() : 0.0f;
+      if (!(step > 0 && step <= 0.1f)) {
+        Debug::LogError(path + ": expected seconds above 0 and at most 0.1, got " + value.dump() +
+                        "; the fixed step stays " + Str(engine.fixedDeltaTime()) + " s");
+        continue;
+      }
+      engine.SetFixedDeltaTime(step);
+    } else if (key == "ignoreLayerCollisions") {
+      ReadIgnoredPairs(value, path);
+    } else {
+      Debug::LogError(path +
+                      ": unknown key; the section takes \"gravity\", \"fixedTimestep\" "
+                      "and \"ignoreLayerCollisions\"");
+    }
+  }
+}
+
+void PhysicsSystem::ReadIgnoredPairs(const nlohmann::json& pairs, const std::string& path) {
+  if (!pairs.is_array()) {
+    Debug::LogError(path + ": expected an array of layer pairs like [[\"Player\", \"UI\"]]");
     return;
   }
   auto layerOf = [](const nlohmann::json& j) -> int {
@@ -726,17 +767,17 @@ void PhysicsSystem::ApplySettings(const nlohmann::json& section, std::string_vie
     }
     return j.is_string() ? LayerMask::NameToLayer(j.get<std::string>()) : -1;
   };
-  for (std::size_t i = 0; i < it->size(); ++i) {
-    const nlohmann::json& pair = (*it)[i];
-    const std::string path = at + ": /physics/ignoreLayerCollisions/" + std::to_string(i);
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const nlohmann::json& pair = pairs[i];
+    const std::string at = path + "/" + std::to_string(i);
     if (!pair.is_array() || pair.size() != 2) {
-      Debug::LogError(path + ": expected a pair of layers like [\"Player\", \"UI\"], got " +
+      Debug::LogError(at + ": expected a pair of layers like [\"Player\", \"UI\"], got " +
                       pair.dump());
       continue;
     }
     const int a = layerOf(pair[0]), b = layerOf(pair[1]);
     if (a < 0 || b < 0) {
-      Debug::LogError(path + ": " + (a < 0 ? pair[0] : pair[1]).dump() +
+      Debug::LogError(at + ": " + (a < 0 ? pair[0] : pair[1]).dump() +
                       " is no layer; name one of the project's \"layers\" or give 0..31");
       continue;
     }

@@ -25,6 +25,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Vector.h"
 #include "platform/physics/CollisionMatrix.h"
+#include "platform/physics/Physics.h"
 
 class btCollisionObject;
 class btDiscreteDynamicsWorld;
@@ -54,9 +55,11 @@ class PhysicsSystem final : public EngineSystem {
   // bodies, triggers, wheels and rays from the next step or query on.
   void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
   bool GetIgnoreLayerCollision(int layer1, int layer2) const;
-  // Reads the project file's "physics" section (see Physics.h for its shape); bad entries are
-  // logged naming `where` and skipped.
-  void ApplySettings(const nlohmann::json& section, std::string_view where);
+  Vector3 gravity() const { return gravity_; }
+  void SetGravity(Vector3 gravity);
+  // Reads a "physics" section of the project file (see Physics.h for its shape) into this
+  // system and `engine`'s fixed step; bad entries are logged naming `where` and skipped.
+  void ApplySettings(const nlohmann::json& section, std::string_view where, Engine& engine);
 
   bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                int layerMask);
@@ -77,6 +80,8 @@ class PhysicsSystem final : public EngineSystem {
  private:
   friend class ContactReport;
   struct World;
+
+  void ReadIgnoredPairs(const nlohmann::json& pairs, const std::string& path);
 
   // Step phases.
   void SyncIn();
@@ -105,6 +110,7 @@ class PhysicsSystem final : public EngineSystem {
   void WakeAround(const btCollisionObject* object);
   void ResetWorld();
 
+  Vector3 gravity_ = Physics::kDefaultGravity;  // before world_: the world is made with it
   std::unique_ptr<World> world_;
   std::unique_ptr<ContactReport> contacts_;
   CollisionMatrix matrix_;
@@ -115,7 +121,8 @@ class PhysicsSystem final : public EngineSystem {
   int nextSerial_ = 1;
 };
 
-// Adds the physics system to `engine` and returns it.
+// Adds the physics system to `engine` and returns it. Call it once the project file is loaded
+// (Content::LoadProject): the project's "physics" section, if any, is applied here.
 PhysicsSystem* InstallPhysics(Engine& engine);
 
 }  // namespace ra

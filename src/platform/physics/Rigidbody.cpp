@@ -198,7 +198,7 @@ void Rigidbody::ApplyMassProperties(const btVector3& inertia) {
   b.updateInertiaTensor();
   if (useGravity_ && !kinematic_) {
     b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-    b.setGravity(ToBt(Physics::kGravity));
+    b.setGravity(ToBt(system_ ? system_->gravity() : Physics::kDefaultGravity));
   } else {
     b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.setGravity(btVector3(0, 0, 0));
