@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "UiFixture.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/LayoutElement.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiFont.h"
+
+namespace ra {
+namespace {
+
+class LayoutTest : public test::UiFixture {
+ protected:
+  LayoutTest() { canvas = MakeCanvas("Canvas"); }
+  // An element's rect on the screen, as bottom-left and top-right corners.
+  static Rect ScreenRect(GameObject* g) {
+    Vector3 c[4];
+    g->GetComponent<RectTransform>()->GetWorldCorners(c);
+    return Rect::MinMax({c[0].x, c[0].y}, {c[2].x, c[2].y});
+  }
+  // Bounds of the vertices the element's graphics added to the canvas's draw list, in
+  // screen pixels (the overlay canvas's origin is the screen centre).
+  static Rect DrawnBounds() {
+    const ImDrawList* list = UiSystem::Current()->drawList(0);
+    Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    for (const ImDrawVert& v : list->VtxBuffer) {
+      lo = {std::min(lo.x, v.pos.x + 640), std::min(lo.y, v.pos.y + 360)};
+      hi = {std::max(hi.x, v.pos.x + 640), std::max(hi.y, v.pos.y + 360)};
+    }
+    return Rect::MinMax(lo, hi);
+  }
+  static void ExpectRect(const Rect& got, const Rect& want, const std::string& what) {
+    EXPECT_NEAR(got.x, want.x, 1e-3f) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-3f) << what;
+    EXPECT_NEAR(got.width, want.width, 1e-3f) << what;
+    EXPECT_NEAR(got.height, want.height, 1e-3f) << what;
+  }
+  GameObject* canvas;
+};
+
+TEST_F(LayoutTest, AnchorsStretchAndPinToTheParent) {
+  GameObject* panel = MakeElement("panel", canvas, {100, 100, 400, 200});
+  struct Case {
+    Vector2 anchorMin, anchorMax, pivot, position, size;
+    Rect screen;
+  };
+  const Case cases[] = {
+      {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {110, 110, 380, 180}},  // inset 10
+      {{1, 1}, {1, 1}, {1, 1}, {-5, -5}, {50, 30}, {445, 265, 50, 30}},          // top-right
+      {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 10}, {60, 20}, {270, 110, 60, 20}},  // bottom centre
+      {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 40}, {100, 180, 400, 40}},
+  };
+  for (const Case& c : cases) {
+    GameObject* child = MakeElement("child", panel, {});
+    auto* rt = child->GetComponent<RectTransform>();
+    rt->anchorMin = c.anchorMin;
+    rt->anchorMax = c.anchorMax;
+    rt->pivot = c.pivot;
+    rt->anchoredPosition = c.position;
+    rt->sizeDelta = c.size;
+    Canvas::ForceUpdateCanvases();
+    ExpectRect(ScreenRect(child), c.screen, "anchors " + std::to_string(c.anchorMin.x));
+    engine().DestroyImmediate(child);
+  }
+  // Moving the Transform moves the anchored position with it.
+  panel->transform()->SetLocalPosition(panel->transform()->localPosition() + Vector3{5, 0, 0});
+  Canvas::ForceUpdateCanvases();
+  EXPECT_EQ(panel->GetComponent<RectTransform>()->anchoredPosition, (Vector2{105, 100}));
+}
+
+TEST_F(LayoutTest, FilledImageShowsItsFillAmountFromItsOrigin) {
+  GameObject* bar = MakeElement("FillBar", canvas, {100, 100, 200, 40});
+  Image* image = bar->GetComponent<Image>();
+  image->type = ImageType::Filled;
+  struct Case {
+    FillMethod method;
+    int origin;
+    float amount;
+    Rect drawn;
+  };
+  const Case cases[] = {
+      {FillMethod::Horizontal, 0, 0.5f, {100, 100, 100, 40}},
+      {FillMethod::Horizontal, 1, 0.25f, {250, 100, 50, 40}},
+      {FillMethod::Vertical, 0, 0.5f, {100, 100, 200, 20}},
+      {FillMethod::Vertical, 1, 0.5f, {100, 120, 200, 20}},
+      {FillMethod::Horizontal, 0, 1.7f, {100, 100, 200, 40}},  // clamped
+  };
+  for (const Case& c : cases) {
+    image->fillMethod = c.method;
+    image->fillOrigin = c.origin;
+    image->fillAmount = c.amount;
+    Frames(1);
+    ExpectRect(DrawnBounds(), c.drawn, std::to_string(c.amount));
+  }
+  image->fillAmount = 0;
+  Frames(1);
+  EXPECT_EQ(UiSystem::Current()->drawList(0)->VtxBuffer.Size, 0) << "an empty bar draws nothing";
+}
+
+TEST_F(LayoutTest, VerticalGroupStacksChildrenAndTheFitterGrowsTheList) {
+  GameObject* list = MakeElement("Content", canvas, {100, 600, 300, 0}, false);
+  auto* listRect = list->GetComponent<RectTransform>();
+  listRect->pivot = {0, 1};  // grows downwards from its top at y 600
+  auto* group = list->AddComponent<VerticalLayoutGroup>();
+  group->padding = {5, 5, 10, 20};
+  group->spacing = 4;
+  group->childControlWidth = true;
+  group->childForceExpandWidth = true;
+  list->AddComponent<ContentSizeFitter>()->verticalFit = FitMode::PreferredSize;
+  std::vector<GameObject*> rows;
+  for (int i = 0; i < 3; ++i) rows.push_back(MakeElement("row", list, {0, 0, 50, 50}));
+  rows[1]->AddComponent<LayoutElement>()->preferredHeight = 80;
+  rows[1]->GetComponent<RectTransform>()->sizeDelta.y = 80;
+  Frames(1);
+
+  EXPECT_NEAR(listRect->rect().height, 10 + 50 + 4 + 80 + 4 + 50 + 20, 1e-3f);
+  ExpectRect(ScreenRect(rows[0]), {105, 540, 290, 50}, "first row under the top padding");
+  ExpectRect(ScreenRect(rows[1]), {105, 456, 290, 80}, "second row");
+  ExpectRect(ScreenRect(rows[2]), {105, 402, 290, 50}, "third row");
+
+  rows[1]->SetActive(false);  // hidden rows take no room
+  Frames(1);
+  EXPECT_NEAR(listRect->rect().height, 10 + 50 + 4 + 50 + 20, 1e-3f);
+  ExpectRect(ScreenRect(rows[2]), {105, 486, 290, 50}, "third row moves up");
+}
+
+TEST_F(LayoutTest, HorizontalGroupSharesTheWidthWhenItExpandsItsChildren) {
+  GameObject* bar = MakeElement("Tabs", canvas, {0, 0, 600, 60}, false);
+  auto* group = bar->AddComponent<HorizontalLayoutGroup>();
+  group->spacing = 10;
+  group->childControlWidth = group->childControlHeight = true;
+  group->childForceExpandWidth = group->childForceExpandHeight = true;
+  std::vector<GameObject*> tabs;
+  for (int i = 0; i < 3; ++i) tabs.push_back(MakeElement("tab", bar, {0, 0, 10, 10}));
+  Frames(1);
+  // Preferred width 10 each; the 560 left after spacing are shared out equally.
+  for (int i = 0; i < 3; ++i)
+    ExpectRect(ScreenRect(tabs[static_cast<std::size_t>(i)]),
+               {static_cast<float>(i) * (580.0f / 3 + 10), 0, 580.0f / 3, 60}, std::to_string(i));
+}
+
+TEST_F(LayoutTest, TextWrapsAlignsTruncatesAndFits) {
+  GameObject* g = MakeElement("label", canvas, {100, 100, 200, 100}, false);
+  Text* text = g->AddComponent<Text>();
+  text->fontSize = 20;
+  text->text = "GAME";
+  const UiFont& font = UiFont::Get();
+  const float w = font.Measure("GAME", FontStyle::Normal, 20, 0).x;
+  ASSERT_GT(w, 0);
+
+  text->alignment = TextAnchor::MiddleCenter;
+  Frames(1);
+  const Rect centred = DrawnBounds();
+  EXPECT_NEAR(centred.center().x, 200, 2.0f);
+  EXPECT_NEAR(centred.center().y, 150, 8.0f);
+  text->alignment = TextAnchor::UpperRight;
+  Frames(1);
+  EXPECT_NEAR(DrawnBounds().xMax(), 300, 2.0f);
+  EXPECT_LE(DrawnBounds().yMax(), 200.5f);
+
+  // Wrapping: a line too long for 200 units breaks at spaces; Truncate drops what is below.
+  text->text = "one two three four five six seven eight nine ten";
+  EXPECT_GT(font.Lines(text->text, FontStyle::Normal, 20, 200).size(), 1u);
+  EXPECT_NEAR(text->preferredHeight(),
+              20.0f * static_cast<float>(font.Lines(text->text, FontStyle::Normal, 20, 200).size()),
+              1e-3f);
+  text->fontSize = 60;  // one line of 60 fits in 100, the rest is cut
+  text->alignment = TextAnchor::UpperLeft;
+  Frames(1);
+  EXPECT_GE(DrawnBounds().yMin(), 100 + 100 - 60 - 1.0f);
+
+  // Best fit: the largest size at which the text fits the rect.
+  text->text = "a rather long label";
+  text->resizeTextForBestFit = true;
+  text->resizeTextMinSize = 8;
+  text->resizeTextMaxSize = 60;
+  Frames(1);
+  int best = 0;
+  for (int s = 8; s <= 60; ++s) {
+    const Vector2 m = font.Measure(text->text, FontStyle::Normal, static_cast<float>(s), 200);
+    if (m.x <= 200.01f && m.y <= 100.01f) best = s;
+  }
+  ASSERT_GT(best, 8);
+  EXPECT_LE(DrawnBounds().height, 100.5f);
+  EXPECT_GT(DrawnBounds().width, 0);
+}
+
+}  // namespace
+}  // namespace ra
