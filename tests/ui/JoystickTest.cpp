@@ -137,6 +137,21 @@ TEST_F(JoystickTest, HandleShowsTheDirection) {
   EXPECT_EQ(handle->anchoredPosition, (Vector2{0, 0}));
 }
 
+TEST_F(JoystickTest, ScreenPointIsWhereAHeldPointerReadsADirection) {
+  auto* scaler = canvas->AddComponent<CanvasScaler>();
+  scaler->scaleFactor = 1.5f;
+  Frames(1);
+  EXPECT_EQ(stick->ScreenPoint({}), (Vector2{300, 300}));
+  input().PointerDown(stick->ScreenPoint({}));
+  Frames(1);
+  const Vector2 directions[] = {{1, 0}, {0, -1}, {0.6f, 0.8f}, {-0.3f, 0.2f}};
+  for (Vector2 d : directions) {
+    input().PointerMove(stick->ScreenPoint(d));
+    Frames(1);
+    ExpectNear(Dir(), d, std::to_string(d.x) + "," + std::to_string(d.y));
+  }
+}
+
 TEST_F(JoystickTest, ScaledCanvasReadsTheSameDirection) {
   auto* scaler = canvas->AddComponent<CanvasScaler>();
   scaler->scaleFactor = 2;  // the area is now (200,200)-(600,600) on the screen

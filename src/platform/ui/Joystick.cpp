@@ -14,6 +14,15 @@ Vector2 Joystick::direction() const {
   return keys == Vector2{} ? input->gamepadStick() : keys;
 }
 
+Vector2 Joystick::ScreenPoint(Vector2 d) const {
+  const RectTransform* rt = rectTransform();
+  if (!rt) return {};
+  const Rect r = rt->rect();
+  const Vector2 local = r.center() + Vector2{d.x * r.width * 0.5f, d.y * r.height * 0.5f};
+  Vector2 screen;
+  return UiLayout::LocalToScreenPoint(*rt, local, screen) ? screen : Vector2{};
+}
+
 void Joystick::OnPointerDown(PointerEventData& e) {
   if (e.button != 0) return;
   pressed_ = true;

@@ -32,6 +32,10 @@ class Joystick : public UIBehaviour,
   Ref<RectTransform> handle;
 
   Vector2 direction() const;
+  // Where on the screen a pointer held on the stick reads `direction` (the area's centre for
+  // zero), as of the last layout: what a scripted player presses and drags to. (0, 0) when
+  // the stick is under no canvas that can be seen.
+  Vector2 ScreenPoint(Vector2 direction) const;
   // True while a pointer that went down on the joystick is held.
   bool pressed() const { return pressed_; }
 

@@ -300,16 +300,47 @@ void UiLayout::Arrange(RectTransform& parent) {
   }
 }
 
-bool UiLayout::ScreenPointToLocal(const RectTransform& rt, Vector2 screen, Vector2& local) {
-  Canvas* root = nullptr;
+namespace {
+
+// The root canvas above `rt`, whether it draws as an overlay, and the camera it is seen
+// through (null for an overlay). False without a canvas.
+bool RootView(const RectTransform& rt, Canvas*& root, bool& overlay, Camera*& cam) {
+  root = nullptr;
   for (const Transform* t = rt.transform(); t; t = t->parent())
     if (Canvas* c = t->gameObject()->GetComponent<Canvas>()) root = c;
   if (!root) return false;
-  Camera* cam = root->worldCamera.get();
+  cam = root->worldCamera.get();
   if (cam && !cam->isActiveAndEnabled()) cam = nullptr;
-  const bool overlay = root->renderMode == RenderMode::ScreenSpaceOverlay ||
-                       (root->renderMode == RenderMode::ScreenSpaceCamera && !cam);
+  overlay = root->renderMode == RenderMode::ScreenSpaceOverlay ||
+            (root->renderMode == RenderMode::ScreenSpaceCamera && !cam);
   if (root->renderMode == RenderMode::WorldSpace && !cam) cam = Camera::main();
+  if (overlay) cam = nullptr;
+  return true;
+}
+
+}  // namespace
+
+bool UiLayout::LocalToScreenPoint(const RectTransform& rt, Vector2 local, Vector2& screen) {
+  Canvas* root;
+  bool overlay;
+  Camera* cam;
+  if (!RootView(rt, root, overlay, cam)) return false;
+  const Vector3 world = rt.transform()->TransformPoint({local.x, local.y, 0});
+  if (overlay) {  // an overlay's world is the screen
+    screen = {world.x, world.y};
+    return true;
+  }
+  if (!cam) return false;
+  const Vector3 p = cam->WorldToScreenPoint(world);
+  screen = {p.x, p.y};
+  return true;
+}
+
+bool UiLayout::ScreenPointToLocal(const RectTransform& rt, Vector2 screen, Vector2& local) {
+  Canvas* root;
+  bool overlay;
+  Camera* cam;
+  if (!RootView(rt, root, overlay, cam)) return false;
   const Matrix4x4 toWorld = root->transform()->localToWorldMatrix();
   Vector2 canvasPoint;
   if (!CanvasPoint(*root, overlay, cam, toWorld, screen, canvasPoint)) return false;

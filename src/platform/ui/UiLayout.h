@@ -45,6 +45,9 @@ class UiLayout {
   // The screen point in `rt`'s own space (through its root canvas); false when the canvas is
   // not found or the point is off its plane.
   static bool ScreenPointToLocal(const RectTransform& rt, Vector2 screen, Vector2& local);
+  // The screen point showing `local` of `rt`'s own space (where to press to hit it); false
+  // when the canvas is not found or has no camera to be seen through.
+  static bool LocalToScreenPoint(const RectTransform& rt, Vector2 local, Vector2& screen);
 
  private:
   static void LayoutCanvas(UiCanvasFrame& frame);
