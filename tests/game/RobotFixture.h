@@ -21,7 +21,6 @@
 #include "platform/animation/AnimationRegistration.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/engine/Layers.h"
-#include "platform/input/InputSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderRegistration.h"
@@ -40,7 +39,6 @@ class RobotFixture : public MatchFixture {
     NameUiAndColliderTypes();
     LayerMask::SetNames(Layers());
     physics_ = InstallPhysics(engine());
-    InputSystem::Install(engine());
     WriteParts();
     builder_ = Make<RobotBuilder>("RobotBuilder", [](RobotBuilder& b) {
       b.health = Prefab::Load("robot/THealth");

@@ -7,7 +7,6 @@
 
 #include "game/RobotFixture.h"
 #include "platform/engine/Engine.h"
-#include "platform/input/InputSystem.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace ra::game {
@@ -75,8 +74,8 @@ TEST_F(RobotHealthTest, ScalingAndDeveloperStepsMoveHealthAndFullHealth) {
 TEST_F(RobotHealthTest, KeysHAndJStepHealthOfThePlayersRobotOnly) {
   RobotController* player = Build({0, 1, 0});
   RobotController* cpu = BuildAs(RobotControllerType::CPU, "CPU", {10, 1, 0});
-  auto& script = InputSystem::Get().script();
-  script.KeyDown(KeyCode::H)
+  input()
+      .KeyDown(KeyCode::H)
       .NextFrame(2)
       .KeyUp(KeyCode::H)
       .KeyDown(KeyCode::J)

@@ -100,9 +100,15 @@ void RobotController::OnTriggerEnter(Collider* other) {
   if (OnDestroyerLayer(*g) && !isDestroyed) DestroyRobot();
   if (!g->CompareTag("diamond")) return;
 
+  // A diamond pays once. The body and a weapon of one robot can touch it in the same step,
+  // two robots can, and in multiplayer it stays until the master client removes it.
+  Transform* parent = g->transform()->parent();
+  GameObject* diamond = parent ? parent->gameObject() : g;
+  if (diamond->destroying() || lastDiamond.get() == diamond) return;
+  lastDiamond = diamond;
+
   GameplayManager* match = GameplayManager::instance;
   if (match) match->AddDiamonds(kDiamondValue);
-  Transform* parent = g->transform()->parent();
   if (robot_match::SinglePlayer()) {
     if (parent) Destroy(parent->gameObject());
     return;

@@ -129,6 +129,7 @@ class RobotController : public Behaviour {
   Vector3 startPos;
   float startingHealth = 0;
   bool attacking = false;
+  Ref<GameObject> lastDiamond;  // the diamond this robot collected last
 };
 
 }  // namespace ra::game

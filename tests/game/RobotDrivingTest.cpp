@@ -1,0 +1,326 @@
+// Driving and steering: the physics step of each kind of robot, the axle drive, the two
+// steering rules, the stage hold, the attack range, and the set-up calls of the match.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "game/RobotFixture.h"
+#include "game/robot/WeaponManager.h"
+#include "platform/animation/Animator.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Joystick.h"
+
+namespace ra::game {
+namespace {
+
+class RobotDrivingTest : public test::RobotFixture {
+ protected:
+  RobotDrivingTest() {
+    Floor();
+    match_ = Make<GameplayManager>("GameplayManager");
+    match_->myJoystick = GameObject::Create("Joystick")->AddComponent<Joystick>();
+    match_->isGameStarted = true;
+  }
+
+  static WheelCollider* Wheel(RobotController*, const Ref<GameObject>& w) {
+    return w->GetComponent<WheelCollider>();
+  }
+  static float FrontSteer(RobotController* c) { return Wheel(c, c->myParts.wheelFL)->steerAngle; }
+  static void Face(RobotController* c, float yaw) {
+    c->transform()->SetRotation(Quaternion::Euler(0, yaw, 0));
+  }
+  // The player's robot, published as the match's, at the origin facing +z.
+  RobotController* Player() {
+    RobotController* p = BuildAs(RobotControllerType::PLAYER, "Player", {0, 0.6f, 0});
+    match_->GeneratedRobot = p->gameObject();
+    return p;
+  }
+  RobotController* Cpu(Vector3 at, RobotController* target) {
+    RobotController* c = BuildAs(RobotControllerType::CPU, "CPU", at);
+    c->otherPlayer = target->transform();
+    Face(c, 0);
+    return c;
+  }
+  static WeaponManager* Weapons(RobotController* c) {
+    return c->GetComponentInChildren<WeaponManager>();
+  }
+
+  GameplayManager* match_;
+};
+
+TEST_F(RobotDrivingTest, AComputerRobotDrivesItsFrontWheelsAndSteersTowardItsTarget) {
+  // Target placement relative to the robot, the robot's yaw, the steer angle that follows.
+  struct Case {
+    Vector3 target;
+    float yaw;
+    float steer;
+  };
+  const Case cases[] = {
+      {{0, 0, 10}, 0, 0},        // straight ahead: heading 360 against yaw 0
+      {{10, 0, 0}, 0, 50},       // to the right, clamped
+      {{10, 0, 0}, 60, 30},      // already turned most of the way
+      {{0, 0, 10}, 160, -50},    // 200 degrees to go becomes -160, clamped
+      {{0, 0, 10}, 340, 20},     // -340 becomes +20
+      {{10, 0, 0}, 300, 50},     // -210 becomes +150, clamped
+      {{-10, 0, -10}, 200, 25},  // heading 225
+  };
+  RobotController* player = Player();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "target " << k.target.x << "," << k.target.z << " yaw " << k.yaw);
+    RobotController* cpu = Cpu({30, 0.6f, 30}, player);
+    GameObject* target = GameObject::Create("Target");
+    target->transform()->SetPosition(Vector3(30, 0.6f, 30) + k.target);
+    cpu->otherPlayer = target->transform();
+    Face(cpu, k.yaw);
+    Steps(1);
+    EXPECT_NEAR(FrontSteer(cpu), k.steer, 0.01f);
+    EXPECT_NEAR(Wheel(cpu, cpu->myParts.wheelFR)->steerAngle, k.steer, 0.01f);
+    EXPECT_FLOAT_EQ(Wheel(cpu, cpu->myParts.wheelBL)->steerAngle, 0);
+    EXPECT_FLOAT_EQ(Wheel(cpu, cpu->myParts.wheelFL)->motorTorque, 600);
+    EXPECT_FLOAT_EQ(Wheel(cpu, cpu->myParts.wheelFR)->motorTorque, 600);
+    EXPECT_FLOAT_EQ(Wheel(cpu, cpu->myParts.wheelBL)->motorTorque, 0);
+    EXPECT_FLOAT_EQ(Wheel(cpu, cpu->myParts.wheelBR)->motorTorque, 0);
+    Destroy(cpu->gameObject());
+    Destroy(target);
+    Steps(1);
+  }
+}
+
+TEST_F(RobotDrivingTest, AComputerRobotAttacksOnlyCloserThanFourAndAHalf) {
+  RobotController* player = Player();
+  struct Case {
+    float distance;
+    bool hitting;
+  };
+  for (const Case& k : {Case{4.49f, true}, Case{4.5f, false}, Case{2, true}, Case{9, false}}) {
+    SCOPED_TRACE(k.distance);
+    RobotController* cpu = Cpu({k.distance, 0.6f, 0}, player);
+    Steps(1);
+    EXPECT_EQ(Weapons(cpu)->hitting(), k.hitting);
+    auto* animator = Weapons(cpu)->GetComponent<Animator>();
+    EXPECT_EQ(animator->isPlaying(), k.hitting);
+    if (k.hitting) {
+      EXPECT_EQ(animator->currentState(), "hit");
+    }
+    Destroy(cpu->gameObject());
+    Steps(1);
+  }
+}
+
+TEST_F(RobotDrivingTest, ThePlayersStickGivesAHeadingNotAThrottle) {
+  // Keys stand for the on-screen stick: D is (1, 0), S is (0, -1) and so on.
+  struct Case {
+    std::vector<KeyCode> keys;
+    float torque;
+    float heading;  // the stick's heading as a yaw
+    float steer;    // for a robot facing +z
+  };
+  const Case cases[] = {
+      {{KeyCode::D}, 0, 90, 50},     // sideways: no drive, but the wheels turn toward +x
+      {{KeyCode::S}, 600, 180, 50},  // pulled down: full drive while turning toward -z
+      {{KeyCode::W}, 600, 360, 0},
+      {{KeyCode::A}, 0, 270, -50},
+      {{KeyCode::W, KeyCode::D}, 600, 45, 45},
+  };
+  RobotController* player = Player();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.heading);
+    Face(player, 0);
+    player->myBody->SetVelocity(Vector3::zero());
+    player->myBody->SetAngularVelocity(Vector3::zero());
+    input().PointerDown({5, 5});  // a finger on the screen, not on the stick
+    for (KeyCode key : k.keys) input().KeyDown(key);
+    input().NextFrame();
+    for (KeyCode key : k.keys) input().KeyUp(key);
+    input().PointerUp();
+    Steps(1);
+    EXPECT_FLOAT_EQ(Wheel(player, player->myParts.wheelFL)->motorTorque, k.torque);
+    EXPECT_FLOAT_EQ(Wheel(player, player->myParts.wheelFR)->motorTorque, k.torque);
+    EXPECT_NEAR(FrontSteer(player), k.steer, 0.01f);
+    EXPECT_NEAR(Wheel(player, player->myParts.wheelFR)->steerAngle, k.steer, 0.01f);
+    const float indicatorYaw = player->myParts.indicator->eulerAngles().y;
+    // Set in world space before the step; the body has settled a little since.
+    EXPECT_NEAR(std::remainder(indicatorYaw - (k.heading + 90), 360.0f), 0, 0.1f);
+    Steps(1);  // released
+  }
+}
+
+TEST_F(RobotDrivingTest, WithoutAFingerDownTheWheelsKeepTheirLastAngle) {
+  RobotController* player = Player();
+  input()
+      .PointerDown({5, 5})
+      .KeyDown(KeyCode::D)
+      .NextFrame()
+      .PointerUp()
+      .NextFrame()
+      .KeyUp(KeyCode::D);
+  Steps(1);
+  EXPECT_NEAR(FrontSteer(player), 50, 0.01f);
+  input().KeyDown(KeyCode::A).KeyDown(KeyCode::W).NextFrame(3).KeyUp(KeyCode::A).KeyUp(KeyCode::W);
+  Steps(3);
+  EXPECT_NEAR(FrontSteer(player), 50, 0.01f);
+  // The stick still drives.
+  EXPECT_FLOAT_EQ(Wheel(player, player->myParts.wheelFL)->motorTorque, 600);
+}
+
+TEST_F(RobotDrivingTest, TheOtherPlayersRobotGetsNoTorqueOrSteeringHere) {
+  RobotController* other = BuildAs(RobotControllerType::OTHERPLAYER, "OtherPlayer", {0, 0.6f, 0});
+  other->myJoyStick = match_->myJoystick;
+  other->otherPlayer = Player()->transform();
+  input().PointerDown({5, 5}).KeyDown(KeyCode::D).KeyDown(KeyCode::W);
+  Steps(5);
+  for (const Ref<GameObject>* w : {&other->myParts.wheelFL, &other->myParts.wheelFR}) {
+    EXPECT_FLOAT_EQ(Wheel(other, *w)->motorTorque, 0);
+    EXPECT_FLOAT_EQ(Wheel(other, *w)->steerAngle, 0);
+  }
+}
+
+TEST_F(RobotDrivingTest, ThePlayersAttackFollowsTheLastComputerRobotStillThere) {
+  RobotController* player = Player();
+  RobotController* near = Cpu({3, 0.6f, 0}, player);
+  RobotController* far = Cpu({-20, 0.6f, 0}, player);
+  Ref<GameObject> gone = Cpu({0, 0.6f, 3}, player)->gameObject();
+  Destroy(gone);
+  Steps(1);
+  WeaponManager* weapons = Weapons(player);
+
+  match_->GeneratedAI = {near->gameObject(), far->gameObject()};
+  Steps(1);
+  EXPECT_FALSE(weapons->hitting());
+
+  // A robot a multiplayer start destroyed, or a slot never filled, is passed over and the
+  // rest of the step still runs.
+  input().KeyDown(KeyCode::W);
+  match_->GeneratedAI = {far->gameObject(), near->gameObject(), gone, nullptr};
+  Steps(1);
+  EXPECT_TRUE(weapons->hitting());
+  EXPECT_FLOAT_EQ(Wheel(player, player->myParts.wheelFL)->motorTorque, 600);
+}
+
+TEST_F(RobotDrivingTest, ClearedStagesAndFailedLevelsHoldEveryRobotEvenWhenPushed) {
+  RobotController* player = Player();
+  RobotController* cpu = Cpu({10, 0.6f, 0}, player);
+  Steps(30);  // settle on the wheels
+
+  auto pushed = [&](RobotController* c) {
+    const Vector3 before = c->transform()->position();
+    c->myBody->SetVelocity({0, 0, 8});
+    Steps(1);
+    return (c->transform()->position() - before).magnitude();
+  };
+  GameplayManager::OnStageCleared.Raise();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_LT(pushed(player), 0.01f);
+    EXPECT_LT(pushed(cpu), 0.01f);
+  }
+  EXPECT_FALSE(Weapons(cpu)->hitting());
+  GameplayManager::OnStageStarted.Raise();
+  EXPECT_GT(pushed(player), 0.1f);
+
+  LevelManager::OnLevelCleared.Raise();
+  EXPECT_LT(pushed(cpu), 0.01f);
+  GameplayManager::OnStageStarted.Raise();
+  EXPECT_GT(pushed(cpu), 0.1f);
+
+  auto* levels = Make<LevelManager>("LevelManager");
+  levels->isLevelFailed = true;
+  EXPECT_LT(pushed(player), 0.01f);
+  EXPECT_LT(pushed(cpu), 0.01f);
+}
+
+TEST_F(RobotDrivingTest, BeforeTheMatchStartsAndAfterDestructionNothingDrives) {
+  RobotController* player = Player();
+  RobotController* cpu = Cpu({3, 0.6f, 0}, player);
+  match_->isGameStarted = false;
+  Steps(1);
+  EXPECT_FLOAT_EQ(Wheel(cpu, cpu->myParts.wheelFL)->motorTorque, 0);
+  EXPECT_FALSE(Weapons(cpu)->hitting());
+  match_->isGameStarted = true;
+  cpu->isDestroyed = true;
+  Steps(1);
+  EXPECT_FLOAT_EQ(Wheel(cpu, cpu->myParts.wheelFL)->motorTorque, 0);
+}
+
+TEST_F(RobotDrivingTest, VisibleWheelsFollowTheirCollidersAndShouldersTurn) {
+  RobotController* player = Player();
+  GameObject* left = GameObject::Create("L");
+  GameObject* right = GameObject::Create("R");
+  player->movementInAxis = {0, 0, 10};
+  player->leftShoulder = left->transform();
+  Steps(1);
+  EXPECT_NEAR(Quaternion::Angle(left->transform()->rotation(), Quaternion::identity()), 0, 1e-3f);
+  player->RightShoulder = right->transform();
+  Steps(30);
+  EXPECT_NEAR(left->transform()->eulerAngles().z, 300, 0.01f);  // 30 × 10, wrapped
+  EXPECT_NEAR(right->transform()->eulerAngles().z, 60, 0.01f);
+
+  for (const Ref<GameObject>* w : {&player->myParts.wheelFL, &player->myParts.wheelFR,
+                                   &player->myParts.wheelBL, &player->myParts.wheelBR}) {
+    Vector3 pose;
+    Quaternion turn;
+    Wheel(player, *w)->GetWorldPose(pose, turn);
+    Transform* visual = (*w)->transform()->GetChild(0);
+    EXPECT_LT((visual->position() - pose).magnitude(), 0.01f);
+    EXPECT_LT(Quaternion::Angle(visual->rotation(), turn), 1.0f);
+    // Below its mount: the suspension holds the wheel centre under the collider's object.
+    EXPECT_LT(pose.y, (*w)->transform()->position().y);
+  }
+}
+
+TEST_F(RobotDrivingTest, SpaceThrowsARunningRobotBackwards) {
+  RobotController* cpu = Cpu({0, 0.6f, 20}, Player());
+  match_->isGameStarted = false;
+  Steps(30);  // settle on the wheels
+  Face(cpu, 90);
+  cpu->myBody->SetAngularVelocity(Vector3::zero());
+  input().KeyDown(KeyCode::Space).NextFrame().KeyUp(KeyCode::Space);
+  Steps(2);
+  EXPECT_EQ(log_.Count("Applying backwards force "), 0) << "a waiting robot ends its step first";
+
+  match_->isGameStarted = true;
+  input().KeyDown(KeyCode::Space).NextFrame().KeyUp(KeyCode::Space);
+  Steps(1);
+  EXPECT_EQ(log_.Count("Applying backwards force "), 2);  // the player's robot and this one
+  // 1,000,000 N on 1,000 kg for one 0.02 s step: about 20 m/s toward -x.
+  EXPECT_LT(cpu->myBody->velocity().x, -10);
+}
+
+TEST_F(RobotDrivingTest, SetUpCallsOfTheMatch) {
+  RobotController* player = Player();
+  player->ImproveControls();
+  for (const Ref<GameObject>* w : {&player->myParts.wheelFL, &player->myParts.wheelFR,
+                                   &player->myParts.wheelBL, &player->myParts.wheelBR})
+    for (const WheelFrictionCurve& c :
+         {Wheel(player, *w)->forwardFriction, Wheel(player, *w)->sidewaysFriction}) {
+      EXPECT_FLOAT_EQ(c.extremumSlip, 0.0001f);
+      EXPECT_FLOAT_EQ(c.extremumValue, 1);
+      EXPECT_FLOAT_EQ(c.asymptoteSlip, 0.8f);
+      EXPECT_FLOAT_EQ(c.asymptoteValue, 10000);
+      EXPECT_FLOAT_EQ(c.stiffness, 1);
+    }
+  // A computer robot keeps the engine's grip, faces a whole-degree heading and hides its
+  // direction indicator.
+  RobotController* cpu = Build({10, 0.6f, 0});
+  cpu->SetControllerType(RobotControllerType::CPU);
+  EXPECT_EQ(Wheel(cpu, cpu->myParts.wheelFL)->sidewaysFriction.asymptoteValue,
+            WheelFrictionCurve::DefaultSideways().asymptoteValue);
+  const Vector3 e = cpu->transform()->eulerAngles();
+  EXPECT_NEAR(e.y, std::round(e.y), 1e-3f);
+  EXPECT_NEAR(e.x, 0, 1e-3f);
+  EXPECT_NEAR(e.z, 0, 1e-3f);
+  EXPECT_FALSE(cpu->myParts.indicator->GetComponent<MeshRenderer>()->enabled());
+  EXPECT_TRUE(player->myParts.indicator->GetComponent<MeshRenderer>()->enabled());
+
+  // The first frame moves the body's centre of mass onto the COM marker.
+  Steps(1);
+  const Vector3 com = player->myBody->centerOfMass();
+  EXPECT_NEAR((com - Vector3(0, -0.2f, 0)).magnitude(), 0, 1e-4f);
+}
+
+}  // namespace
+}  // namespace ra::game
