@@ -19,13 +19,14 @@
 #include "game/robot/RobotController.h"
 #include "game/state/RobotBuilder.h"
 #include "platform/animation/AnimationRegistration.h"
-#include "platform/content/ComponentRegistry.h"
 #include "platform/engine/Layers.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsRegistration.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderRegistration.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRegistration.h"
 
 namespace ra::game::test {
 
@@ -36,7 +37,8 @@ class RobotFixture : public MatchFixture {
   RobotFixture() {
     RegisterAnimationComponents();
     RegisterRenderComponents();
-    NameUiAndColliderTypes();
+    RegisterPhysicsComponents();
+    RegisterUiComponents();
     LayerMask::SetNames(Layers());
     physics_ = InstallPhysics(engine());
     WriteParts();
@@ -97,19 +99,6 @@ class RobotFixture : public MatchFixture {
     names[10] = "OtherPlayer";
     names[11] = "destroyer";
     return names;
-  }
-
-  // The ui and physics modules do not name their components for content yet; the robot
-  // templates need these few.
-  static void NameUiAndColliderTypes() {
-    auto& r = ComponentRegistry::Get();
-    if (!r.Find(typeid(Text))) r.Add<Text>("Text").Field("text", &Text::text);
-    if (!r.Find(typeid(Image))) r.Add<Image>("Image").Field("fillAmount", &Image::fillAmount);
-    if (!r.Find(typeid(BoxCollider)))
-      r.Add<BoxCollider>("BoxCollider")
-          .Setter("size", &BoxCollider::SetSize)
-          .Setter("center", &Collider::SetCenter)
-          .Setter("isTrigger", &Collider::SetIsTrigger);
   }
 
   void WriteParts() {
