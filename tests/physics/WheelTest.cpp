@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "PhysicsFixture.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/Physics.h"
 
 namespace ra::test {
 namespace {
@@ -229,6 +234,99 @@ TEST_F(WheelTest, DrivingOntoABodyPushesItBack) {
   Steps(10);
   EXPECT_LT(slab->GetComponent<Rigidbody>()->velocity().z, -0.01f)
       << "the driven wheel pushes the ground it stands on backward";
+}
+
+TEST_F(WheelTest, SuspensionRaysPassOverIgnoredLayersAndTriggers) {
+  // A trigger zone lies on the floor under the car (a pickup's), and a slab on a layer the
+  // car ignores floats just under its wheels: the car stands on the floor all the same.
+  Physics::IgnoreLayerCollision(8, 9);
+  GameObject* zone = StaticBox("Zone", {0, 0.2f, 0}, {6, 0.4f, 6});
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  StaticBox("Ghost", {0, 0.25f, 0}, {6, 0.1f, 6}, 9);
+  Car car = MakeCar({0, 0.6f, 0});
+  for (GameObject* g : {car.root, car.root->transform()->Find("Body")->gameObject()}) g->layer = 8;
+  for (WheelCollider* w : car.wheels) w->gameObject()->layer = 8;
+  Steps(100);
+  for (WheelCollider* w : car.wheels) {
+    WheelHit hit;
+    ASSERT_TRUE(w->GetGroundHit(hit)) << w->name();
+    EXPECT_EQ(hit.collider->gameObject()->name, "Floor") << w->name();
+  }
+  EXPECT_NEAR(car.root->transform()->position().y, 0.55f, 0.01f);
+}
+
+TEST_F(WheelTest, CarRammingAWallIsPushedBackAndStaysOnItsSide) {
+  // As robots do on a wall: on the first touch, push the car with 650,000 N away from the
+  // contact point, applied at the contact's ground point.
+  class WallPush : public Behaviour {
+   public:
+    int hits = 0;
+    void OnCollisionEnter(const Collision& c) override {
+      if (c.gameObject->name != "Wall" || c.contacts.empty()) return;
+      ++hits;
+      const Vector3 p = c.contacts[0].point;
+      const Vector3 n = (p - transform()->position()).normalized();
+      GetComponent<Rigidbody>()->AddForceAtPosition(n * -650000.0f, {p.x, 0, p.z});
+    }
+  };
+  const WheelFrictionCurve stiff{0.0001f, 1, 0.8f, 10000, 1};
+  for (int i = 0; i < 2; ++i) {
+    GameObject* wall = StaticBox("Wall", {0, 1, 6}, {8, 2, 0.2f});
+    Car car = MakeCar({0, 0.6f, 0});
+    if (i == 1) car.SetFriction(stiff);
+    auto* push = car.root->AddComponent<WallPush>();
+    car.SetTorque(600);
+    float nearest = 0;
+    for (int s = 0; s < 150; ++s) {
+      Steps(1);
+      if (push->hits > 0) car.SetTorque(0);
+      const float front = car.root->transform()->position().z + 2;
+      nearest = std::max(nearest, front);
+      ASSERT_LT(front, 5.9f + 0.05f) << "curve " << i << " step " << s;
+      ASSERT_LT(car.body->velocity().magnitude(), 20) << "curve " << i << " step " << s;
+    }
+    EXPECT_GE(push->hits, 1) << "curve " << i;
+    EXPECT_LT(car.root->transform()->position().z, nearest - 2.5f) << "pushed back, curve " << i;
+    EXPECT_GT(Vector3::Dot(car.root->transform()->up(), Vector3::up()), 0.5f)
+        << "not on its back, curve " << i;
+    Destroy(car.root);
+    Destroy(wall);
+    Steps(1);
+  }
+}
+
+TEST_F(WheelTest, TwoFreshRunsOfTheSameSceneGiveIdenticalPoses) {
+  // Two cars, one on the player's curve, driving and steering into a heap of boxes.
+  auto run = [this] {
+    Engine fresh;
+    InstallPhysics(fresh);
+    Floor();
+    Car a = MakeCar({-3, 0.6f, 0}, "A");
+    Car b = MakeCar({3, 0.6f, 0}, "B");
+    b.SetFriction({0.0001f, 1, 0.8f, 10000, 1});
+    a.SetTorque(500);
+    b.SetTorque(700);
+    a.SetSteer(15);
+    b.SetSteer(-15);
+    std::vector<GameObject*> all{a.root, b.root};
+    for (int i = 0; i < 12; ++i)
+      all.push_back(Box("Crate",
+                        {static_cast<float>(i % 3) - 1, 0.5f + static_cast<float>(i / 3), 6},
+                        {0.8f, 0.8f, 0.8f}, 50));
+    for (int s = 0; s < 300; ++s) fresh.Frame(0.02f);
+    std::vector<std::pair<Vector3, Quaternion>> poses;
+    for (GameObject* g : all)
+      poses.emplace_back(g->transform()->position(), g->transform()->rotation());
+    return poses;
+  };
+  const auto first = run();
+  const auto second = run();
+  ASSERT_EQ(first.size(), second.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i].first, second[i].first) << i;
+    EXPECT_EQ(first[i].second, second[i].second) << i;
+  }
+  EXPECT_GT(first[0].first.z, 2) << "the cars got somewhere";
 }
 
 }  // namespace
