@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "UiFixture.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/LayoutGroup.h"
@@ -97,6 +101,37 @@ TEST_F(LayoutTest, FilledImageShowsItsFillAmountFromItsOrigin) {
   image->fillAmount = 0;
   Frames(1);
   EXPECT_EQ(UiSystem::Current()->drawList(0)->VtxBuffer.Size, 0) << "an empty bar draws nothing";
+}
+
+TEST_F(LayoutTest, SlicedImageKeepsItsBordersAndPreserveAspectFitsInside) {
+  // A 40x20 sprite with 10-pixel borders left and right, at 100 pixels per unit.
+  auto texture = std::make_shared<Texture2D>(40, 20);
+  auto sprite = Sprite::Create(texture, {0, 0, 40, 20}, {0.5f, 0.5f}, 100, {10, 0, 10, 0});
+  GameObject* g = MakeElement("panel", canvas, {100, 100, 300, 50});
+  Image* image = g->GetComponent<Image>();
+  image->sprite = sprite;
+  image->type = ImageType::Sliced;
+  Frames(1);
+  const ImDrawList* list = UiSystem::Current()->drawList(0);
+  // Without top and bottom borders only the middle row of the nine slices has height: three
+  // quads, 10, 280 and 10 wide; the left one shows u 0..0.25.
+  ASSERT_EQ(list->VtxBuffer.Size, 3 * 4);
+  std::vector<float> xs, us;
+  for (const ImDrawVert& v : list->VtxBuffer) {
+    xs.push_back(v.pos.x + 640);
+    us.push_back(v.uv.x);
+  }
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  std::sort(us.begin(), us.end());
+  us.erase(std::unique(us.begin(), us.end()), us.end());
+  EXPECT_EQ(xs, (std::vector<float>{100, 110, 390, 400}));
+  EXPECT_EQ(us, (std::vector<float>{0, 0.25f, 0.75f, 1}));
+
+  image->type = ImageType::Simple;
+  image->preserveAspect = true;  // 2:1 inside 300x50: 100x50, centred
+  Frames(1);
+  ExpectRect(DrawnBounds(), {200, 100, 100, 50}, "fitted");
 }
 
 TEST_F(LayoutTest, VerticalGroupStacksChildrenAndTheFitterGrowsTheList) {
