@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "platform/engine/Application.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 
@@ -108,6 +109,20 @@ TEST_F(InputFieldTest, OnlyWhatTheFieldTakesIsKept) {
     Type(c.typed);
     EXPECT_EQ(field->text, c.kept) << c.typed;
   }
+}
+
+TEST_F(InputFieldTest, PastedTextIsCheckedLikeTypedText) {
+  Application::SetSystemCopyBuffer("12\n34x56789");
+  field->contentType = InputContentType::IntegerNumber;
+  field->characterLimit = 6;
+  Focus();
+  input().KeyDown(KeyCode::V);
+  Frames(1);
+  EXPECT_EQ(field->text, "") << "V alone pastes nothing";
+  input().KeyUp(KeyCode::V).KeyDown(KeyCode::LeftControl).NextFrame().KeyDown(KeyCode::V);
+  Frames(2);
+  EXPECT_EQ(field->text, "123456");
+  EXPECT_EQ(changes, 1);
 }
 
 TEST_F(InputFieldTest, BackspaceRemovesAWholeCharacter) {

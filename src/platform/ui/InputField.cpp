@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
@@ -121,6 +122,10 @@ void InputField::OnUiInput() {
     return;
   }
   bool changed = Append(Input::inputString());
+  // Pasted text passes the same checks as typed text: ids and room codes arrive this way.
+  const bool control = Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl);
+  if (control && Input::GetKeyDown(KeyCode::V))
+    changed = Append(Application::systemCopyBuffer()) || changed;
   if (Input::GetKeyDown(KeyCode::Backspace) && !text.empty()) {
     std::size_t end = text.size() - 1;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;

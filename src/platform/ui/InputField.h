@@ -1,11 +1,12 @@
 #pragma once
 // A one-line text field. A press on it (while interactable) gives it keyboard focus; a press
 // anywhere else, Return or Escape takes focus away. While focused, text typed in each frame
-// is appended and Backspace removes the last character; `textComponent` shows `text` with a
-// blinking caret, and `placeholder` shows while `text` is empty.
+// is appended, Ctrl+V appends the clipboard and Backspace removes the last character;
+// `textComponent` shows `text` with a blinking caret, and `placeholder` shows while `text` is
+// empty.
 //
-// What may be typed: printable characters only (line breaks and control codes are dropped),
-// at most characterLimit characters (0: no limit), and for IntegerNumber only digits with
+// What may be typed or pasted: printable characters only (line breaks and control codes are
+// dropped), at most characterLimit characters (0: no limit), and for IntegerNumber only digits with
 // one leading '-'; Alphanumeric takes ASCII letters and digits. Malformed UTF-8 from the
 // window is dropped byte by byte, never stored. Characters count as Unicode code points.
 //
