@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/ui/Button.h"
 
 namespace ra {
@@ -133,6 +134,43 @@ TEST_F(ButtonTest, ClickActionsRunInOrderAndMayDestroyTheButton) {
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
   Tap();
   EXPECT_EQ(order.size(), 3u);
+}
+
+// A menu scene built in code: a canvas with a retry button that reloads the scene, and a
+// hover recorder on the button.
+class MenuScene : public SceneSource {
+ public:
+  std::vector<std::string>* log = nullptr;
+  std::shared_ptr<const void> Prepare(const std::string&) override {
+    return std::make_shared<int>(0);
+  }
+  void Activate(const std::string&, std::shared_ptr<const void>) override {
+    GameObject* canvas = test::UiFixture::MakeCanvas("Canvas");
+    GameObject* retry = test::UiFixture::MakeElement("Retry", canvas, {100, 100, 200, 80});
+    retry->AddComponent<test::PointerRecorder>()->log = log;
+    retry->AddComponent<Button>()->onClick.AddListener([] { SceneManager::LoadScene(0); });
+  }
+};
+
+TEST_F(ButtonTest, AButtonThatReloadsTheSceneLeavesTheEventSystemSound) {
+  std::vector<std::string> log;
+  auto scenes = std::make_shared<MenuScene>();
+  scenes->log = &log;
+  SceneManager::SetBuildList({"Menu"});
+  SceneManager::SetSource(scenes);
+  engine().LoadSceneNow(0);
+  // Pressed and released on the retry button: the scene goes at the end of the frame.
+  input().PointerMove({200, 140}).NextFrame().PointerDown({200, 140}).NextFrame().PointerUp();
+  Frames(3);
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"Retry:enter", "Retry:down", "Retry:up", "Retry:click"}));
+  // The new scene's button is entered afresh and works like the first.
+  log.clear();
+  Frames(1);
+  input().Tap({200, 140});
+  Frames(1);
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"Retry:enter", "Retry:down", "Retry:up", "Retry:click"}));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ class UiFixture : public EngineFixture {
   }
   ~UiFixture() override { Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight); }
 
+ public:
   static GameObject* MakeCanvas(const std::string& name,
                                 RenderMode mode = RenderMode::ScreenSpaceOverlay) {
     GameObject* g = GameObject::Create(name);
