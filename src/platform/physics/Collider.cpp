@@ -7,7 +7,7 @@
 
 namespace ra {
 
-Collider::Collider() = default;
+Collider::Collider(bool wheel) : isWheel_(wheel) {}
 
 // The system has let go of the Bullet objects by now: OnDisable runs before destruction.
 Collider::~Collider() = default;

@@ -41,7 +41,7 @@ class Collider : public Behaviour {
   void OnDisable() override;
 
  protected:
-  Collider();
+  explicit Collider(bool wheel = false);
   // The shape at `scale` (the object's lossy scale), centred on the collider's centre; null
   // when the collider has nothing to collide with. Derived setters call ShapeChanged.
   virtual std::unique_ptr<btCollisionShape> CreateShape(Vector3 scale) const = 0;
@@ -55,6 +55,7 @@ class Collider : public Behaviour {
 
   bool isTrigger_ = false;
   Vector3 center_;
+  const bool isWheel_;  // a WheelCollider: no shape, carried by its body's wheel pass
 
   // --- kept by the physics system while the collider is registered -----------------------
   PhysicsSystem* system_ = nullptr;

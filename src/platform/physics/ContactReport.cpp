@@ -121,8 +121,12 @@ void ContactReport::Deliver(const Pair& pair, Phase phase) {
     for (GameObject* target : targets) {
       if (!target || !target->activeInHierarchy()) continue;
       receivers_.clear();
-      for (Component* c : target->components())
+      for (Component* c : target->components()) {
+        // The pair's own collider and body handle no contacts: passed over without a cast,
+        // which is most of the work on a heap of resting props.
+        if (c == mine || c == pair.side[self].body.get()) continue;
         if (auto* b = dynamic_cast<Behaviour*>(c)) receivers_.emplace_back(b);
+      }
       for (std::size_t r = 0; r < receivers_.size(); ++r) {
         Behaviour* b = receivers_[r].get();
         if (!b || !b->isActiveAndEnabled()) continue;

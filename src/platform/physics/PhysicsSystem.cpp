@@ -275,7 +275,7 @@ void PhysicsSystem::CheckCollider(Collider* c) {
     if (depth >= c->chain_.size() || c->chain_[depth] != t) return Queue(c);
   if (depth != c->chain_.size() || c->gameObject()->layer != c->layer_) return Queue(c);
   const Vector3 scale = c->transform()->lossyScale();
-  const bool wheel = dynamic_cast<WheelCollider*>(c) != nullptr;
+  const bool wheel = c->isWheel_;
   if (!wheel && scale != c->shapeScale_) return Queue(c);
 
   Vector3 p;
@@ -338,7 +338,8 @@ void PhysicsSystem::Resolve(Collider* c) {
     c->posePosition_ = t->position() + c->poseRotation_ * Vector3::Scale(scale, c->center_);
   }
 
-  if (auto* wheel = dynamic_cast<WheelCollider*>(c)) {
+  if (c->isWheel_) {
+    auto* wheel = static_cast<WheelCollider*>(c);
     c->shapeScale_ = scale;
     if (!rb) return;  // a wheel without a body has nothing to carry
     c->body_ = rb;
@@ -393,8 +394,8 @@ void PhysicsSystem::Detach(Collider* c) {
   Rigidbody* rb = c->body_;
   if (!rb) return;
   c->body_ = nullptr;
-  if (auto* wheel = dynamic_cast<WheelCollider*>(c)) {
-    std::erase(rb->wheels_, wheel);
+  if (c->isWheel_) {
+    std::erase(rb->wheels_, static_cast<WheelCollider*>(c));
     rb->wheelsDirty_ = true;
     return;
   }

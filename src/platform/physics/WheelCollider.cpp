@@ -10,7 +10,7 @@
 
 namespace ra {
 
-WheelCollider::WheelCollider() : state_(std::make_unique<WheelState>()) {}
+WheelCollider::WheelCollider() : Collider(true), state_(std::make_unique<WheelState>()) {}
 
 WheelCollider::~WheelCollider() = default;
 
