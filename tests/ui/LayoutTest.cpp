@@ -128,6 +128,12 @@ TEST_F(LayoutTest, SlicedImageKeepsItsBordersAndPreserveAspectFitsInside) {
   EXPECT_EQ(xs, (std::vector<float>{100, 110, 390, 400}));
   EXPECT_EQ(us, (std::vector<float>{0, 0.25f, 0.75f, 1}));
 
+  // A sprite without a texture (a picture still being fetched) draws a plain rect.
+  image->sprite = Sprite::Create(nullptr, {0, 0, 40, 20}, {0.5f, 0.5f}, 100, {10, 0, 10, 0});
+  Frames(1);
+  ExpectRect(DrawnBounds(), {100, 100, 300, 50}, "no texture");
+
+  image->sprite = sprite;
   image->type = ImageType::Simple;
   image->preserveAspect = true;  // 2:1 inside 300x50: 100x50, centred
   Frames(1);

@@ -41,7 +41,7 @@ void Image::Populate(UiGeometry& g, const Rect& rect) {
     return;
   }
 
-  if (type == ImageType::Sliced && sprite && sprite->border != Vector4{}) {
+  if (type == ImageType::Sliced && tex && sprite->border != Vector4{}) {
     const float toUnits = kReferencePixelsPerUnit / std::max(sprite->pixelsPerUnit, 1e-3f);
     float l = sprite->border.x * toUnits, b = sprite->border.y * toUnits;
     float rgt = sprite->border.z * toUnits, t = sprite->border.w * toUnits;
