@@ -1,6 +1,7 @@
 #pragma once
-// Makes the input types usable in content files: KeyCode fields read key names ("Space",
-// "h"). Call once during start-up, before content loads.
+// Makes the input types usable in content files: a KeyCode field reads the key's enumerator
+// name, letter case included ("Space", "H", "LeftArrow", "Alpha1"). Call once during
+// start-up, before content loads.
 
 namespace ra {
 
