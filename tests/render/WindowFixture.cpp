@@ -93,3 +93,7 @@ bool WindowFixture::Near(Color a, Color e, float tolerance) {
 }
 
 }  // namespace ra::test
+
+// SDL's video start-up opens a D-Bus connection (screen saver, input methods) that the D-Bus
+// library keeps until the process ends: not a leak for sanitizer builds to report.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
