@@ -119,10 +119,10 @@ void ScrollRect::OnDrag(PointerEventData& e) {
 void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
 
 void ScrollRect::OnScroll(PointerEventData& e) {
+  if (!vertical && !horizontal) return;
   const float notches = e.scrollDelta.y;
   // A wheel has one axis: it scrolls vertically, or sideways in a view that only does that.
-  Vector2 delta = vertical ? Vector2{0, -notches} : Vector2{notches, 0};
-  if (!vertical && !horizontal) return;
+  const Vector2 delta = vertical ? Vector2{0, -notches} : Vector2{notches, 0};
   MoveContent(delta * scrollSensitivity);
 }
 
