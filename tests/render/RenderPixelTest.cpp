@@ -12,6 +12,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "render/WindowFixture.h"
 
 namespace ra {
@@ -44,6 +45,21 @@ class RenderPixelTest : public test::WindowFixture {
     GameObject* g = GameObject::Create("Directional Light");
     g->transform()->SetEulerAngles(euler);
     return g->AddComponent<Light>();
+  }
+  // A UI element on an overlay canvas, its rect in screen pixels from the bottom-left.
+  template <class Element>
+  static Element* MakeUi(Rect r) {
+    GameObject* canvas = GameObject::Find("Canvas");
+    if (!canvas) {
+      canvas = GameObject::Create("Canvas");
+      canvas->AddComponent<Canvas>();
+    }
+    GameObject* g = GameObject::Create("Element", canvas->transform());
+    auto* rt = g->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+    rt->anchoredPosition = {r.x, r.y};
+    rt->sizeDelta = {r.width, r.height};
+    return g->AddComponent<Element>();
   }
   // The pixel a world point lands on.
   static std::pair<int, int> PixelOf(const Camera* cam, Vector3 world) {
@@ -231,19 +247,51 @@ TEST_F(RenderPixelTest, SpriteImageInACornerOverThe3D) {
   texture->filterMode = FilterMode::Point;
   auto sprite = Sprite::Create(texture, {0, 0, 4, 4});
 
-  GameObject* canvas = GameObject::Create("Canvas");
-  canvas->AddComponent<Canvas>();
-  GameObject* icon = GameObject::Create("Icon", canvas->transform());
-  auto* rt = icon->AddComponent<RectTransform>();
-  rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
-  rt->sizeDelta = {40, 40};
-  icon->AddComponent<Image>()->sprite = sprite;
+  MakeUi<Image>({0, 0, 40, 40})->sprite = sprite;
 
   const Texture2D shot = Draw();
   EXPECT_TRUE(Near(shot.GetPixel(20, 5), Color::red())) << Rgb(shot, 20, 5);
   EXPECT_TRUE(Near(shot.GetPixel(20, 35), Color::green())) << Rgb(shot, 20, 35);
   EXPECT_TRUE(Near(shot.GetPixel(60, 20), Color::blue())) << Rgb(shot, 60, 20);
   EXPECT_TRUE(Near(shot.GetPixel(kCx, kCy), Color::blue())) << Rgb(shot, kCx, kCy);
+}
+
+TEST_F(RenderPixelTest, FilledImageShowsItsFraction) {
+  MakeCamera();
+  Image* bar = MakeUi<Image>({20, 20, 200, 40});  // no sprite: a plain white bar
+  bar->type = ImageType::Filled;
+  bar->fillAmount = 0.5f;
+  Texture2D shot = Draw();
+  EXPECT_TRUE(Near(shot.GetPixel(70, 40), Color::white())) << Rgb(shot, 70, 40);
+  EXPECT_TRUE(Near(shot.GetPixel(170, 40), kSky)) << Rgb(shot, 170, 40);
+  bar->fillOrigin = 1;  // from the right
+  shot = Draw();
+  EXPECT_TRUE(Near(shot.GetPixel(70, 40), kSky)) << Rgb(shot, 70, 40);
+  EXPECT_TRUE(Near(shot.GetPixel(170, 40), Color::white())) << Rgb(shot, 170, 40);
+}
+
+TEST_F(RenderPixelTest, TextShowsInItsRect) {
+  MakeCamera(Color::black());
+  Text* label = MakeUi<Text>({0, 120, kWidth, 120});  // the top half
+  label->text = "LEVEL 12";
+  label->fontSize = 40;
+  label->alignment = TextAnchor::MiddleCenter;
+  label->color = Color::yellow();
+  auto inked = [](const Texture2D& shot, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (Near(shot.GetPixel(x, y), Color::yellow(), 0.1f)) ++n;
+    return n;
+  };
+  Texture2D shot = Draw();
+  // Glyphs in the top half only, covering part of it (letters, not a filled box).
+  EXPECT_GT(inked(shot, 120, kHeight), 300);
+  EXPECT_LT(inked(shot, 120, kHeight), kWidth * 60);
+  EXPECT_EQ(inked(shot, 0, 120), 0);
+  label->text.clear();
+  shot = Draw();
+  EXPECT_EQ(inked(shot, 0, kHeight), 0);
 }
 
 }  // namespace

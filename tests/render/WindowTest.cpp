@@ -1,11 +1,10 @@
-// The game window on the test's X server: resizing, and SDL's events reaching the input
-// system as the game reads them. (Fullscreen needs a window manager, which Xvfb has not.)
+// The game window on the test's X server, resized. (Fullscreen needs a window manager, which
+// Xvfb has not; SDL's input events are WindowInputTest's.)
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/engine/GameObject.h"
-#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Screenshot.h"
@@ -28,17 +27,6 @@ class WindowTest : public test::WindowFixture {
       if (done()) ++after;
     }
   }
-  static void Push(SDL_Event e) {
-    e.common.timestamp = SDL_GetTicks();
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-  }
-  static SDL_Event Key(Uint32 type, SDL_Keycode key) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
-    return e;
-  }
 };
 
 TEST_F(WindowTest, AResizedWindowIsDrawnToTheNewSize) {
@@ -57,33 +45,6 @@ TEST_F(WindowTest, AResizedWindowIsDrawnToTheNewSize) {
   SDL_SetWindowSize(window, kWidth, kHeight);
   PumpUntil([] { return Screen::width() == kWidth; });
   EXPECT_EQ(Screen::height(), kHeight);
-}
-
-TEST_F(WindowTest, KeysAndTheMouseReachTheInputSystem) {
-  // What the X server reports first (the pointer entering the window) is handled by now.
-  for (int i = 0; i < 5; ++i) Window::PumpEvents();
-  Push(Key(SDL_KEYDOWN, SDLK_w));
-  SDL_Event down{};
-  down.type = SDL_MOUSEBUTTONDOWN;
-  down.button.button = SDL_BUTTON_LEFT;
-  down.button.state = SDL_PRESSED;
-  down.button.x = 40;  // window coordinates: from the top-left corner
-  down.button.y = 30;
-  Push(down);
-  Window::PumpEvents();
-  Frames(1);
-  EXPECT_TRUE(Input::GetKeyDown(KeyCode::W));
-  EXPECT_TRUE(Input::GetMouseButtonDown(0));
-  // The game's screen points run from the bottom-left corner.
-  EXPECT_EQ(Input::mousePosition().x, 40.0f);
-  EXPECT_EQ(Input::mousePosition().y, static_cast<float>(kHeight - 30));
-
-  Push(Key(SDL_KEYUP, SDLK_w));
-  Window::PumpEvents();
-  Frames(1);
-  EXPECT_TRUE(Input::GetKeyUp(KeyCode::W));
-  EXPECT_FALSE(Input::GetKey(KeyCode::W));
-  EXPECT_TRUE(Input::GetMouseButton(0));  // still held: no release came
 }
 
 }  // namespace
