@@ -1,0 +1,188 @@
+// The multiplayer branches of a robot against a recording room client: damage is reported to
+// both games instead of applied, diamonds are handed to the master client, steering travels in
+// the wheel angle stream, and only the own robot handles robot collisions.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <variant>
+
+#include "game/RobotFixture.h"
+#include "game/robot/WheelNetworkSync.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/network/NetworkStream.h"
+#include "platform/network/NetworkView.h"
+#include "platform/network/RecordingNetwork.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/ui/Joystick.h"
+
+namespace ra::game {
+namespace {
+
+constexpr int kMine = 1001;    // actor 1's first view: this game's
+constexpr int kTheirs = 2001;  // actor 2's
+
+class RobotNetworkTest : public test::RobotFixture {
+ protected:
+  RobotNetworkTest() {
+    net_ = engine().AddSystem(std::make_unique<RecordingNetwork>());
+    match_ = Make<GameplayManager>("GameplayManager");
+    match_->myGameType = GameplayManager::GameType::MULTIPLAYER;
+    match_->isGameStarted = true;
+    match_->myJoystick = GameObject::Create("Joystick")->AddComponent<Joystick>();
+  }
+
+  // A robot as the multiplayer start finishes it: its view, type, tag and layer.
+  RobotController* Robot(bool mine, Vector3 at) {
+    RobotController* c = Build(at, false, mine);
+    c->gameObject()->AddComponent<NetworkView>()->viewID = mine ? kMine : kTheirs;
+    c->SetControllerType(mine ? RobotControllerType::PLAYER : RobotControllerType::OTHERPLAYER);
+    const char* side = mine ? "Player" : "OtherPlayer";
+    c->gameObject()->tag = side;
+    c->gameObject()->layer = LayerMask::NameToLayer(side);
+    c->transform()->SetRotation(Quaternion::identity());
+    return c;
+  }
+  static Collision Contact(GameObject* other, Vector3 point) {
+    Collision c;
+    c.gameObject = other;
+    c.transform = other->transform();
+    ContactPoint p;
+    p.point = point;
+    c.contacts.push_back(p);
+    return c;
+  }
+  // The one call recorded, checked whole.
+  void ExpectSent(int view, const char* method, RpcTarget target, std::vector<NetworkValue> args) {
+    ASSERT_EQ(net_->sent.size(), 1u);
+    const RecordingNetwork::Sent& s = net_->sent[0];
+    EXPECT_EQ(s.viewID, view);
+    EXPECT_EQ(s.method, method);
+    EXPECT_EQ(s.target, target);
+    EXPECT_EQ(s.args, args);
+    net_->sent.clear();
+  }
+
+  RecordingNetwork* net_;
+  GameplayManager* match_;
+};
+
+TEST_F(RobotNetworkTest, AWeaponTouchIsReportedWithTheTouchedRobotsOwnDamage) {
+  RobotController* own = Robot(true, {0, 20, 0});
+  weapon_.Damage = 30;
+  RobotController* theirs = Robot(false, {0.9f, 20, 2.5f});
+  Steps(1);
+  ExpectSent(kTheirs, "RemoveHealthOnNetwork", RpcTarget::All, {30});
+  EXPECT_FLOAT_EQ(theirs->Health(), 200) << "the remote call changes it, in both games";
+  EXPECT_FLOAT_EQ(own->Health(), 200);
+
+  theirs->RemoveHealthOnNetwork(30);
+  EXPECT_FLOAT_EQ(theirs->Health(), 170);
+  EXPECT_EQ(theirs->healthText->text, "170/200");
+}
+
+TEST_F(RobotNetworkTest, AFlameThrowerReportsATenthEveryStep) {
+  weapon_.isFlameThrower = true;
+  Robot(true, {0, 20, 0});
+  weapon_.isFlameThrower = false;
+  weapon_.Damage = 25;
+  Robot(false, {0.9f, 20, 2.5f});
+  Steps(1);
+  EXPECT_TRUE(net_->sent.empty());
+  Steps(1);
+  ExpectSent(kTheirs, "RemoveHealthOnNetwork", RpcTarget::All, {2});
+}
+
+TEST_F(RobotNetworkTest, WallsAndRamsAreReportedOnTheRobotsOwnView) {
+  RobotController* own = Robot(true, {0, 20, 0});
+  GameObject* wall = StaticBox("Wall", {0, 20, 3}, {10, 4, 0.2f}, "wall");
+  own->OnCollisionEnter(Contact(wall, {0, 20, 1.2f}));
+  ExpectSent(kMine, "RemoveHealthOnNetwork", RpcTarget::All, {5});
+  EXPECT_FLOAT_EQ(own->Health(), 200);
+  Steps(1);
+  EXPECT_NEAR(own->myBody->velocity().z, -13, 0.1f);
+
+  body_.ThrowBackForce = 7;
+  RobotController* theirs = Robot(false, {10, 20, 0});
+  own->myBody->SetVelocity(Vector3::zero());
+  own->OnCollisionEnter(Contact(theirs->gameObject(), {5, 20, 0}));
+  ExpectSent(kMine, "RemoveHealthOnNetwork", RpcTarget::All, {7});
+  Steps(1);
+  // 2 × 10,000 × 7 N for 0.02 s on 1,000 kg.
+  EXPECT_NEAR(own->myBody->velocity().x, -2.8f, 0.05f);
+
+  // Each game handles its own robot's collisions only: the copy of the other player's robot
+  // here ignores being hit by this game's robot.
+  theirs->OnCollisionEnter(Contact(own->gameObject(), {5, 20, 0}));
+  EXPECT_TRUE(net_->sent.empty());
+  EXPECT_FLOAT_EQ(theirs->Health(), 200);
+}
+
+TEST_F(RobotNetworkTest, ADiamondIsPaidAndHandedToTheMasterClientByItsCollector) {
+  PlayerPrefs::SetInt("Diamonds", 0);
+  for (bool mine : {true, false}) {
+    SCOPED_TRACE(mine ? "own robot" : "other player's robot");
+    RobotController* c = Robot(mine, {mine ? 0.0f : 30.0f, 20, 0});
+    GameObject* gem = GameObject::Create("Diamond");
+    gem->AddComponent<NetworkView>()->viewID = 7;
+    GameObject* pickup =
+        StaticBox("Pickup", c->transform()->position(), {0.5f, 0.5f, 0.5f}, "diamond");
+    pickup->GetComponent<Collider>()->SetIsTrigger(true);
+    pickup->transform()->SetParent(gem->transform());
+    Steps(2);
+    if (mine) {
+      ExpectSent(7, "DestroyThisObj", RpcTarget::MasterClient, {});
+    } else {
+      EXPECT_TRUE(net_->sent.empty());
+    }
+    EXPECT_TRUE(gem->activeSelf()) << "it stays until the master client removes it";
+    Destroy(gem);
+    Steps(1);
+  }
+  // Every robot's pickup pays here, as in single player.
+  EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), 8);
+}
+
+TEST_F(RobotNetworkTest, TheOwnRobotSteersAndStreamsItsAngleTheOtherFollowsTheStream) {
+  Floor();
+  RobotController* own = Robot(true, {0, 0.6f, 0});
+  RobotController* theirs = Robot(false, {10, 0.6f, 0});
+  theirs->myJoyStick = match_->myJoystick;  // even with a stick it would not steer here
+  input().PointerDown({5, 5}).KeyDown(KeyCode::D).KeyDown(KeyCode::W);
+  Steps(1);
+  auto steer = [](RobotController* c) {
+    return c->myParts.wheelFL->GetComponent<WheelCollider>()->steerAngle;
+  };
+  // Stick up and right, robot facing +z: heading 45.
+  EXPECT_NEAR(steer(own), 45, 0.1f);
+  auto* sync = own->myParts.wheelFL->GetComponent<WheelNetworkSync>();
+  // The point (x + sx, y + sy, 0) lies at (0.71, 0.71, 0) in the robot's own space here, so
+  // the streamed angle is 0.71 of the largest.
+  EXPECT_NEAR(sync->angle, 0.7071f * 50, 1.0f);
+  EXPECT_NEAR(own->myParts.wheelFR->GetComponent<WheelNetworkSync>()->angle, sync->angle, 1e-4f);
+  EXPECT_FLOAT_EQ(steer(theirs), 0);
+
+  // The stream: the owner writes its angle, the copy in the other game steers by it.
+  NetworkStream out(true);
+  sync->OnSerializeView(out);
+  ASSERT_EQ(out.values().size(), 1u);
+  EXPECT_FLOAT_EQ(std::get<float>(out.values()[0]), sync->angle);
+  NetworkStream in(false, {NetworkValue(-33.0f)});
+  theirs->myParts.wheelFL->GetComponent<WheelNetworkSync>()->OnSerializeView(in);
+  EXPECT_FLOAT_EQ(steer(theirs), -33);
+  EXPECT_FLOAT_EQ(theirs->myParts.wheelFR->GetComponent<WheelCollider>()->steerAngle, -33);
+
+  // A short or foreign packet leaves the wheels alone and says where it came from.
+  for (std::vector<NetworkValue> bad : {std::vector<NetworkValue>{}, {NetworkValue(3)}}) {
+    NetworkStream broken(false, bad);
+    theirs->myParts.wheelFL->GetComponent<WheelNetworkSync>()->OnSerializeView(broken);
+    EXPECT_FLOAT_EQ(steer(theirs), -33);
+  }
+  EXPECT_TRUE(log_.Contains("WheelNetworkSync"));
+}
+
+}  // namespace
+}  // namespace ra::game
