@@ -1,18 +1,33 @@
 #pragma once
-// The engine fixture plus what the game's managers need: their static instances and events
+// The engine fixture plus what the game's managers need: every component type the game's
+// content names (as the game registers them at start), their static instances and events
 // empty between tests, and objects whose fields are set before they wake.
 
 #include <string>
 
+#include "game/GameRegistration.h"
 #include "game/levels/LevelManager.h"
 #include "game/match/GameplayManager.h"
+#include "platform/animation/AnimationRegistration.h"
 #include "platform/engine/GameObject.h"
+#include "platform/input/InputRegistration.h"
+#include "platform/physics/PhysicsRegistration.h"
+#include "platform/render/RenderRegistration.h"
+#include "platform/ui/UiRegistration.h"
 #include "support/EngineFixture.h"
 
 namespace ra::game::test {
 
 class GameFixture : public ra::test::EngineFixture {
  protected:
+  GameFixture() {
+    RegisterRenderComponents();
+    RegisterInputComponents();
+    RegisterUiComponents();
+    RegisterAnimationComponents();
+    RegisterPhysicsComponents();
+    RegisterGameComponents();
+  }
   ~GameFixture() override {
     for (auto* e : {&LevelManager::OnLevelCleared, &LevelManager::OnLevelFailed,
                     &LevelManager::OnLevelLoaded, &LevelManager::OnLevelReloaded,

@@ -18,15 +18,11 @@
 #include "game/MatchFixture.h"
 #include "game/robot/RobotController.h"
 #include "game/state/RobotBuilder.h"
-#include "platform/animation/AnimationRegistration.h"
 #include "platform/engine/Layers.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/PhysicsRegistration.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/render/RenderRegistration.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiRegistration.h"
 
 namespace ra::game::test {
 
@@ -35,10 +31,6 @@ class RobotFixture : public MatchFixture {
   static constexpr float kStep = 0.02f;
 
   RobotFixture() {
-    RegisterAnimationComponents();
-    RegisterRenderComponents();
-    RegisterPhysicsComponents();
-    RegisterUiComponents();
     LayerMask::SetNames(Layers());
     physics_ = InstallPhysics(engine());
     WriteParts();

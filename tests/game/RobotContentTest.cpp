@@ -1,0 +1,186 @@
+// The shipped robot content: every catalogue part builds into a robot that stands on its
+// wheels, carries live weapons with a "hit" swing, and a bar that reads right; the effects
+// remove themselves; and on a flat arena a computer robot drives to a resting player's robot
+// and wears its health down.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/GameFixture.h"
+#include "game/robot/RobotController.h"
+#include "game/robot/WeaponCollisionDetector.h"
+#include "game/robot/WeaponManager.h"
+#include "game/state/PartCatalogue.h"
+#include "game/state/RobotBuilder.h"
+#include "platform/animation/AnimationClip.h"
+#include "platform/animation/Animator.h"
+#include "platform/content/Content.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/Strings.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/RenderSystem.h"
+
+namespace ra::game {
+namespace {
+
+class RobotContentTest : public test::GameFixture {
+ protected:
+  static constexpr float kStep = 0.02f;
+
+  RobotContentTest() {
+    Content::SetRoot(RA_CONTENT_DIR);
+    EXPECT_TRUE(Content::LoadProject());
+    InstallPhysics(engine());
+    RenderSystem::Install(engine());
+    catalogue_ = PartCatalogue::Load("catalogue.json");
+    builder_ = Make<RobotBuilder>("RobotBuilder", [](RobotBuilder& b) {
+      b.health = Prefab::Load("robot/HealthBar");
+      b.explisionPS = Prefab::Load("effects/Explosion");
+      b.collisionPS = Prefab::Load("effects/Sparks");
+    });
+    match_ = Make<GameplayManager>("GameplayManager");
+    GameObject* floor = GameObject::Create("Floor");
+    floor->transform()->SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->SetSize({200, 1, 200});
+    Steps(1);
+    log_.Clear();  // the match manager's start, with no arenas in this scene
+  }
+  ~RobotContentTest() override {
+    GameplayManager::OnStageCleared.Clear();
+    Content::SetRoot(RA_CONTENT_DIR);
+  }
+
+  void Steps(int n) { Frames(n, kStep); }
+  RobotController* Build(std::size_t body, std::size_t weapon, std::size_t wheels, Vector3 at) {
+    GameObject* root = builder_->createRobot(catalogue_.bodies[body], catalogue_.weapons[weapon],
+                                             catalogue_.wheels[wheels], at, false, true);
+    return root->GetComponent<RobotController>();
+  }
+  RobotController* As(RobotController* c, RobotControllerType type, const char* tag) {
+    c->SetControllerType(type);
+    c->gameObject()->tag = tag;
+    c->gameObject()->layer = LayerMask::NameToLayer(tag);
+    return c;
+  }
+  int Count(const char* rootName) {
+    int n = 0;
+    for (GameObject* r : Engine::Current().roots()) n += r->name == rootName;
+    return n;
+  }
+
+  PartCatalogue catalogue_;
+  RobotBuilder* builder_;
+  GameplayManager* match_;
+};
+
+TEST_F(RobotContentTest, EveryPartBuildsARobotThatStandsOnItsWheelsWithLiveWeapons) {
+  const std::size_t n =
+      std::max({catalogue_.bodies.size(), catalogue_.weapons.size(), catalogue_.wheels.size()});
+  ASSERT_GE(n, 10u);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t b = i % catalogue_.bodies.size();
+    const std::size_t w = i % catalogue_.weapons.size();
+    const std::size_t h = i % catalogue_.wheels.size();
+    SCOPED_TRACE(testing::Message()
+                 << "body " << b + 1 << " weapon " << w + 1 << " wheels " << h + 1);
+    RobotController* c = Build(b, w, h, {0, 1.5f, 0});
+    EXPECT_FALSE(log_.HasErrors());
+    EXPECT_EQ(c->healthText->text,
+              Str(2 * catalogue_.bodies[b].BodyHealth, "/", 2 * catalogue_.bodies[b].BodyHealth));
+    EXPECT_EQ(c->DamageText->text, Str(catalogue_.weapons[w].Damage));
+    EXPECT_EQ(c->throbackForceText->text, Str(catalogue_.bodies[b].ThrowBackForce));
+
+    // A weapon set that swings: a manager, a "hit" state whose clip re-arms the swing at its
+    // end, and a trigger on each side's first child reporting to this robot.
+    WeaponManager* weapons = c->GetComponentInChildren<WeaponManager>();
+    ASSERT_NE(weapons, nullptr);
+    EXPECT_EQ(weapons->isSingleWeapon, catalogue_.weapons[w].isSingleWeapon);
+    auto* animator = weapons->GetComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    auto hit = std::find_if(animator->states.begin(), animator->states.end(),
+                            [](const Animator::State& s) { return s.name == "hit"; });
+    ASSERT_NE(hit, animator->states.end());
+    auto clip = AnimationClip::Load(hit->clip);
+    ASSERT_NE(clip, nullptr);
+    ASSERT_FALSE(clip->events.empty());
+    EXPECT_EQ(clip->events.back().method, "AllowHittingAgain");
+    EXPECT_FLOAT_EQ(clip->events.back().time, clip->length);
+    for (const char* side : {"WL", "WR"}) {
+      Transform* blade = weapons->transform()->Find(side)->GetChild(0);
+      EXPECT_EQ(blade->gameObject()->tag, "weapon");
+      auto* trigger = blade->GetComponent<Collider>();
+      ASSERT_NE(trigger, nullptr) << side;
+      EXPECT_TRUE(trigger->isTrigger());
+      ASSERT_NE(blade->GetComponent<WeaponCollisionDetector>(), nullptr);
+    }
+
+    // Settled, it rides on its wheels: upright, the hull clear of the floor.
+    Steps(100);
+    EXPECT_GT(c->transform()->up().y, 0.99f);
+    EXPECT_LT(c->myBody->velocity().magnitude(), 0.05f);
+    const float halfHeight = c->myParts.bodyRef->GetComponent<BoxCollider>()->size().y / 2;
+    EXPECT_GT(c->transform()->position().y - halfHeight, 0.05f);
+
+    // A swing runs and ends by itself.
+    weapons->Hit();
+    EXPECT_TRUE(weapons->hitting());
+    Steps(static_cast<int>(clip->length / kStep) + 5);
+    EXPECT_FALSE(weapons->hitting());
+    Destroy(c->gameObject());
+    Steps(1);
+  }
+}
+
+TEST_F(RobotContentTest, ExplosionAndSparksLiveBriefly) {
+  RobotController* c = Build(0, 0, 0, {0, 0.8f, 0});
+  Steps(1);
+  GameObject* wall = GameObject::Create("Wall");
+  wall->tag = "wall";
+  Collision hit;
+  hit.gameObject = wall;
+  hit.transform = wall->transform();
+  hit.contacts.push_back(ContactPoint{{0, 0.8f, 1.5f}, {0, 0, -1}});
+  c->OnCollisionEnter(hit);
+  c->SetHealth(0);
+  EXPECT_EQ(Count("Sparks"), 1);
+  EXPECT_EQ(Count("Explosion"), 1);
+  Seconds(3, kStep);
+  EXPECT_EQ(Count("Sparks"), 0);
+  EXPECT_EQ(Count("Explosion"), 0);
+}
+
+// A computer robot 10 units from a resting player's robot, facing away from it, turns, drives
+// to it and attacks; the player's health falls.
+TEST_F(RobotContentTest, AComputerRobotHuntsDownAPlayerAtRest) {
+  RobotController* player = As(Build(0, 0, 0, {0, 0.8f, 0}), RobotControllerType::PLAYER, "Player");
+  player->ImproveControls();
+  RobotController* cpu = As(Build(0, 0, 0, {10, 0.8f, 0}), RobotControllerType::CPU, "CPU");
+  cpu->transform()->SetRotation(Quaternion::Euler(0, 90, 0));  // away from the player
+  cpu->otherPlayer = player->transform();
+  match_->GeneratedRobot = player->gameObject();
+  match_->GeneratedAI = {cpu->gameObject()};
+  match_->isGameStarted = true;
+
+  const float full = player->Health();
+  float closest = 10;
+  bool attacked = false;
+  for (int step = 0; step < 50 * 12 && player->Health() >= full; ++step) {
+    Steps(1);
+    closest = std::min(
+        closest, Vector3::Distance(cpu->transform()->position(), player->transform()->position()));
+    attacked = attacked || cpu->GetComponentInChildren<WeaponManager>()->hitting();
+  }
+  EXPECT_LT(closest, 4.5f);
+  EXPECT_TRUE(attacked);
+  EXPECT_LT(player->Health(), full);
+  EXPECT_GT(cpu->transform()->up().y, 0.5f) << "still on its wheels";
+}
+
+}  // namespace
+}  // namespace ra::game
