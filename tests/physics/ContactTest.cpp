@@ -224,6 +224,21 @@ TEST_F(ContactTest, TriggerOnABodyFollowsItAndNeverMeetsItsOwnBody) {
                                           "TriggerExit:Target", "TriggerExit:Target"}));
 }
 
+TEST_F(ContactTest, TriggersOnTwoBodiesMeetEachOther) {
+  // A weapon's blade passing over a pickup's trigger: both sides hear it, neither is pushed.
+  GameObject* blade = Glider("Blade", -3, 3);
+  blade->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  GameObject* pickup = Box("Pickup", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+  pickup->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  pickup->GetComponent<Rigidbody>()->SetUseGravity(false);
+  auto* bladeLog = blade->AddComponent<ContactLog>();
+  auto* pickupLog = pickup->AddComponent<ContactLog>();
+  Steps(100);
+  EXPECT_EQ(bladeLog->Changes(), (Changes{"TriggerEnter:Pickup", "TriggerExit:Pickup"}));
+  EXPECT_EQ(pickupLog->Changes(), (Changes{"TriggerEnter:Blade", "TriggerExit:Blade"}));
+  EXPECT_EQ(pickup->GetComponent<Rigidbody>()->velocity(), Vector3::zero());
+}
+
 TEST_F(ContactTest, StaticTriggerAndStaticColliderDoNotReport) {
   GameObject* zone = Trigger("Zone", {0, 0, 0}, {4, 4, 4});
   StaticBox("Rock", {0, 0, 0}, {1, 1, 1});

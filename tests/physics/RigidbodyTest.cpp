@@ -5,6 +5,7 @@
 
 #include "PhysicsFixture.h"
 #include "platform/engine/Time.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/SphereCollider.h"
 
 namespace ra::test {
@@ -166,6 +167,43 @@ TEST_F(RigidbodyTest, RestingBodyFallsAsleepAndWakesWhenPushedOrWhenItsFloorGoes
   EXPECT_LT(rb->transform()->position().y, 0.3f) << "it fell once its floor was gone";
 }
 
+TEST_F(RigidbodyTest, BodyGainingAndLosingCollidersStandsOnWhatItHas) {
+  // A crate on the floor grows a foot below it, loses it again, then loses its own box.
+  Floor();
+  GameObject* crate = Box("Crate", {0, 0.5f, 0});
+  auto* log = crate->AddComponent<ContactLog>();
+  Steps(30);
+  auto standsOn = [&](const char* what) {
+    RaycastHit hit;
+    return Physics::Raycast(crate->transform()->position() + Vector3{0, 2, 0}, Vector3::down(),
+                            hit) &&
+           hit.collider->gameObject()->name == what;
+  };
+  EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.02f);
+  EXPECT_TRUE(standsOn("Crate"));
+  ASSERT_NE(log->First("CollisionEnter"), nullptr);
+  EXPECT_EQ(log->First("CollisionEnter")->collision.contacts.at(0).thisCollider,
+            crate->GetComponent<BoxCollider>());
+
+  GameObject* foot = GameObject::Create("Foot", crate->transform());
+  foot->transform()->SetLocalPosition({0, -0.75f, 0});
+  foot->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
+  Steps(60);
+  EXPECT_NEAR(crate->transform()->position().y, 1.0f, 0.03f) << "lifted onto its foot";
+  EXPECT_EQ(log->entries.back().collision.contacts.at(0).thisCollider,
+            foot->GetComponent<BoxCollider>());
+
+  foot->GetComponent<BoxCollider>()->SetEnabled(false);
+  Steps(60);
+  EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.03f) << "back on its box";
+  EXPECT_TRUE(standsOn("Crate"));
+
+  crate->GetComponent<BoxCollider>()->SetEnabled(false);
+  Steps(30);
+  EXPECT_LT(crate->transform()->position().y, -1.0f) << "nothing left to stand on";
+  EXPECT_TRUE(standsOn("Floor"));
+}
+
 TEST_F(RigidbodyTest, HugePushIsStoppedByAThinWall) {
   // The game pushes robots off walls with 650,000 N: 13 m/s on a tonne in one step, more than
   // the 0.2 m wall ahead is thick.
@@ -176,12 +214,17 @@ TEST_F(RigidbodyTest, HugePushIsStoppedByAThinWall) {
   Steps(20);
   rb->AddForce({650000, 0, 0});
   float maxSpeed = 0;
+  int arrived = -1;  // the step it reached the wall
   for (int i = 0; i < 100; ++i) {
     Steps(1);
     maxSpeed = std::max(maxSpeed, rb->velocity().magnitude());
+    if (arrived < 0 && g->transform()->position().x > 2.1f) arrived = i;
     ASSERT_LT(g->transform()->position().x, 3.0f - 0.8f + 0.05f) << "step " << i;
   }
   EXPECT_LT(maxSpeed, 13.5f);
+  // 2.1 m at about 12.5 m/s: the sweeps hold it at the wall, never on the floor it slides on.
+  EXPECT_GE(arrived, 7);
+  EXPECT_LE(arrived, 9);
   EXPECT_LT(rb->velocity().magnitude(), 1.0f);
 }
 

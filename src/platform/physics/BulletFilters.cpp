@@ -146,8 +146,10 @@ btScalar ClosestSweepHit::addSingleResult(btCollisionWorld::LocalConvexResult& r
   const btVector3 n =
       normalInWorld ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
   // The normal points from the surface toward the swept shape: only surfaces the motion runs
-  // into count.
-  if (n.dot(motion) >= 0) return m_closestHitFraction;
+  // into count. A floor the body slides on comes back at fraction 0 with its normal a hair
+  // off square to the motion; anything met at less than about 3 degrees is left to the
+  // contact solver (at that angle a step moves a few centimetres into it at most).
+  if (n.dot(motion) >= -0.05f * motion.length()) return m_closestHitFraction;
   if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
   m_closestHitFraction = r.m_hitFraction;
   hit = o;

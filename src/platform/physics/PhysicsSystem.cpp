@@ -155,8 +155,7 @@ void PhysicsSystem::ResetWorld() {
   for (Rigidbody* rb : bodies_) rb->massDirty_ = true;
 }
 
-// --- registration
-// ---------------------------------------------------------------------------------
+// --- registration --------------------------------------------------------------------------------
 
 void PhysicsSystem::Register(Rigidbody* rb) {
   rb->system_ = this;
@@ -216,8 +215,7 @@ void PhysicsSystem::Queue(Collider* c) {
   queue_.emplace_back(c);
 }
 
-// --- the step
-// ---------------------------------------------------------------------------------------
+// --- the step ------------------------------------------------------------------------------------
 
 void PhysicsSystem::FixedStep(float dt) {
   SyncIn();
@@ -254,8 +252,7 @@ void PhysicsSystem::SyncTransforms() {
   world_->dynamics.updateAabbs();
 }
 
-// --- bringing the world up to date
-// ----------------------------------------------------------------
+// --- bringing the world up to date ---------------------------------------------------------------
 
 void PhysicsSystem::SyncIn() {
   if (matrixChanged_) {
@@ -403,6 +400,14 @@ void PhysicsSystem::Detach(Collider* c) {
   // A compound child: Bullet removes by swapping the last child into its place; mirror that.
   auto it = std::find(rb->colliders_.begin(), rb->colliders_.end(), c);
   if (it == rb->colliders_.end()) return;
+  if (rb->body_->getCollisionShape() == c->shape_.get()) {
+    // The body collided through this shape alone (see UpdateMass): it goes back to its
+    // compound, out of the world and in again so Bullet drops what it built for the shape.
+    const bool inWorld = rb->inWorld_;
+    if (inWorld) RemoveBody(rb);
+    rb->body_->setCollisionShape(rb->shape_.get());
+    if (inWorld) AddBody(rb);
+  }
   const int index = static_cast<int>(it - rb->colliders_.begin());
   rb->shape_->removeChildShapeByIndex(index);
   *it = rb->colliders_.back();
@@ -411,8 +416,7 @@ void PhysicsSystem::Detach(Collider* c) {
   if (rb->inWorld_) WakeAround(rb->body_.get());
 }
 
-// --- bodies
-// -----------------------------------------------------------------------------------------
+// --- bodies --------------------------------------------------------------------------------------
 
 void PhysicsSystem::CheckBody(Rigidbody* rb) {
   Transform* t = rb->transform();
@@ -521,10 +525,13 @@ void PhysicsSystem::UpdateMass(Rigidbody* rb) {
   }
   rb->group_ = group;
   rb->mask_ = mask;
-  if (rb->inWorld_) {
-    RemoveBody(rb);
-    AddBody(rb);
-  }
+  const bool inWorld = rb->inWorld_;
+  if (inWorld) RemoveBody(rb);
+  // A body of one collider centred on its centre of mass (a crate, a ball) collides through
+  // that collider's shape itself: Bullet's compound pass costs much on a heap of props.
+  const bool single = n == 1 && shape.getChildTransform(0) == btTransform::getIdentity();
+  body.setCollisionShape(single ? rb->colliders_[0]->shape_.get() : &shape);
+  if (inWorld) AddBody(rb);
 }
 
 void PhysicsSystem::AddBody(Rigidbody* rb) {
@@ -579,8 +586,7 @@ void PhysicsSystem::ApplyPushes(Rigidbody* rb) {
   rb->force_ = rb->torque_ = rb->impulse_ = rb->angularImpulse_ = zero;
 }
 
-// --- wheels and triggers
-// ---------------------------------------------------------------------------
+// --- wheels and triggers -------------------------------------------------------------------------
 
 void PhysicsSystem::UpdateWheels(Rigidbody* rb) {
   if (rb->wheels_.empty()) return;
@@ -607,8 +613,7 @@ void PhysicsSystem::PlaceTriggers(Rigidbody* rb) {
     c->object_->setWorldTransform(object * ToBt(c->posePosition_, c->poseRotation_));
 }
 
-// --- after the step
-// -------------------------------------------------------------------------------
+// --- after the step ------------------------------------------------------------------------------
 
 void PhysicsSystem::SweepFastBodies() {
   for (Rigidbody* rb : bodies_) {
@@ -676,12 +681,16 @@ Collider* PhysicsSystem::ColliderAt(const btCollisionObject* object, int child) 
     return static_cast<Collider*>(object->getUserPointer());
   if (object->getUserIndex() != kBodyTag) return nullptr;
   auto* rb = static_cast<Rigidbody*>(object->getUserPointer());
-  if (child < 0 || child >= static_cast<int>(rb->colliders_.size())) return nullptr;
+  if (child < 0)  // no compound: the body's one collider
+    return rb->colliders_.size() == 1 &&
+                   object->getCollisionShape() == rb->colliders_[0]->shape_.get()
+               ? rb->colliders_[0]
+               : nullptr;
+  if (child >= static_cast<int>(rb->colliders_.size())) return nullptr;
   return rb->colliders_[static_cast<std::size_t>(child)];
 }
 
-// --- queries and settings
-// --------------------------------------------------------------------------
+// --- queries and settings ------------------------------------------------------------------------
 
 bool PhysicsSystem::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                             int layerMask) {

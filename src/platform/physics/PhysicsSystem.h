@@ -99,7 +99,8 @@ class PhysicsSystem final : public EngineSystem {
   void WriteBack();
   static void PreTick(btDynamicsWorld* world, float dt);  // Bullet's pre-tick callback
   void RunWheels(float dt);
-  // The collider a query or contact hit: a body's compound child, or a collider's own object.
+  // The collider a query or contact hit: a body's compound child (its one collider when the
+  // body collides without a compound, child -1), or a collider's own object.
   static Collider* ColliderAt(const btCollisionObject* object, int child);
 
   // World membership.

@@ -53,8 +53,7 @@ struct WheelState {
   const btCollisionObject* ground = nullptr;
   int groundChild = -1;  // compound child of the ground that was hit, or -1
 
-  // --- solver scratch
-  // ------------------------------------------------------------------------------
+  // --- solver scratch ----------------------------------------------------------------------------
   btVector3 applyAt{0, 0, 0}, up{0, 1, 0}, axle{1, 0, 0};
   float inertia = 1, rimRadius = 0.5f, lift = 0;
   // Effective inverse masses at the contact (kForward adds the wheel's spin to the bodies'
