@@ -174,6 +174,33 @@ TEST_F(ContactTest, HandlerDeactivatingTheOtherObjectSilencesIt) {
       << "the pair ends when b leaves the world; a hears the exit";
 }
 
+// Goes down on its first collision, as a robot whose health runs out does: leaves a body
+// behind where it was and deactivates its own object, all from inside the callback.
+class Wreck : public Behaviour {
+ public:
+  Ref<GameObject> debris;
+  void OnCollisionEnter(const Collision&) override {
+    GameObject* d = GameObject::Create("Debris");
+    d->transform()->SetPosition(transform()->position() + Vector3{0, 1, 0});
+    d->AddComponent<BoxCollider>()->SetSize({0.3f, 0.3f, 0.3f});
+    d->AddComponent<Rigidbody>();
+    debris = d;
+    gameObject()->SetActive(false);
+  }
+};
+
+TEST_F(ContactTest, HandlerMayDeactivateItsOwnObjectAndCreateBodies) {
+  GameObject* a = Glider("A", -2, 3);
+  GameObject* b = Glider("B", 2, -3);
+  auto* wreck = a->AddComponent<Wreck>();
+  auto* bLog = b->AddComponent<ContactLog>();
+  Steps(60);
+  EXPECT_FALSE(a->activeSelf());
+  ASSERT_TRUE(wreck->debris);
+  EXPECT_LT(wreck->debris->transform()->position().y, 0.5f) << "the new body falls";
+  EXPECT_EQ(bLog->Changes(), (Changes{"CollisionEnter:A", "CollisionExit:A"}));
+}
+
 TEST_F(ContactTest, TriggerDisabledWhileSomethingOverlapsItReportsExitOnce) {
   GameObject* zone = Trigger("Zone", {0, 0, 0}, {2, 2, 2});
   GameObject* glider = Glider("Glider", 0, 0);  // sits inside
