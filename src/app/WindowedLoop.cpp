@@ -16,6 +16,17 @@ WindowSettings GameWindowSettings(const Options& o) {
 }
 
 int RunWindowed(Engine& engine, const Options& o, const std::atomic<bool>& interrupted) {
+  // Without a display SDL still draws, off screen: fine for a run that ends by itself (a
+  // screenshot), but a game nobody can see or close must not start.
+  if (!Window::onScreen()) {
+    if (!o.HasLimit()) {
+      Debug::LogError(
+          "there is no display to show the window on; set DISPLAY, run under xvfb-run, or "
+          "pass --headless");
+      return 1;
+    }
+    Debug::LogWarning("no display: the game draws off screen");
+  }
   using Clock = std::chrono::steady_clock;
   std::unique_ptr<Texture2D> shot;
   long long frames = 0;

@@ -18,7 +18,8 @@ WindowSettings GameWindowSettings(const Options& options);
 
 // Plays in the open window until it is closed, the game quits, `interrupted` is set or the
 // run's --frames / --seconds are used up. With --screenshot, writes the last frame drawn as a
-// PNG. Returns the process exit code.
+// PNG. Without a display only a run with --frames or --seconds goes ahead (off screen).
+// Returns the process exit code.
 int RunWindowed(Engine& engine, const Options& options, const std::atomic<bool>& interrupted);
 
 }  // namespace ra::app

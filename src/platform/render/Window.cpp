@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 
@@ -272,6 +273,10 @@ void Window::Close() {
 }
 
 bool Window::isOpen() { return S().window != nullptr; }
+bool Window::onScreen() {
+  const char* driver = S().window ? SDL_GetCurrentVideoDriver() : nullptr;
+  return driver && std::string_view(driver) != "offscreen";
+}
 std::uint64_t Window::contextId() { return S().contextId; }
 
 bool Window::PumpEvents() {

@@ -33,6 +33,9 @@ class Window {
   static bool Open(const WindowSettings& settings = {});
   static void Close();
   static bool isOpen();
+  // False when there is no display and SDL draws off screen instead (its "offscreen" driver):
+  // frames are drawn and can be captured, but nobody sees them.
+  static bool onScreen();
   // Handles every pending window event and queues input for the next engine frame. False
   // once the window was asked to close or Application::Quit() was called.
   static bool PumpEvents();

@@ -1,5 +1,5 @@
 // The game itself, run on the test's virtual display with a small content folder of its own:
-// --screenshot must write the last frame it drew.
+// --screenshot must write the last frame it drew, and a run nobody could see must not start.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ extern char** environ;
 namespace ra {
 namespace {
 
-class ScreenshotRunTest : public test::WindowFixture {
+class GameRunTest : public test::WindowFixture {
  protected:
   void SetUp() override {
     WindowFixture::SetUp();
@@ -41,8 +41,9 @@ class ScreenshotRunTest : public test::WindowFixture {
     std::ofstream(content_.path() / file) << text;
   }
 
-  // Runs the game with `args` after the content and data options; its exit status.
-  int RunGame(std::vector<std::string> args) {
+  // Runs the game with `args` after the content and data options, on the test's display or
+  // on none; its exit status.
+  int RunGame(std::vector<std::string> args, bool onDisplay = true) {
     const std::string game = std::string(RA_BINARY_DIR) + "/src/robot-arena";
     args.insert(args.begin(), {game, "--content-dir", content_.path().string(), "--data-dir",
                                (data_.path() / "player").string(), "--log",
@@ -53,11 +54,12 @@ class ScreenshotRunTest : public test::WindowFixture {
     // In sanitizer builds the game's leak check stays off: the software GL driver it unloads
     // at exit keeps allocations the checker can no longer name, let alone suppress.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    std::vector<std::string> env = {
-        "DISPLAY=" + display(), "SDL_VIDEODRIVER=x11",
-        std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0"};
+    std::vector<std::string> env = {std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
+                                    ":detect_leaks=0"};
+    if (onDisplay) env.insert(env.end(), {"DISPLAY=" + display(), "SDL_VIDEODRIVER=x11"});
     for (char** e = environ; *e; ++e)
       if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 &&
+          std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0 &&
           std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
         env.emplace_back(*e);
     std::vector<char*> envp;
@@ -85,7 +87,7 @@ class ScreenshotRunTest : public test::WindowFixture {
   test::TempDir content_{"ra-content"};
 };
 
-TEST_F(ScreenshotRunTest, WritesTheLastFrameAsPng) {
+TEST_F(GameRunTest, WritesTheLastFrameAsPng) {
   const auto shot = data_.path() / "shot.png";
   ASSERT_EQ(RunGame({"--frames", "5", "--screenshot", shot.string()}), 0) << Log();
   std::string error;
@@ -98,10 +100,16 @@ TEST_F(ScreenshotRunTest, WritesTheLastFrameAsPng) {
   EXPECT_TRUE(Near(png->GetPixel(1275, 715), Color::green())) << Rgb(*png, 1275, 715);
 }
 
-TEST_F(ScreenshotRunTest, AFileThatCannotBeWrittenFailsTheRun) {
+TEST_F(GameRunTest, AFileThatCannotBeWrittenFailsTheRun) {
   const auto shot = data_.path() / "no such folder" / "shot.png";
   EXPECT_EQ(RunGame({"--frames", "2", "--screenshot", shot.string()}), 1);
   EXPECT_NE(Log().find("cannot write the picture " + shot.string()), std::string::npos) << Log();
+}
+
+// Without a display a game that nobody could see, nor close, does not start.
+TEST_F(GameRunTest, WithoutADisplayAnOpenEndedRunRefusesToStart) {
+  EXPECT_EQ(RunGame({}, false), 1);
+  EXPECT_NE(Log().find("--headless"), std::string::npos) << Log();
 }
 
 }  // namespace
