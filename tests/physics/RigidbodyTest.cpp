@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "PhysicsFixture.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/SphereCollider.h"
@@ -202,6 +207,48 @@ TEST_F(RigidbodyTest, BodyGainingAndLosingCollidersStandsOnWhatItHas) {
   Steps(30);
   EXPECT_LT(crate->transform()->position().y, -1.0f) << "nothing left to stand on";
   EXPECT_TRUE(standsOn("Floor"));
+}
+
+// Scenes built in code: each has a floor with its top at y = 0.
+class FloorScenes : public SceneSource {
+ public:
+  std::shared_ptr<const void> Prepare(const std::string& name) override {
+    return std::make_shared<std::string>(name);
+  }
+  void Activate(const std::string&, std::shared_ptr<const void>) override {
+    GameObject* floor = GameObject::Create("Floor");
+    floor->transform()->SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->SetSize({50, 1, 50});
+  }
+};
+
+TEST_F(RigidbodyTest, KeptBodyLandsInTheNextSceneWithItsSettings) {
+  SceneManager::SetBuildList({"Loading", "Main"});
+  SceneManager::SetSource(std::make_shared<FloorScenes>());
+  struct Unset {
+    ~Unset() { SceneManager::SetSource(nullptr); }
+  } unset;
+  engine().LoadSceneNow(1);
+  GameObject* kept = Box("Kept", {0, 0.5f, 0});
+  DontDestroyOnLoad(kept);
+  auto* log = kept->AddComponent<ContactLog>();
+  Steps(20);
+  ASSERT_EQ(log->Changes(), (std::vector<std::string>{"CollisionEnter:Floor"}));
+
+  Physics::SetGravity({0, -5, 0});
+  SceneManager::LoadScene("Main");
+  Steps(1);  // the new scene replaces the old one at the end of this frame
+  EXPECT_EQ(Physics::gravity(), (Vector3{0, -5, 0}));
+  kept->transform()->SetPosition({0, 3, 0});
+  const float v = kept->GetComponent<Rigidbody>()->velocity().y;
+  Steps(1);
+  EXPECT_NEAR(kept->GetComponent<Rigidbody>()->velocity().y - v, -5 * 0.02f, 1e-4f)
+      << "the new world has the gravity the old one had";
+  Steps(100);
+  EXPECT_NEAR(kept->transform()->position().y, 0.5f, 0.02f) << "on the new scene's floor";
+  // The old floor went with its world: no exit from it, one enter on the new one.
+  EXPECT_EQ(log->Changes(),
+            (std::vector<std::string>{"CollisionEnter:Floor", "CollisionEnter:Floor"}));
 }
 
 TEST_F(RigidbodyTest, HugePushIsStoppedByAThinWall) {
