@@ -84,6 +84,39 @@ TEST_F(WheelTest, CarSettlesAtTheTargetPositionCarryingItsWeight) {
   EXPECT_LT(car.body->velocity().magnitude(), 0.01f);
 }
 
+TEST_F(WheelTest, CarBuiltInTheGamesOrderSettlesOnItsWheels) {
+  // As robots are built: the body's collider first, then the rigid body on the root, then
+  // wheel colliders on the wheel objects, the mass, and on the next frame a low centre of mass.
+  GameObject* root = GameObject::Create("Robot");
+  root->transform()->SetPosition({0, 0.7f, 0});
+  GameObject* shell = GameObject::Create("Body", root->transform());
+  shell->AddComponent<BoxCollider>()->SetSize({2, 0.5f, 4});
+  auto* body = root->AddComponent<Rigidbody>();
+  std::vector<WheelCollider*> wheels;
+  for (Vector3 at : {Vector3{-0.9f, 0, 1.5f}, Vector3{0.9f, 0, 1.5f}, Vector3{-0.9f, 0, -1.5f},
+                     Vector3{0.9f, 0, -1.5f}}) {
+    GameObject* w = GameObject::Create("Wheel", root->transform());
+    w->transform()->SetLocalPosition(at);
+    wheels.push_back(w->AddComponent<WheelCollider>());
+    wheels.back()->radius = 0.4f;
+  }
+  body->SetMass(1200);
+  Steps(1);
+  body->SetCenterOfMass({0, -0.3f, 0});
+  Steps(150);
+  float sprung = 0, load = 0;
+  for (WheelCollider* w : wheels) {
+    WheelHit hit;
+    ASSERT_TRUE(w->GetGroundHit(hit));
+    sprung += w->sprungMass();
+    load += hit.force;
+  }
+  EXPECT_NEAR(sprung, 1200, 0.01f);
+  EXPECT_NEAR(load, 1200 * 9.81f, 1200 * 9.81f * 0.01f);
+  EXPECT_NEAR(root->transform()->position().y, 0.55f, 0.01f);
+  EXPECT_LT(body->velocity().magnitude(), 0.01f);
+}
+
 TEST_F(WheelTest, SprungMassesFollowTheCentreOfMass) {
   Car car = MakeCar({0, 0.7f, 0});
   car.body->SetCenterOfMass({0, 0, 0.75f});  // half way to the front axle
