@@ -1,7 +1,8 @@
 // One drawn frame of 300 lit meshes and 200 UI images through our renderer (engine frame,
 // cameras, culling, materials, the UI system's draw lists), against the same draws made
-// straight on OpenGL with one hand-written shader pair. Both clear, swap and wait for the GL
-// to finish, on a private Xvfb display with Mesa's software GL, so the time is CPU time.
+// straight on OpenGL with hand-written shaders doing the same shading. Both clear, swap and
+// wait for the GL to finish, on a private Xvfb display with Mesa's software GL, so the time
+// is CPU time.
 
 #include <epoxy/gl.h>
 
@@ -110,41 +111,56 @@ GLuint Program(const char* vertex, const char* fragment) {
   return p;
 }
 
+// The same shading work as our "Standard" shader and UI pass: a texture fetch (a white
+// texel), the material colour, ambient plus one directional light.
 const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
 uniform mat4 u_model;
 uniform mat4 u_viewProjection;
 out vec3 v_normal;
+out vec2 v_uv;
 void main() {
   v_normal = mat3(u_model) * a_normal;
+  v_uv = a_uv;
   gl_Position = u_viewProjection * u_model * vec4(a_position, 1.0);
 }
 )";
 const char* const kMeshFragment = R"(#version 330 core
 in vec3 v_normal;
+in vec2 v_uv;
+uniform sampler2D u_texture;
 uniform vec4 u_color;
 uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambient;
 out vec4 fragColor;
 void main() {
+  vec4 albedo = texture(u_texture, v_uv) * u_color;
   float d = max(dot(normalize(v_normal), -u_lightDir), 0.0);
-  fragColor = vec4(u_color.rgb * (0.35 + d), u_color.a);
+  fragColor = vec4(albedo.rgb * (u_ambient + u_lightColor * d), albedo.a);
 }
 )";
 const char* const kQuadVertex = R"(#version 330 core
 layout(location = 0) in vec2 a_position;
-layout(location = 1) in vec4 a_color;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
 uniform mat4 u_toClip;
+out vec2 v_uv;
 out vec4 v_color;
 void main() {
+  v_uv = a_uv;
   v_color = a_color;
   gl_Position = u_toClip * vec4(a_position, 0.0, 1.0);
 }
 )";
 const char* const kQuadFragment = R"(#version 330 core
+in vec2 v_uv;
 in vec4 v_color;
+uniform sampler2D u_texture;
 out vec4 fragColor;
-void main() { fragColor = v_color; }
+void main() { fragColor = texture(u_texture, v_uv) * v_color; }
 )";
 
 void BM_BareFrame(benchmark::State& state) {
@@ -152,12 +168,21 @@ void BM_BareFrame(benchmark::State& state) {
   const GLuint meshProgram = Program(kMeshVertex, kMeshFragment);
   const GLuint quadProgram = Program(kQuadVertex, kQuadFragment);
 
-  // The cube, positions and normals interleaved.
+  GLuint white = 0;
+  glGenTextures(1, &white);
+  glBindTexture(GL_TEXTURE_2D, white);
+  const std::uint8_t texel[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+
+  // The cube, positions, normals and texture coordinates interleaved.
   auto cube = ra::Mesh::Primitive("cube");
   std::vector<float> vertices;
   for (std::size_t i = 0; i < cube->vertices().size(); ++i) {
     const ra::Vector3 p = cube->vertices()[i], n = cube->normals()[i];
-    vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    const ra::Vector2 t = cube->uv()[i];
+    vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
   }
   GLuint meshVao = 0, meshVbo = 0, meshIbo = 0;
   glGenVertexArrays(1, &meshVao);
@@ -173,9 +198,12 @@ void BM_BareFrame(benchmark::State& state) {
                cube->triangles().data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
                         reinterpret_cast<void*>(3 * sizeof(float)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                        reinterpret_cast<void*>(6 * sizeof(float)));
 
   GLuint quadVao = 0, quadVbo = 0;
   glGenVertexArrays(1, &quadVao);
@@ -184,9 +212,12 @@ void BM_BareFrame(benchmark::State& state) {
   glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
                         reinterpret_cast<void*>(2 * sizeof(float)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                        reinterpret_cast<void*>(4 * sizeof(float)));
   glBindVertexArray(0);
 
   const ra::Matrix4x4 view =
@@ -214,6 +245,12 @@ void BM_BareFrame(benchmark::State& state) {
     glUniformMatrix4fv(glGetUniformLocation(meshProgram, "u_viewProjection"), 1, GL_FALSE,
                        viewProjection.m.data());
     glUniform3f(glGetUniformLocation(meshProgram, "u_lightDir"), light.x, light.y, light.z);
+    glUniform3f(glGetUniformLocation(meshProgram, "u_lightColor"), 1, 1, 1);
+    const ra::Color ambient = ra::RenderSettings::ambientLight();
+    glUniform3f(glGetUniformLocation(meshProgram, "u_ambient"), ambient.r, ambient.g, ambient.b);
+    glUniform1i(glGetUniformLocation(meshProgram, "u_texture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, white);
     const GLint model = glGetUniformLocation(meshProgram, "u_model");
     const GLint color = glGetUniformLocation(meshProgram, "u_color");
     glBindVertexArray(meshVao);
@@ -237,7 +274,7 @@ void BM_BareFrame(benchmark::State& state) {
                           {r.xMin(), r.yMin()},
                           {r.xMax(), r.yMax()},
                           {r.xMax(), r.yMin()}})
-        quads.insert(quads.end(), {x, y, c.r, c.g, c.b, c.a});
+        quads.insert(quads.end(), {x, y, 0.5f, 0.5f, c.r, c.g, c.b, c.a});
     }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -249,13 +286,14 @@ void BM_BareFrame(benchmark::State& state) {
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(float)),
                  quads.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() / 6));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() / 8));
     glBindVertexArray(0);
     FinishFrame();
   };
   frame();
   for (auto _ : state) frame();
 
+  glDeleteTextures(1, &white);
   glDeleteProgram(meshProgram);
   glDeleteProgram(quadProgram);
   glDeleteVertexArrays(1, &meshVao);
