@@ -120,6 +120,13 @@ TEST_F(RobotContentTest, EveryPartBuildsARobotThatStandsOnItsWheelsWithLiveWeapo
       ASSERT_NE(blade->GetComponent<WeaponCollisionDetector>(), nullptr);
     }
 
+    // The visible wheels, by the names the multiplayer set-up looks the front ones up by.
+    for (const auto& [wheel, name] : {std::pair{&c->myParts.wheelFL, "FL (1)"},
+                                      {&c->myParts.wheelFR, "FR (1)"},
+                                      {&c->myParts.wheelBL, "BL (1)"},
+                                      {&c->myParts.wheelBR, "BR (1)"}})
+      EXPECT_EQ((*wheel)->transform()->GetChild(0)->gameObject()->name, name);
+
     // Settled, it rides on its wheels: upright, the hull clear of the floor.
     Steps(100);
     EXPECT_GT(c->transform()->up().y, 0.99f);

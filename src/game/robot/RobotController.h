@@ -102,8 +102,6 @@ class RobotController : public Behaviour {
   void NewTriggerFunctionStay(GameObject* other);
   void RemoveHealthOnNetwork(int damage);
 
-  bool stageIsCleared() const { return stageCleared; }
-
   // --- engine callbacks -------------------------------------------------------------------------
   void OnEnable() override;
   void OnDisable() override;
