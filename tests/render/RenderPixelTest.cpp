@@ -9,6 +9,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -292,6 +293,56 @@ TEST_F(RenderPixelTest, TextShowsInItsRect) {
   label->text.clear();
   shot = Draw();
   EXPECT_EQ(inked(shot, 0, kHeight), 0);
+}
+
+TEST_F(RenderPixelTest, TrailRibbonFollowsWhereTheObjectWent) {
+  Camera* cam = MakeCamera(Color::black());
+  GameObject* g = GameObject::Create("Rocket");
+  auto* trail = g->AddComponent<TrailRenderer>();
+  trail->time = 5;
+  trail->startWidth = trail->endWidth = 0.3f;
+  trail->startColor = trail->endColor = Color::red();
+  trail->minVertexDistance = 0.05f;
+  for (int i = 0; i <= 20; ++i) {
+    g->transform()->SetPosition({-1 + 0.1f * static_cast<float>(i), 0, 0});
+    Frames(1);
+  }
+  const Texture2D shot = Draw();
+  for (float x : {-0.9f, -0.3f, 0.5f}) {
+    const auto [px, py] = PixelOf(cam, {x, 0, 0});
+    EXPECT_TRUE(Near(shot.GetPixel(px, py), Color::red())) << Rgb(shot, px, py);
+  }
+  for (Vector3 off : {Vector3{0, 0.5f, 0}, Vector3{-1.5f, 0, 0}, Vector3{1.5f, 0, 0}}) {
+    const auto [px, py] = PixelOf(cam, off);
+    EXPECT_TRUE(Near(shot.GetPixel(px, py), Color::black())) << Rgb(shot, px, py);
+  }
+}
+
+// A world-space canvas (a health bar) is hidden by what stands in front of it, and hides
+// what stands behind it.
+TEST_F(RenderPixelTest, WorldCanvasTakesPartInTheDepthTest) {
+  Camera* cam = MakeCamera();
+  GameObject* bar = GameObject::Create("HealthBar");
+  bar->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+  bar->GetComponent<RectTransform>()->sizeDelta = {200, 200};
+  bar->transform()->SetLocalScale({0.01f, 0.01f, 0.01f});  // 2 x 2 world units
+  GameObject* fill = GameObject::Create("Fill", bar->transform());
+  auto* rt = fill->AddComponent<RectTransform>();
+  rt->anchorMin = {0, 0};
+  rt->anchorMax = {1, 1};
+  rt->sizeDelta = {0, 0};
+  fill->AddComponent<Image>()->color = Color::green();
+  MeshRenderer* cube = MakeMesh("cube", {0, 0, -1}, Color::blue(), "Unlit");
+  cube->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
+
+  const auto [cx, cy] = PixelOf(cam, {0, 0, 0});
+  const auto [ex, ey] = PixelOf(cam, {0.8f, 0.8f, 0});  // on the bar, clear of the cube
+  Texture2D shot = Draw();
+  EXPECT_TRUE(Near(shot.GetPixel(cx, cy), Color::blue())) << Rgb(shot, cx, cy);
+  EXPECT_TRUE(Near(shot.GetPixel(ex, ey), Color::green())) << Rgb(shot, ex, ey);
+  cube->transform()->SetPosition({0, 0, 1});  // behind the bar now
+  shot = Draw();
+  EXPECT_TRUE(Near(shot.GetPixel(cx, cy), Color::green())) << Rgb(shot, cx, cy);
 }
 
 }  // namespace
