@@ -8,6 +8,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/Autoplay.h"
 #include "app/WindowedLoop.h"
 #include "game/GameRegistration.h"
 #include "game/levels/PrintLevelTable.h"
@@ -45,8 +46,12 @@ class LogSinks {
     }
     previous_ = Debug::SetSink([this](LogType t, std::string_view m) {
       Debug::StdoutSink(t, m);
-      if (file_) file_ << (t == LogType::Error ? "error: " : t == LogType::Warning ? "warning: " : "")
-                       << m << '\n' << std::flush;
+      if (file_)
+        file_ << (t == LogType::Error     ? "error: "
+                  : t == LogType::Warning ? "warning: "
+                                          : "")
+              << m << '\n'
+              << std::flush;
     });
   }
   ~LogSinks() { Debug::SetSink(std::move(previous_)); }
@@ -117,6 +122,7 @@ int RunGame(const Options& o) {
   }
   InstallPhysics(engine);  // after the project: it applies the project's physics settings
   Content::InstallSceneSource();
+  if (o.autoplay) Autoplay::Install(engine);
   engine.LoadSceneNow(0);
   engine.LoadSceneNow(1);
 

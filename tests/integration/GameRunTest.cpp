@@ -1,0 +1,244 @@
+// Whole-game runs, headless, with the real content, physics and UI, played through the scripted
+// input as a person would: the main scene and arenas as the match finds them, a two-stage
+// level carried to its second arena by the stage camera, and a level lost in a kill zone and
+// retried.
+// Each run checks what the player and the developer would see afterwards: the debug log, the
+// saved progress and the analytics queue.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "game/GameRegistration.h"
+#include "game/levels/LevelManager.h"
+#include "game/match/GameplayManager.h"
+#include "game/robot/RobotController.h"
+#include "platform/animation/AnimationRegistration.h"
+#include "platform/content/Content.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Random.h"
+#include "platform/input/InputRegistration.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsRegistration.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/render/RenderRegistration.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRegistration.h"
+#include "platform/ui/UiSystem.h"
+#include "support/EngineFixture.h"
+
+namespace ra::app {
+namespace {
+
+using game::GameplayManager;
+using game::LevelManager;
+
+class GameRunTest : public test::EngineFixture {
+ protected:
+  // The game's start-up, as the app does it, on a device that has played before and stands at
+  // `level` (a first start would write level 1).
+  void Start(int level, unsigned seed, bool autoplay) {
+    PlayerPrefs::SetInt("isFirstTime", 1);
+    PlayerPrefs::SetInt("CurrentLevel", level);
+    for (const char* key : {"BodySelected", "WeaponSelected", "WheelSelected"})
+      PlayerPrefs::SetInt(key, 1);
+    PlayerPrefs::SetInt("Diamonds", 500);
+    Random::InitState(seed);
+    UiSystem::Install(engine());
+    static bool registered = false;
+    if (!registered) {
+      RegisterRenderComponents();
+      RegisterInputComponents();
+      RegisterUiComponents();
+      RegisterAnimationComponents();
+      RegisterPhysicsComponents();
+      game::RegisterGameComponents();
+      registered = true;
+    }
+    ASSERT_TRUE(Content::LoadProject());
+    InstallPhysics(engine());
+    Content::InstallSceneSource();
+    if (autoplay) Autoplay::Install(engine());
+    engine().LoadSceneNow(0);
+    engine().LoadSceneNow(1);
+  }
+
+  ~GameRunTest() override {
+    for (auto* e :
+         {&LevelManager::OnLevelCleared, &LevelManager::OnLevelFailed, &LevelManager::OnLevelLoaded,
+          &LevelManager::OnLevelReloaded, &GameplayManager::OnStageStarted})
+      e->Clear();
+  }
+
+  // Runs frames until `done` holds or `seconds` of game time have passed; whether it held.
+  template <class Done>
+  bool RunUntil(float seconds, Done done) {
+    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
+      if (done()) return true;
+      Frames(1);
+    }
+    return done();
+  }
+
+  // A tap on a shown control, through the scripted pointer.
+  void Press(const char* path) {
+    Transform* t = nullptr;
+    for (GameObject* r : engine().roots())
+      if (r->name == "MatchCanvas") t = r->transform()->Find(path);
+    ASSERT_TRUE(t) << path;
+    ASSERT_TRUE(t->gameObject()->activeInHierarchy()) << path;
+    Vector2 centre, half;
+    ASSERT_TRUE(ScreenRect(*t->gameObject()->GetComponent<RectTransform>(), centre, half));
+    InputSystem::Get().script().PointerDown(centre).NextFrame().PointerUp(centre);
+    Frames(3);
+  }
+
+  bool Shown(const char* path) {
+    for (GameObject* r : engine().roots())
+      if (r->name == "MatchCanvas")
+        if (Transform* t = r->transform()->Find(path)) return t->gameObject()->activeInHierarchy();
+    return false;
+  }
+
+  std::vector<nlohmann::json> Analytics(const char* event) const {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(data_.path() / "analytics.jsonl");
+    for (std::string line; std::getline(in, line);) {
+      auto j = nlohmann::json::parse(line);
+      if (j["event"] == event) out.push_back(j);
+    }
+    return out;
+  }
+
+  GameplayManager* match() const { return GameplayManager::instance.get(); }
+  LevelManager* levels() const { return LevelManager::instance.get(); }
+};
+
+TEST_F(GameRunTest, TheMainSceneAndTheArenasCarryWhatTheMatchLooksUp) {
+  Start(7, 1, false);
+  Frames(2);
+  EXPECT_FALSE(log_.HasErrors());
+  GameplayManager* m = match();
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->levelText->text, "LEVEL 7");
+  EXPECT_EQ(m->Diamonds->text, "500");
+  EXPECT_TRUE(m->myJoystick);
+  EXPECT_FALSE(Shown("JoystickPanel"));
+  EXPECT_TRUE(Shown("Menu/PlayButton"));
+  EXPECT_FALSE(Shown("ResultPanel/SingleResult"));
+  EXPECT_FALSE(Shown("ResultPanel/WinView"));
+  EXPECT_FALSE(Shown("ResultPanel/LoseView"));
+  ASSERT_TRUE(m->leftShoulder && m->RightShoulder);
+  EXPECT_GE(m->leftShoulder->childCount(), 1);
+  EXPECT_TRUE(m->armPart.valid());
+  EXPECT_TRUE(m->diamondPrefab.valid());
+  ASSERT_EQ(m->basePrefab.size(), 3u);
+
+  const int destroyer = LayerMask::NameToLayer("destroyer");
+  for (const Prefab& arena : m->basePrefab) {
+    SCOPED_TRACE(arena.name());
+    GameObject* a = Instantiate(arena);
+    ASSERT_TRUE(a);
+    Transform* t = a->transform();
+    for (const char* place :
+         {"PlayerPos", "OtherPos", "AIPos0", "AIPos1", "AIPos2", "AIPos3", "AIPos4", "CameraPos"})
+      EXPECT_TRUE(t->Find(place)) << place;
+    for (const char* end : {"leftdoor", "rightdoor"}) {
+      GameObject* door = GameplayManager::FindDeepChild(t, end);
+      ASSERT_TRUE(door) << end;
+      EXPECT_NE(door->transform()->parent(), t) << end << " lies below the root";
+    }
+    EXPECT_TRUE(t->GetChild(0)->gameObject()->GetComponent<Collider>());
+    int walls = 0, killZones = 0;
+    for (Collider* c : a->GetComponentsInChildren<Collider>()) {
+      walls += c->CompareTag("wall");
+      killZones += c->gameObject()->layer == destroyer;
+    }
+    EXPECT_GE(walls, 2);
+    EXPECT_GE(killZones, 1);
+    Destroy(a);
+  }
+  EXPECT_FALSE(m->basePrefab[0] == m->basePrefab[1] || m->basePrefab[1] == m->basePrefab[2] ||
+               m->basePrefab[0] == m->basePrefab[2]);
+}
+
+TEST_F(GameRunTest, AClearedStageCarriesTheCameraToTheSecondArenaWhereStageTwoStarts) {
+  Start(10, 3, false);
+  Frames(2);
+  ASSERT_EQ(match()->Basis.size(), 2u);
+  Press("Menu/PlayButton");
+  ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted; }));
+  EXPECT_FALSE(Shown("Menu"));
+  Ref<GameObject> secondArena = match()->Basis[1];
+  Transform* camera = nullptr;
+  for (GameObject* r : engine().roots())
+    if (r->name == "Main Camera") camera = r->transform();
+  Vector3 cameraAtStart;
+  GameplayManager::OnStageStarted.Add([&] { cameraAtStart = camera->position(); });
+  // Stage 1's wave is destroyed as a fight would: its health runs out.
+  for (const Ref<GameObject>& cpu : match()->GeneratedAI)
+    cpu->GetComponent<game::RobotController>()->SetHealth(0);
+  EXPECT_EQ(log_.Count("Lerp to next target"), 1);
+  EXPECT_FALSE(match()->isGameStarted);
+  ASSERT_TRUE(RunUntil(3, [this] { return levels()->myCurrentStage == 2; }));
+  // The stage started once the camera stood at the second arena's camera place.
+  const Vector3 cameraPos = secondArena->transform()->Find("CameraPos")->position();
+  EXPECT_LT((cameraAtStart - cameraPos).magnitude(), 1e-3f);
+  EXPECT_EQ(match()->currentbase, secondArena);
+  EXPECT_TRUE(match()->isGameStarted);
+  const Vector3 playerPos = secondArena->transform()->Find("PlayerPos")->position();
+  EXPECT_LT((match()->GeneratedRobot->transform()->position() - playerPos).magnitude(), 1.5f);
+  ASSERT_FALSE(match()->GeneratedAI.empty());
+  for (const Ref<GameObject>& cpu : match()->GeneratedAI)
+    EXPECT_LT(std::fabs(cpu->transform()->position().x - secondArena->transform()->position().x),
+              25.0f);
+  // The stage bar shows the first stage done.
+  EXPECT_TRUE(Shown("StageBar/Stage1/stageBarFilled"));
+  EXPECT_FALSE(Shown("StageBar/Stage2/stageBarFilled"));
+}
+
+TEST_F(GameRunTest, ARobotInAKillZoneFailsTheLevelAndRetryStartsItAgain) {
+  Start(4, 5, false);
+  Frames(2);
+  Press("Menu/PlayButton");
+  ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted; }));
+  Ref<GameObject> player = match()->GeneratedRobot;
+  // Knocked off the arena: it falls onto the kill zone under it.
+  player->transform()->SetPosition(match()->currentbase->transform()->position() +
+                                   Vector3{0, -6, 0});
+  ASSERT_TRUE(RunUntil(3, [this] { return levels()->isLevelFailed; }));
+  EXPECT_FALSE(player->activeSelf());
+  EXPECT_TRUE(Shown("ResultPanel/SingleResult"));
+  EXPECT_TRUE(Shown("ResultPanel/SingleResult/Retry"));
+  EXPECT_FALSE(Shown("ResultPanel/SingleResult/NextLevel"));
+  EXPECT_FALSE(Shown("JoystickPanel"));
+  auto progressions = Analytics("progression");
+  ASSERT_EQ(progressions.size(), 2u);
+  EXPECT_EQ(progressions[1]["status"], "Fail");
+  EXPECT_EQ(progressions[1]["name"], "4");
+
+  Press("ResultPanel/SingleResult/Retry");
+  EXPECT_FALSE(Shown("ResultPanel/SingleResult"));
+  EXPECT_FALSE(levels()->isLevelFailed);
+  EXPECT_TRUE(match()->isGameStarted);
+  ASSERT_TRUE(match()->GeneratedRobot);
+  EXPECT_TRUE(match()->GeneratedRobot->activeSelf());
+  EXPECT_FALSE(player);  // the lost robot is gone
+  EXPECT_TRUE(Shown("JoystickPanel"));
+  EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 4);
+  progressions = Analytics("progression");
+  ASSERT_EQ(progressions.size(), 3u);
+  EXPECT_EQ(progressions[2]["status"], "Start");
+  EXPECT_EQ(progressions[2]["name"], "4");
+}
+
+}  // namespace
+}  // namespace ra::app
