@@ -66,6 +66,11 @@ TEST_F(RobotHealthTest, ScalingAndDeveloperStepsMoveHealthAndFullHealth) {
 
   c->AdHealth();
   EXPECT_FLOAT_EQ(c->Health(), 250.5f);
+  // Scaled to nothing, the bar shows empty rather than a division by zero.
+  c->ImproveHealth(0.001f);
+  EXPECT_EQ(c->myStats.myHealth, 0);
+  EXPECT_FLOAT_EQ(c->healthbar->fillAmount, 0);
+  c->ImproveHealth(1000);
   c->RemoveHealth();
   c->RemoveHealth();
   EXPECT_TRUE(c->isDestroyed);
@@ -125,6 +130,9 @@ TEST_F(RobotHealthTest, DestructionReportsToTheMatchByModeAndType) {
     EXPECT_EQ(log_.Count("Stage Clearewd "), outcome == "stage check" ? 1 : 0);
     EXPECT_EQ(match->isMPGameLost, outcome == "lost");
     EXPECT_EQ(match->isMPGameWon, outcome == "won");
+    // A win stops the round, and the last computer robot gone clears the stage; a loss leaves
+    // the robots to the failed level's hold.
+    EXPECT_EQ(match->isGameStarted, outcome != "won" && outcome != "stage check");
     EXPECT_EQ(events, outcome == "game over" ? "ended "
                       : outcome == "lost"    ? "lose ended "
                       : outcome == "won"     ? "win ended "

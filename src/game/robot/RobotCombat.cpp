@@ -37,7 +37,9 @@ bool OnDestroyerLayer(const GameObject& g) {
 
 void RobotController::SetHealth(float value) {
   health = value;
-  if (Image* bar = healthbar.get()) bar->fillAmount = value / static_cast<float>(myStats.myHealth);
+  // A full-health value of 0 (a body without health, a scaling to nothing) shows an empty bar.
+  if (Image* bar = healthbar.get())
+    bar->fillAmount = myStats.myHealth > 0 ? value / static_cast<float>(myStats.myHealth) : 0.0f;
   if (Text* text = healthText.get())
     text->text = Str(static_cast<int>(value), "/", myStats.myHealth);
   // Once: a destroyed robot that keeps losing health makes no second explosion or report.
