@@ -145,5 +145,21 @@ TEST_F(CameraTest, CullingMaskAndViewDecideWhatIsDrawn) {
   EXPECT_EQ(MeshesDrawn(), 1);
 }
 
+TEST_F(CameraTest, AMaterialWithoutAShaderIsSkippedAndReportedOnce) {
+  RenderSystem::Install(engine());
+  MakeCamera({0, 0, -10}, {0, 0, 0});
+  MakeCube({0, 0, 0});
+  GameObject* cube = MakeCube({1, 0, 0});
+  Material* m = cube->GetComponent<MeshRenderer>()->material();
+  m->name = "shiny";
+  m->shader = Shader::Find("Shiny");  // no such shader
+  EXPECT_EQ(MeshesDrawn(), 1);
+  EXPECT_EQ(MeshesDrawn(), 1);
+  ASSERT_EQ(log_.lines().size(), 1u);
+  EXPECT_NE(log_.texts()[0].find("Cube's material 'shiny' has no shader"), std::string::npos);
+  m->shader = Shader::Find("Unlit");
+  EXPECT_EQ(MeshesDrawn(), 2);
+}
+
 }  // namespace
 }  // namespace ra

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
@@ -156,6 +157,15 @@ void RenderSystem::DrawCamera(Camera& camera, const std::vector<Renderer*>& rend
     WorldBounds(*mesh, model, center, extents);
     if (frustum.Outside(center, extents)) continue;
     const Material& material = r->drawMaterial();
+    if (!material.shader) {
+      // A shader looked up by a name that names none: the object is not drawn, and said once.
+      std::string message = "render: " + r->gameObject()->name + "'s material '" + material.name +
+                            "' has no shader; the object is not drawn until it gets one (the "
+                            "shaders are " +
+                            Shader::Names() + ")";
+      if (unshaded_.insert(message).second) Debug::LogError(message);
+      continue;
+    }
     if (material.shader->transparent()) {
       transparent.push_back({Vector3::Distance(center, view.position), mesh, &material, model});
       continue;

@@ -9,6 +9,8 @@
 // backend, so everything but the pixels runs the same.
 
 #include <memory>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/EngineSystem.h"
@@ -59,6 +61,7 @@ class RenderSystem : public EngineSystem {
   bool gl_ = false;
   RenderOverlay* overlay_ = nullptr;
   Stats stats_;
+  std::unordered_set<std::string> unshaded_;  // messages about materials without a shader
 };
 
 }  // namespace ra
