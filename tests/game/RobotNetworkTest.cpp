@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <variant>
 
@@ -82,6 +83,10 @@ TEST_F(RobotNetworkTest, AWeaponTouchIsReportedWithTheTouchedRobotsOwnDamage) {
   theirs->RemoveHealthOnNetwork(30);
   EXPECT_FLOAT_EQ(theirs->Health(), 170);
   EXPECT_EQ(theirs->healthText->text, "170/200");
+  // A report that would heal is refused and named.
+  theirs->RemoveHealthOnNetwork(-500);
+  EXPECT_FLOAT_EQ(theirs->Health(), 170);
+  EXPECT_TRUE(log_.Contains("-500"));
 }
 
 TEST_F(RobotNetworkTest, AFlameThrowerReportsATenthEveryStep) {
@@ -175,8 +180,16 @@ TEST_F(RobotNetworkTest, TheOwnRobotSteersAndStreamsItsAngleTheOtherFollowsTheSt
   EXPECT_FLOAT_EQ(steer(theirs), -33);
   EXPECT_FLOAT_EQ(theirs->myParts.wheelFR->GetComponent<WheelCollider>()->steerAngle, -33);
 
-  // A short or foreign packet leaves the wheels alone and says where it came from.
-  for (std::vector<NetworkValue> bad : {std::vector<NetworkValue>{}, {NetworkValue(3)}}) {
+  // Past the largest angle it is clamped; a short or foreign packet, or one that is no
+  // number, leaves the wheels alone and says where it came from.
+  NetworkStream far(false, {NetworkValue(400.0f)});
+  theirs->myParts.wheelFL->GetComponent<WheelNetworkSync>()->OnSerializeView(far);
+  EXPECT_FLOAT_EQ(steer(theirs), 50);
+  NetworkStream back(false, {NetworkValue(-33.0f)});
+  theirs->myParts.wheelFL->GetComponent<WheelNetworkSync>()->OnSerializeView(back);
+  for (std::vector<NetworkValue> bad : {std::vector<NetworkValue>{},
+                                        {NetworkValue(3)},
+                                        {NetworkValue(std::numeric_limits<float>::quiet_NaN())}}) {
     NetworkStream broken(false, bad);
     theirs->myParts.wheelFL->GetComponent<WheelNetworkSync>()->OnSerializeView(broken);
     EXPECT_FLOAT_EQ(steer(theirs), -33);

@@ -54,6 +54,13 @@ void RobotController::ImproveHealth(float amount) {
 void RobotController::AdHealth() { SetHealth(Health() + kDeveloperHealthStep); }
 void RobotController::RemoveHealth() { SetHealth(Health() - kDeveloperHealthStep); }
 void RobotController::RemoveHealthOnNetwork(int damage) {
+  // Every sender reports a weapon's damage, a ram's force or a wall's 5: never below 0. A
+  // negative amount would heal a robot from the other game.
+  if (damage < 0) {
+    Debug::LogError(Str("RobotController on '", name(), "': \"RemoveHealthOnNetwork\" with ",
+                        damage, " from the other game; damage is never negative, ignored"));
+    return;
+  }
   SetHealth(Health() - static_cast<float>(damage));
 }
 

@@ -1,5 +1,7 @@
 #include "game/robot/WheelNetworkSync.h"
 
+#include <algorithm>
+#include <cmath>
 #include <variant>
 
 #include "game/robot/RobotController.h"
@@ -26,7 +28,16 @@ void WheelNetworkSync::OnSerializeView(NetworkStream& stream) {
   // A robot driven here steers itself; only the other game's robot follows the stream.
   NetworkView* view = controller->GetComponent<NetworkView>();
   if (view && view->isMine()) return;
-  controller->setSteerAngle(*received);
+  // The owner never steers past its largest angle; anything else in the packet is clamped,
+  // and a value that is no number at all is dropped before it reaches the wheels.
+  if (!std::isfinite(*received)) {
+    Debug::LogError("WheelNetworkSync on '" + name() +
+                    "': the steering angle in the robot stream is not a number; the wheels "
+                    "keep their angle");
+    return;
+  }
+  const float limit = controller->maxSteeringAngle;
+  controller->setSteerAngle(std::clamp(*received, -limit, limit));
 }
 
 }  // namespace ra::game
