@@ -9,8 +9,9 @@
 //   }
 //   Window::Close();
 //
-// F11 toggles fullscreen. Closing the window (or Application::Quit) ends the loop. While
-// the window is open the system clipboard is SDL's and focus changes reach Application.
+// F11 toggles fullscreen (a window manager carries it out). Closing the window (or
+// Application::Quit) ends the loop. While the window is open the system clipboard is SDL's and
+// focus changes reach Application.
 
 #include <cstdint>
 #include <string>
@@ -47,8 +48,5 @@ class Window {
   // Identity of the current GL context, 0 when none is open; GPU objects belong to it.
   static std::uint64_t contextId();
 };
-
-// Shorthand for the app: Window::Open.
-inline bool OpenWindow(const WindowSettings& settings = {}) { return Window::Open(settings); }
 
 }  // namespace ra
