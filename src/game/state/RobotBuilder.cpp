@@ -78,7 +78,7 @@ void RobotBuilder::SetTagToAllChildren(Transform* sentElem, const std::string& t
 GameObject* RobotBuilder::createRobot(const RobotBody& body, const RobotWeapons& weapon,
                                       const RobotWheels& wheels, Vector3 Position, bool inUI,
                                       bool isMine) {
-  // 1-2. The root and its controller.
+  // The root and its controller.
   GameObject* root = GameObject::Create("Generated Robot");
   Transform* rootT = root->transform();
   if (inUI && ShopLogoPos)
@@ -87,7 +87,7 @@ GameObject* RobotBuilder::createRobot(const RobotBody& body, const RobotWeapons&
     rootT->SetPosition(Position);
   auto* controller = root->AddComponent<RobotController>();
 
-  // 3. The health bar, turned to face the main camera.
+  // The health bar, turned to face the main camera.
   if (GameObject* panel =
           Instantiate(health, Position + Vector3(0, kHealthBarHeight, 0), Quaternion::identity())) {
     panel->transform()->SetParent(rootT, true);
@@ -100,7 +100,7 @@ GameObject* RobotBuilder::createRobot(const RobotBody& body, const RobotWeapons&
     }
   }
 
-  // 4-6. Stats and effects.
+  // Stats and effects.
   robotStats stats;
   stats.myHealth = body.BodyHealth;
   stats.Damage = weapon.Damage;
@@ -117,7 +117,7 @@ GameObject* RobotBuilder::createRobot(const RobotBody& body, const RobotWeapons&
   // Every new controller is PLAYER here, so every robot starts with twice its body's health.
   controller->SetRobotStats(stats);
 
-  // 7-8. The parts.
+  // The parts.
   GameObject* bodyObj = Instantiate(body.BodyReference, rootT);
   GameObject* weaponObj = Instantiate(weapon.weaponPrefab, rootT);
   GameObject* wheelObj = Instantiate(wheels.wheels, rootT);
@@ -125,7 +125,7 @@ GameObject* RobotBuilder::createRobot(const RobotBody& body, const RobotWeapons&
   const bool single = robot_match::SinglePlayer();
   if (!single && !isMine && bodyObj) bodyObj->tag = "OtherPlayer";
 
-  // 9. The garage view.
+  // The garage view.
   if (inUI) {
     if (weaponObj)
       if (Transform* wl = weaponObj->transform()->Find("WL"))
@@ -140,7 +140,7 @@ GameObject* RobotBuilder::createRobot(const RobotBody& body, const RobotWeapons&
         Destroy(indicator->gameObject());
   }
 
-  // 10-11. Markers, and the wheels and weapons moved onto them.
+  // Markers, and the wheels and weapons moved onto them.
   Transform* fl = Marker(bodyObj, "FL");
   Transform* fr = Marker(bodyObj, "FR");
   Transform* bl = Marker(bodyObj, "BL");
@@ -162,12 +162,12 @@ GameObject* RobotBuilder::createRobot(const RobotBody& body, const RobotWeapons&
   PlaceAt(weaponL, wlMount);
   PlaceAt(weaponR, wrMount);
 
-  // 12. Weapon contacts.
+  // Weapon contacts.
   for (Transform* w : {weaponL, weaponR})
     if (GameObject* trigger = FirstChild(w))
       trigger->AddComponent<WeaponCollisionDetector>()->myController = controller;
 
-  // 13. Network and contact set-up. The other player's weapons never deal damage here: the
+  // Network and contact set-up. The other player's weapons never deal damage here: the
   // other game reports its hits.
   if (!single && !inUI) {
     for (Transform* w : {wheelFL, wheelFR})
@@ -179,7 +179,7 @@ GameObject* RobotBuilder::createRobot(const RobotBody& body, const RobotWeapons&
     DisableFirstCollider(weaponR);
   }
 
-  // 14-16. Parts, steering and drive.
+  // Parts, steering and drive.
   RobotParts& parts = controller->myParts;
   parts.bodyRef = bodyObj;
   parts.wheelFL = ObjectOf(wheelFL);
@@ -196,7 +196,7 @@ GameObject* RobotBuilder::createRobot(const RobotBody& body, const RobotWeapons&
     if (GameplayManager* match = GameplayManager::instance)
       controller->myJoyStick = match->myJoystick;
 
-  // 17-18. The vehicle; the garage robot turns on its turntable and never tips.
+  // The vehicle; the garage robot turns on its turntable and never tips.
   controller->MakeRobot();
   if (inUI) {
     root->AddComponent<RotateForeverInAxis>()->autoRotate = false;
