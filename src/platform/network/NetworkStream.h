@@ -19,7 +19,9 @@ class NetworkStream {
   bool isWriting() const { return writing_; }
   bool isReading() const { return !writing_; }
 
-  void SendNext(NetworkValue value) { values_.push_back(std::move(value)); }
+  // Copied, not moved: GCC 12 at -O3 takes the moved-from variant's string for uninitialised
+  // (a false alarm) and the release build's warnings-as-errors stop.
+  void SendNext(const NetworkValue& value) { values_.push_back(value); }
   // The next value, or nothing once the stream is used up (a short packet).
   std::optional<NetworkValue> ReceiveNext() {
     if (next_ >= values_.size()) return std::nullopt;

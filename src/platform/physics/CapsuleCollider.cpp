@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
 
 namespace ra {
 
