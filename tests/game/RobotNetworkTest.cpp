@@ -120,8 +120,10 @@ TEST_F(RobotNetworkTest, WallsAndRamsAreReportedOnTheRobotsOwnView) {
   EXPECT_NEAR(own->myBody->velocity().x, -2.8f, 0.05f);
 
   // Each game handles its own robot's collisions only: the copy of the other player's robot
-  // here ignores being hit by this game's robot.
+  // here ignores being hit by this game's robot, and its wall hits are the other game's to
+  // report.
   theirs->OnCollisionEnter(Contact(own->gameObject(), {5, 20, 0}));
+  theirs->OnCollisionEnter(Contact(wall, {10, 20, 1.2f}));
   EXPECT_TRUE(net_->sent.empty());
   EXPECT_FLOAT_EQ(theirs->Health(), 200);
 }

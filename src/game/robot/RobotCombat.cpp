@@ -144,7 +144,9 @@ void RobotController::OnCollisionEnter(const Collision& collision) {
     if (body) body->AddForceAtPosition(n * -kWallPush, at);
     if (single) {
       SetHealth(Health() - kWallDamage);
-    } else if (auto* view = GetComponent<NetworkView>()) {
+    } else if (NetworkView* view = OwnView()) {
+      // Both games see a robot hit a wall, its copy too; only its owner reports, or the hit
+      // would cost it twice.
       view->RPC("RemoveHealthOnNetwork", RpcTarget::All, {static_cast<int>(kWallDamage)});
     }
     SpawnCollisionEffect(c);
