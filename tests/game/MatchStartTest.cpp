@@ -203,5 +203,29 @@ TEST_F(MatchStartTest, NextLevelAndRetryRebuildTheArenasAndStartAgain) {
   EXPECT_EQ(match_->currentLevelInfo.level, 10);
 }
 
+TEST_F(MatchStartTest, LeavingASinglePlayerGameClearsTheFieldAndBuildsFreshArenas) {
+  Play(10);
+  GameObject* menu = GameObject::Create("Menu");
+  menu->SetActive(false);
+  match_->objToEnableOnLeave = {menu};
+  levels_->myCurrentStage = 2;
+  Ref<GameObject> robot = match_->GeneratedRobot;
+  std::vector<Ref<GameObject>> wave = match_->GeneratedAI;
+  std::vector<Ref<GameObject>> arenas = match_->Basis;
+  int left = 0;
+  GameplayManager::onGameLeave.Add([&] { ++left; });
+  match_->LeaveGame();
+  EXPECT_EQ(left, 1);
+  EXPECT_TRUE(menu->activeSelf());
+  EXPECT_FALSE(match_->isGameStarted);
+  EXPECT_EQ(levels_->myCurrentStage, 1);
+  ASSERT_EQ(match_->Basis.size(), 2u);
+  Steps(1);
+  EXPECT_FALSE(robot);
+  for (const auto& r : wave) EXPECT_FALSE(r);
+  for (const auto& a : arenas) EXPECT_FALSE(a);
+  for (const auto& a : match_->Basis) EXPECT_TRUE(a);
+}
+
 }  // namespace
 }  // namespace ra::game
