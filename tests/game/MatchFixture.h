@@ -43,7 +43,7 @@ class MatchFixture : public GameFixture {
   void WriteArena(const std::string& origin = "[0, 0, 0]") {
     Write("prefabs/Arena.json", R"({"name": "Arena", "transform": {"position": )" + origin +
                                     R"(}, "children": [
-        {"name": "Floor"},
+        {"name": "Floor", "components": [{"type": "BoxCollider", "size": [40, 1, 24]}]},
         {"name": "PlayerPos", "transform": {"position": [-10, 1, 0]}},
         {"name": "OtherPos", "transform": {"position": [10, 1, 0]}},
         {"name": "AIPos0", "transform": {"position": [10, 1, 0]}},

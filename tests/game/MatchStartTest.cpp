@@ -16,6 +16,7 @@
 #include "game/state/GameManager.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Strings.h"
+#include "platform/physics/Collider.h"
 
 namespace ra::game {
 namespace {
@@ -157,7 +158,15 @@ TEST_F(MatchStartTest, TheNextStageMovesThePlayerToTheNextArenaAndDrawsFromTheTo
   Play(10);  // two stages; later waves: body and weapon 3, wheels 3..5
   const float health = Player()->Health();
   std::vector<Ref<GameObject>> firstWave = match_->GeneratedAI;
+  // Only the current stage's arena has its stage collider on.
+  auto stageCollider = [this](std::size_t arena) {
+    return match_->Basis[arena]->transform()->GetChild(0)->gameObject()->GetComponent<Collider>();
+  };
+  EXPECT_TRUE(stageCollider(0)->enabled());
+  EXPECT_FALSE(stageCollider(1)->enabled());
   match_->StartNextStage();
+  EXPECT_FALSE(stageCollider(0)->enabled());
+  EXPECT_TRUE(stageCollider(1)->enabled());
   EXPECT_EQ(levels_->myCurrentStage, 2);
   EXPECT_EQ(match_->currentbase, match_->Basis[1]);
   EXPECT_EQ(match_->leftWall->transform()->root(), match_->Basis[1]->transform());
