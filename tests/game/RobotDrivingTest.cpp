@@ -150,22 +150,19 @@ TEST_F(RobotDrivingTest, ThePlayersStickGivesAHeadingNotAThrottle) {
   }
 }
 
-TEST_F(RobotDrivingTest, WithoutAFingerDownTheWheelsKeepTheirLastAngle) {
+TEST_F(RobotDrivingTest, AReleasedStickKeepsTheLastAngleAndKeysAloneSteer) {
   RobotController* player = Player();
-  input()
-      .PointerDown({5, 5})
-      .KeyDown(KeyCode::D)
-      .NextFrame()
-      .PointerUp()
-      .NextFrame()
-      .KeyUp(KeyCode::D);
+  input().PointerDown({5, 5}).KeyDown(KeyCode::D).NextFrame().PointerUp().KeyUp(KeyCode::D);
   Steps(1);
   EXPECT_NEAR(FrontSteer(player), 50, 0.01f);
-  input().KeyDown(KeyCode::A).KeyDown(KeyCode::W).NextFrame(3).KeyUp(KeyCode::A).KeyUp(KeyCode::W);
+  // No finger down and the stick at rest: the wheels stay where they were.
   Steps(3);
   EXPECT_NEAR(FrontSteer(player), 50, 0.01f);
-  // The stick still drives.
-  EXPECT_FLOAT_EQ(Wheel(player, player->myParts.wheelFL)->motorTorque, 600);
+  // A desktop player has no finger down: the keys working the stick steer on their own.
+  input().KeyDown(KeyCode::A).NextFrame(3).KeyUp(KeyCode::A);
+  Steps(3);
+  EXPECT_NEAR(FrontSteer(player), -50, 0.01f);
+  EXPECT_FLOAT_EQ(Wheel(player, player->myParts.wheelFL)->motorTorque, 0);
 }
 
 TEST_F(RobotDrivingTest, TheOtherPlayersRobotGetsNoTorqueOrSteeringHere) {

@@ -109,6 +109,8 @@ TEST_F(JoystickTest, KeyboardAndGamepadDriveItWhenNoPointerHoldsIt) {
     input().Stick(c.stickInput);
     Frames(1);
     ExpectNear(Dir(), c.direction, std::to_string(c.keys.size()));
+    // Held exactly while the keys or the pad deflect it; cancelling keys leave it at rest.
+    EXPECT_EQ(stick->held(), c.direction != Vector2{}) << c.keys.size();
     for (KeyCode k : c.keys) input().KeyUp(k);
   }
   // A finger on the pad takes over from the keys.

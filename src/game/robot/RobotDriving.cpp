@@ -135,9 +135,10 @@ void RobotController::SteerTowardTarget() {
 }
 
 void RobotController::SteerWithJoystick() {
-  // Only while a finger is on the screen; otherwise the wheels keep their last angle.
-  if (!Input::GetMouseButton(0)) return;
+  // Only while a finger is on the screen, or the keys or a gamepad work the stick (a desktop
+  // player has no finger down); otherwise the wheels keep their last angle.
   Joystick* stick = myJoyStick.get();
+  if (!Input::GetMouseButton(0) && !(stick && stick->held())) return;
   Vector2 s = stick ? stick->direction() : Vector2::zero();
   // The stick's heading as a yaw: up 360 (+z), right 90 (+x).
   float a = std::atan2(s.y, s.x) * Mathf::Rad2Deg;

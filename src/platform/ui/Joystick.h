@@ -38,6 +38,9 @@ class Joystick : public UIBehaviour,
   Vector2 ScreenPoint(Vector2 direction) const;
   // True while a pointer that went down on the joystick is held.
   bool pressed() const { return pressed_; }
+  // True while the stick is being worked: pressed, or deflected by the keys or the gamepad.
+  // A stick at rest reads false even if a key is held that cancels out (A with D).
+  bool held() const { return pressed_ || direction() != Vector2{}; }
 
   void OnPointerDown(PointerEventData& e) override;
   void OnPointerUp(PointerEventData& e) override;
