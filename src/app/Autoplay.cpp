@@ -8,6 +8,7 @@
 #include "game/match/GameplayManager.h"
 #include "game/match/InputManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Mathf.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/input/InputSystem.h"
@@ -99,9 +100,19 @@ void Autoplay::Steer(InputScript& script) {
     }
   }
   if (best == std::numeric_limits<float>::max()) return;
-  // The joystick's up is the arena's +z.
-  Vector2 heading{nearest.x, nearest.z};
-  heading = heading.sqrMagnitude() > 1e-6f ? heading.normalized() : Vector2{0, 1};
+  // The joystick's up is the arena's +z. A hard turn on the player's grippy tyres scrubs the
+  // robot nearly to a halt, so, like a player who has learnt that, the bot turns gradually:
+  // it holds the stick at most kMaxTurn degrees off the way the robot faces.
+  const Vector3 facing = match->GeneratedRobot->transform()->forward();
+  const float yaw = std::atan2(facing.x, facing.z);
+  float turn = std::atan2(nearest.x, nearest.z) - yaw;
+  turn = std::remainder(turn, 2 * Mathf::PI);
+  const float limit = kMaxTurn * Mathf::Deg2Rad;
+  turn = Mathf::Clamp(turn, -limit, limit);
+  Vector2 heading{std::sin(yaw + turn), std::cos(yaw + turn)};
+  // The robot drives only while the stick leans up or down at all.
+  if (std::fabs(heading.y) < kMinLean) heading.y = heading.y < 0 ? -kMinLean : kMinLean;
+  heading = heading.normalized();
   const Vector2 at = stick->ScreenPoint(heading * kStickReach);
   if (hold_ != Hold::Joystick) {
     Release(script);

@@ -27,6 +27,8 @@ class Autoplay : public EngineSystem {
   static constexpr float kStrokeEvery = 5.0f;  // seconds of fighting between strokes
   static constexpr float kAfterPress = 3.0f;   // seconds for the screen to answer a press
   static constexpr float kStickReach = 0.85f;  // joystick deflection, of the pad's radius
+  static constexpr float kMaxTurn = 20.0f;     // degrees off the way the robot faces, at most
+  static constexpr float kMinLean = 0.1f;      // the stick's smallest up or down part
 
   // Adds the bot to `engine`; returns it.
   static Autoplay& Install(Engine& engine);

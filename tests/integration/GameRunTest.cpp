@@ -1,7 +1,7 @@
 // Whole-game runs, headless, with the real content, physics and UI, played through the scripted
-// input as a person would: the main scene and arenas as the match finds them, a two-stage
-// level carried to its second arena by the stage camera, and a level lost in a kill zone and
-// retried.
+// input as a person would: the main scene and arenas as the match finds them, the autoplay bot
+// clearing level 1, a two-stage level carried to its second arena by the stage camera, and a
+// level lost in a kill zone and retried.
 // Each run checks what the player and the developer would see afterwards: the debug log, the
 // saved progress and the analytics queue.
 
@@ -168,6 +168,27 @@ TEST_F(GameRunTest, TheMainSceneAndTheArenasCarryWhatTheMatchLooksUp) {
   }
   EXPECT_FALSE(m->basePrefab[0] == m->basePrefab[1] || m->basePrefab[1] == m->basePrefab[2] ||
                m->basePrefab[0] == m->basePrefab[2]);
+}
+
+TEST_F(GameRunTest, TheAutoplayBotClearsLevelOneAndGoesOn) {
+  Start(1, 2, true);
+  ASSERT_TRUE(RunUntil(150, [] { return PlayerPrefs::GetInt("CurrentLevel") >= 2; }))
+      << "level 1 not cleared in 150 s of play";
+  EXPECT_EQ(log_.Count("Level Cleared"), 1);
+  EXPECT_EQ(log_.Count("Sawpnming"), 0);  // level 1 is one arena
+  EXPECT_NE(PlayerPrefs::GetInt("Diamonds"), 500);
+  EXPECT_EQ(levels()->myCurrentLevel, 2);
+  bool started = false, completed = false;
+  for (const auto& e : Analytics("progression")) {
+    if (e["name"] != "1") continue;
+    started |= e["status"] == "Start";
+    completed |= e["status"] == "Complete";
+  }
+  EXPECT_TRUE(started);
+  EXPECT_TRUE(completed);
+  // The next level started at once, with the level label following.
+  EXPECT_TRUE(RunUntil(2, [this] { return match()->currentLevelInfo.level == 2; }));
+  EXPECT_EQ(match()->levelText->text, "LEVEL 2");
 }
 
 TEST_F(GameRunTest, AClearedStageCarriesTheCameraToTheSecondArenaWhereStageTwoStarts) {
