@@ -1,9 +1,9 @@
 // Whole-game runs, headless, with the real content, physics and UI, played through the scripted
-// input as a person would: the main scene and arenas as the match finds them, the autoplay bot
-// clearing level 1, a two-stage level carried to its second arena by the stage camera, and a
-// level lost in a kill zone and retried.
-// Each run checks what the player and the developer would see afterwards: the debug log, the
-// saved progress and the analytics queue.
+// input as a person would: the main scene and arenas as the match finds them, a stroke drawn
+// in the drawing box becoming arms, the autoplay bot clearing level 1, a two-stage level carried to
+// its second arena by the stage camera, and a level lost in a kill zone and retried. Each run
+// checks what the player and the developer would see afterwards: the debug log, the saved progress
+// and the analytics queue.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "game/GameRegistration.h"
 #include "game/levels/LevelManager.h"
 #include "game/match/GameplayManager.h"
+#include "game/match/InputManager.h"
 #include "game/robot/RobotController.h"
 #include "platform/animation/AnimationRegistration.h"
 #include "platform/content/Content.h"
@@ -259,6 +260,32 @@ TEST_F(GameRunTest, ARobotInAKillZoneFailsTheLevelAndRetryStartsItAgain) {
   ASSERT_EQ(progressions.size(), 3u);
   EXPECT_EQ(progressions[2]["status"], "Start");
   EXPECT_EQ(progressions[2]["name"], "4");
+}
+
+TEST_F(GameRunTest, AStrokeInTheDrawingBoxHangsAPairOfArmsOnTheShoulders) {
+  Start(1, 1, false);
+  Frames(2);
+  game::InputManager* box = game::InputManager::instance.get();
+  ASSERT_TRUE(box);
+  Vector2 centre, half;
+  ASSERT_TRUE(ScreenRect(*box->DrawingArea->GetComponent<RectTransform>(), centre, half));
+  InputScript& script = InputSystem::Get().script();
+  script.PointerMove(centre - Vector2{half.x * 0.5f, 0}).NextFrame();
+  script.PointerDown(centre - Vector2{half.x * 0.5f, 0}).NextFrame();
+  for (int i = 1; i <= 10; ++i)
+    script.PointerMove(centre + Vector2{half.x * (0.1f * i - 0.5f), half.y * 0.05f * i})
+        .NextFrame();
+  script.PointerUp();
+  Frames(14);
+  EXPECT_FALSE(box->inputStarted);
+  ASSERT_GE(box->MovementPoints.size(), 10u);
+  // Densified: no gap longer than 0.14 in the UI camera's world units.
+  for (std::size_t i = 1; i < box->MovementPoints.size(); ++i)
+    EXPECT_LE(Vector2::Distance(box->MovementPoints[i - 1], box->MovementPoints[i]), 0.14f + 1e-4f);
+  EXPECT_EQ(match()->leftArmParts.size(), box->MovementPoints.size());
+  EXPECT_EQ(match()->rightArmParts.size(), box->MovementPoints.size());
+  EXPECT_EQ(match()->leftArm->transform()->parent(), match()->leftShoulder.get());
+  EXPECT_EQ(match()->RightArm->transform()->parent(), match()->RightShoulder.get());
 }
 
 }  // namespace
