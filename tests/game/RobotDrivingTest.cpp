@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -147,6 +148,30 @@ TEST_F(RobotDrivingTest, ThePlayersStickGivesAHeadingNotAThrottle) {
     // Set in world space before the step; the body has settled a little since.
     EXPECT_NEAR(std::remainder(indicatorYaw - (k.heading + 90), 360.0f), 0, 0.1f);
     Steps(1);  // released
+  }
+}
+
+TEST_F(RobotDrivingTest, FromRestTheStickUpRightDrivesAndTurnsTheRobotOnEitherGrip) {
+  // Both front wheels steer by the same angle, so while the robot turns some tyre has to scrub;
+  // the player's stiff tyres must scrub too rather than hold the robot on the spot.
+  for (const bool stiff : {false, true}) {
+    SCOPED_TRACE(stiff ? "the player's grip" : "the default grip");
+    RobotController* player = Player();
+    if (stiff) player->ImproveControls();
+    Steps(25);  // settle on the wheels
+    input().PointerDown({5, 5}).KeyDown(KeyCode::W).KeyDown(KeyCode::D);
+    float top = 0;
+    for (int s = 0; s < 200; ++s) {  // 4 s
+      Steps(1);
+      top = std::max(top, player->myBody->velocity().magnitude());
+      ASSERT_LT(player->myBody->angularVelocity().magnitude(), 5) << "step " << s;
+    }
+    EXPECT_GT(top, 6.0f);
+    EXPECT_NEAR(std::remainder(player->transform()->eulerAngles().y - 45, 360.0f), 0, 3);
+    EXPECT_GT(Vector3::Dot(player->transform()->up(), Vector3::up()), 0.95f) << "upright";
+    input().KeyUp(KeyCode::W).KeyUp(KeyCode::D).PointerUp();
+    Destroy(player->gameObject());
+    Steps(1);
   }
 }
 

@@ -15,6 +15,22 @@ constexpr int kFrictionPasses = 4;
 constexpr int kBisections = 16;  // friction totals to 1/65536 of the impulse that stops the slip
 constexpr float kDegPerRad = 57.29578f;
 
+// The most a tyre gives in one direction, as a coefficient of its load: about the peak of
+// sticky rubber on a hard floor. A curve's values above it (the player's curve reaches 10000)
+// read as "all the grip the tyre has". Unbounded, such tyres are nearly rigid constraints, and
+// four of them cannot agree when both front wheels steer by the same angle: a steady turn needs
+// all axle lines to meet in one centre, but the front ones are parallel, so only standing still
+// suits all four, and the solver holds the car there with whatever force that takes (it crawls
+// at a few cm/s). Bounded, the tyre that is asked for more scrubs, as a real one does.
+// Held at rest with the front wheels at 50°, the worst-off front tyre must give
+// (cot 50° + 2·(half wheel base / half track) / sin² 50°) ≈ 4.3 to 4.6 × its drive force
+// sideways on the game's robots (more at smaller angles), so a robot leaves the spot at full
+// lock only while that stays above kPeakGrip × the wheel's load. The heaviest body on the
+// weakest wheels needs 1.34; 1.25 frees every robot the game builds and still holds 1.25 g
+// sideways without creep, where the engine's default tyres creep under any push, give way near
+// 1 g and slide at 0.75 g.
+constexpr float kPeakGrip = 1.25f;
+
 // The ground as a body that takes reaction impulses: null for static ground or none.
 btRigidBody* DynamicBody(const btCollisionObject* o) {
   if (!o) return nullptr;
@@ -112,23 +128,24 @@ float LongitudinalSlip(float vLong, float rim) {
 
 // The friction total (N·s) along one direction, given the total `cancel` that would bring the
 // slip speed to zero: the total T between 0 and `cancel` at which the curve, read at the slip
-// that T leaves behind, gives exactly |T| (μ(slip(T))·load·dt = |T|). Reading the curve at the
-// slip after the impulse rather than before makes the step implicit: a tyre under a steady
-// push settles at the slip where its curve balances the push, and a curve as steep as the
-// player's (asymptote 10000) can never throw the wheel past zero slip. A root exists because
-// μ(0) = 0 and the remaining slip shrinks to zero as T reaches `cancel`; bisection finds one.
+// that T leaves behind and bounded by kPeakGrip, gives exactly |T| (μ(slip(T))·load·dt = |T|).
+// Reading the curve at the slip after the impulse rather than before makes the step implicit: a
+// tyre under a steady push settles at the slip where its curve balances the push, and a curve as
+// steep as the player's (asymptote 10000) can never throw the wheel past zero slip. A root exists
+// because μ(0) = 0 and the remaining slip shrinks to zero as T reaches `cancel`; bisection finds
+// one.
 template <class SlipAfter>
 float SolveFriction(float cancel, const WheelFrictionCurve& curve, float loadDt,
                     SlipAfter slipAfter) {
   if (cancel == 0 || loadDt <= 0) return 0;
+  const auto grip = [&](float t) { return std::min(curve.Evaluate(slipAfter(t)), kPeakGrip); };
   const float sign = cancel > 0 ? 1.0f : -1.0f;
   float lo = 0, hi = std::fabs(cancel);  // |T| - μ·load·dt is <= 0 at lo and > 0 at hi
-  if (hi <= curve.Evaluate(slipAfter(0.0f)) * loadDt &&
-      hi <= curve.Evaluate(slipAfter(sign * hi * 0.999f)) * loadDt)
+  if (hi <= grip(0.0f) * loadDt && hi <= grip(sign * hi * 0.999f) * loadDt)
     return cancel;  // grip enough to cancel the slip outright
   for (int i = 0; i < kBisections; ++i) {
     const float mid = 0.5f * (lo + hi);
-    if (mid - curve.Evaluate(slipAfter(sign * mid)) * loadDt <= 0)
+    if (mid - grip(sign * mid) * loadDt <= 0)
       lo = mid;
     else
       hi = mid;

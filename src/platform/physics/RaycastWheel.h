@@ -14,8 +14,9 @@
 //      the wheels, so the tyres can hold against them within the step;
 //   5. a few passes of clamped impulses: sideways against the lateral speed, forward to bring
 //      tyre and ground speed together (the wheel's spin takes the reaction). Each total is
-//      the one the curve gives at the slip left after it, μ(slip) × load × dt, and never more
-//      than what cancels the slip; slips are
+//      the one the curve gives at the slip left after it, μ(slip) × load × dt with μ at most
+//      1.25 (a tyre that is asked for more scrubs: see kPeakGrip), and never more than what
+//      cancels the slip; slips are
 //        lateral = atan(v_lat / (|v_long| + 1 m/s)),
 //        longitudinal = (ω·r − v_long) / (max(|v_long|, |ω·r|) + 0.1 m/s).
 //      The brake holds the spin within brakeTorque·dt the same way. Explicit forces from a
