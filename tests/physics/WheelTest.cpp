@@ -169,29 +169,35 @@ TEST_F(WheelTest, PositiveSteerTurnsTowardPlusX) {
 }
 
 TEST_F(WheelTest, StiffCurveHoldsASidePushThatTheDefaultCurveYieldsTo) {
-  // A steady sideways push of 0.4 g. Both cars first lean on their springs; after that the
-  // default tyres creep sideways at the slip where their curve gives 0.4, while the player's
-  // stiff tyres hold.
+  // A steady sideways push. Both cars first lean on their springs; after that the default
+  // tyres creep sideways at the slip where their curve gives the push (0.4 g), or slide away
+  // past their peak (1 g), while the player's stiff tyres hold both.
   const WheelFrictionCurve stiff{0.0001f, 1, 0.8f, 10000, 1};
-  float crept[2];
-  for (int i = 0; i < 2; ++i) {
-    Car car = MakeCar({0, 0.6f, 0});
-    if (i == 1) car.SetFriction(stiff);
-    Steps(100);
-    float leaned = 0;
-    for (int s = 0; s < 100; ++s) {
-      if (s == 50) leaned = car.root->transform()->position().x;
-      car.body->AddForce({0.4f * 1000 * 9.81f, 0, 0});
+  struct Case {
+    float g;
+    float defaultAtLeast, stiffAtMost;  // m the cars move in the last second
+  };
+  for (const Case& c : {Case{0.4f, 0.03f, 0.001f}, Case{1.0f, 1.0f, 0.005f}}) {
+    float crept[2];
+    for (int i = 0; i < 2; ++i) {
+      Car car = MakeCar({0, 0.6f, 0});
+      if (i == 1) car.SetFriction(stiff);
+      Steps(100);
+      float leaned = 0;
+      for (int s = 0; s < 100; ++s) {
+        if (s == 50) leaned = car.root->transform()->position().x;
+        car.body->AddForce({c.g * 1000 * 9.81f, 0, 0});
+        Steps(1);
+      }
+      crept[i] = car.root->transform()->position().x - leaned;
+      EXPECT_TRUE(std::isfinite(crept[i]));
+      EXPECT_LT(car.body->angularVelocity().magnitude(), 0.2f) << "no spinning up, " << c.g;
+      Destroy(car.root);
       Steps(1);
     }
-    crept[i] = car.root->transform()->position().x - leaned;
-    EXPECT_TRUE(std::isfinite(crept[i]));
-    EXPECT_LT(car.body->angularVelocity().magnitude(), 0.2f) << "no spinning up";
-    Destroy(car.root);
-    Steps(1);
+    EXPECT_GT(crept[0], c.defaultAtLeast) << "default tyres give way to " << c.g << " g";
+    EXPECT_LT(std::fabs(crept[1]), c.stiffAtMost) << "stiff tyres hold " << c.g << " g";
   }
-  EXPECT_GT(crept[0], 0.03f) << "default tyres give way";
-  EXPECT_LT(std::fabs(crept[1]), 0.001f) << "stiff tyres hold";
 }
 
 TEST_F(WheelTest, StiffCurveStaysStableWhileDrivingAndTurning) {
