@@ -32,7 +32,12 @@ void RegisterTestComponents() {
       .Method("Add", &Probe::Add)
       .Method("Target", &Probe::Target);
   ComponentRegistry::Get().Add<Trigger>("Trigger").Field("onClick", &Trigger::onClick);
-  ComponentRegistry::Get().Add<Keeper>("Keeper").Field("state", &Keeper::state);
+  ComponentRegistry::Get()
+      .Add<Keeper>("Keeper")
+      .Field("state", &Keeper::state)
+      .Field("spawn", &Keeper::spawn)
+      .Field("shown", &Keeper::shown)
+      .Field("own", &Keeper::own);
 }
 
 ContentFixture::ContentFixture() : layers_(LayerMask::names()) {

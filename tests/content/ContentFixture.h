@@ -96,15 +96,20 @@ class Trigger : public Behaviour {
   ActionList onClick;
 };
 
-// A manager that survives scene loads; a second copy removes itself as it wakes.
+// A manager that survives scene loads; a second copy hands the first its references to the
+// new scene and removes itself as it wakes.
 class Keeper : public Behaviour {
  public:
   static inline Ref<Keeper> instance;
   static inline int wakes = 0;
   int state = 0;
+  Ref<Transform> spawn;
+  std::vector<Ref<GameObject>> shown;
+  Ref<GameObject> own;  // an object of the manager's own tree
   void Awake() override {
     ++wakes;
     if (instance && instance.get() != this) {
+      AdoptSceneReferences(*instance, *this);
       Destroy(gameObject());
       return;
     }

@@ -17,8 +17,11 @@ class SceneLoadTest : public ContentFixture {
       "components": [ {"type": "Probe", "peer": "Hub"} ],
       "children": [ {"name": "Hub", "components": [ {"type": "Probe", "count": 2} ]} ] })");
     Write("scenes/Main.json", R"({"objects": [
-      {"name": "GameManager", "components": [ {"type": "Keeper"},
-        {"type": "Probe", "other": "Arena/PlayerPos", "peer": "Spare"} ]},
+      {"name": "GameManager", "components": [
+        {"type": "Keeper", "state": 1, "spawn": "Arena/PlayerPos", "shown": ["Arena", "Spare"],
+         "own": "GameManager/Slot"},
+        {"type": "Probe", "other": "Arena/PlayerPos", "peer": "Spare"} ],
+       "children": [ {"name": "Slot"} ]},
       {"name": "Arena", "layer": "Player", "children": [
         {"name": "PlayerPos", "transform": {"position": [-8, 1, 0]}} ]},
       {"prefab": "Wheel", "name": "Spare"} ]})");
@@ -80,11 +83,13 @@ TEST_F(SceneLoadTest, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
-TEST_F(SceneLoadTest, KeptManagerSurvivesAReloadAndTheNewCopyRemovesItself) {
+TEST_F(SceneLoadTest, KeptManagerSurvivesAReloadAndTakesOverTheNewScenesReferences) {
   SceneManager::LoadScene("Main");
   Frames(1);
   Ref<Keeper> first = Keeper::instance;
   ASSERT_TRUE(first);
+  Ref<GameObject> slot = first->own;
+  ASSERT_TRUE(slot);
   first->state = 42;
 
   SceneManager::LoadScene("Main");
@@ -92,10 +97,20 @@ TEST_F(SceneLoadTest, KeptManagerSurvivesAReloadAndTheNewCopyRemovesItself) {
   EXPECT_EQ(Keeper::wakes, 2);
   EXPECT_TRUE(first);
   EXPECT_EQ(Keeper::instance.get(), first.get());
-  EXPECT_EQ(first->state, 42);
+  EXPECT_EQ(first->state, 42);  // run state, not a reference: the first copy's own
   EXPECT_EQ(Engine::Current().FindObjectsOfType<Keeper>().size(), 1u);
   EXPECT_EQ(CountNamed("GameManager"), 1);
   EXPECT_EQ(CountNamed("Arena"), 1);
+  // The old scene's objects are gone; the kept copy points at the new scene's instead.
+  ASSERT_TRUE(first->spawn);
+  EXPECT_EQ(first->spawn->gameObject(), GameObject::Find("Arena/PlayerPos"));
+  ASSERT_EQ(first->shown.size(), 2u);
+  EXPECT_EQ(first->shown[0].get(), GameObject::Find("Arena"));
+  EXPECT_EQ(first->shown[1].get(), GameObject::Find("Spare"));
+  // A reference into the new copy's own tree would die with it: the kept one keeps its own.
+  EXPECT_TRUE(slot);
+  EXPECT_EQ(first->own, slot);
+  EXPECT_EQ(slot->transform()->parent(), first->transform());
 }
 
 TEST_F(SceneLoadTest, BrokenSceneLoadsEmptyWithOneError) {

@@ -52,6 +52,22 @@ ComponentType& ComponentType::AddMethod(const char* name, MethodBinder binder) {
   return *this;
 }
 
+void ComponentType::AddAdopter(const char* name, Adopter adopter) {
+  Put(adopters_, name, std::move(adopter));
+}
+
+void ComponentType::AdoptSceneReferences(Component& kept, const Component& fresh) const {
+  assert(typeid(kept) == *type_ && typeid(fresh) == *type_ &&
+         "AdoptSceneReferences takes two components of the registered type");
+  for (auto& [name, adopt] : adopters_) adopt(kept, fresh);
+}
+
+void AdoptSceneReferences(Component& kept, const Component& fresh) {
+  assert(typeid(kept) == typeid(fresh) && "the kept copy and the new one are of one type");
+  if (const ComponentType* type = ComponentRegistry::Get().Find(typeid(kept)))
+    type->AdoptSceneReferences(kept, fresh);
+}
+
 // --- ComponentRegistry -------------------------------------------------------------------------
 
 ComponentRegistry& ComponentRegistry::Get() {

@@ -17,6 +17,11 @@
 // A field's value is decoded once when its file is checked and copied into each new
 // component, unless decoding asked for references (see LoadContext.h); then the field is
 // decoded again into each new component and its references bound into the new tree.
+//
+// A component kept across scene loads (a manager marked DontDestroyOnLoad) outlives the
+// objects its references were wired to. When its scene is loaded again, the new scene's copy
+// of it wakes wired to the new objects; AdoptSceneReferences hands those references to the
+// kept copy before the new one goes (see below).
 
 #include <cassert>
 #include <functional>
@@ -37,6 +42,36 @@
 #include "platform/engine/GameObject.h"
 
 namespace ra {
+
+namespace content_detail {
+// Field types that hold references to objects of a scene: Ref<GameObject>, Ref<Transform>,
+// Ref<component> and lists of them. Into: whether any of them lies in `top` or below it.
+template <class V>
+struct SceneReference : std::false_type {};
+template <class T>
+struct SceneReference<Ref<T>> : std::true_type {
+  static bool Into(const Ref<T>& ref, const GameObject& top) {
+    const T* target = ref.get();
+    if (!target) return false;
+    const GameObject* g;
+    if constexpr (std::is_base_of_v<GameObject, T>)
+      g = target;
+    else
+      g = target->gameObject();
+    for (const Transform* t = g->transform(); t; t = t->parent())
+      if (t->gameObject() == &top) return true;
+    return false;
+  }
+};
+template <class T>
+struct SceneReference<std::vector<T>> : SceneReference<T> {
+  static bool Into(const std::vector<T>& list, const GameObject& top) {
+    for (const T& ref : list)
+      if (SceneReference<T>::Into(ref, top)) return true;
+    return false;
+  }
+};
+}  // namespace content_detail
 
 class ComponentType {
  public:
@@ -60,12 +95,22 @@ class ComponentType {
   const MethodBinder* FindMethod(std::string_view method) const;
   // Field names in registration order, for "unknown field" messages.
   std::string FieldList() const;
+  // Copies every reference field (a Field of Ref or list-of-Ref type) from `fresh` to `kept`,
+  // both of this type, except those that refer into `fresh`'s own object or below it: that
+  // object goes, and `kept` keeps its own references into its own object instead.
+  void AdoptSceneReferences(Component& kept, const Component& fresh) const;
 
   template <class C, class V>
   ComponentType& Field(const char* name, V C::*member) {
     static_assert(std::is_base_of_v<Component, C>, "Field takes a member of a component");
     static_assert(std::is_default_constructible_v<V> && std::is_copy_assignable_v<V>,
                   "a content field must be default-constructible and copyable; use a Setter");
+    using Reference = content_detail::SceneReference<V>;
+    if constexpr (Reference::value)
+      AddAdopter(name, [member](Component& kept, const Component& fresh) {
+        const V& value = As<C>(fresh).*member;
+        if (!Reference::Into(value, *fresh.gameObject())) As<C>(kept).*member = value;
+      });
     return AddField(name, [member](const nlohmann::json& j, LoadContext& ctx) -> Applier {
       const std::size_t before = ctx.deferredCount();
       V value{};
@@ -141,6 +186,8 @@ class ComponentType {
       : name_(std::move(name)), type_(&type), add_(add), find_(find) {}
   ComponentType& AddField(const char* name, FieldBinder binder);
   ComponentType& AddMethod(const char* name, MethodBinder binder);
+  using Adopter = std::function<void(Component& kept, const Component& fresh)>;
+  void AddAdopter(const char* name, Adopter adopter);
   std::string Qualified(const char* member) const { return name_ + "." + member; }
   // The component as the class that declares the member; registering a member of an unrelated
   // class is caught here in debug builds.
@@ -150,6 +197,12 @@ class ComponentType {
            "a registered field or method belongs to another class than the component type");
     return static_cast<C&>(c);
   }
+  template <class C>
+  static const C& As(const Component& c) {
+    assert(dynamic_cast<const C*>(&c) &&
+           "a registered field belongs to another class than the component type");
+    return static_cast<const C&>(c);
+  }
 
   std::string name_;
   const std::type_info* type_;
@@ -157,6 +210,7 @@ class ComponentType {
   FindFn find_;
   std::vector<std::pair<std::string, FieldBinder>> fields_;
   std::vector<std::pair<std::string, MethodBinder>> methods_;
+  std::vector<std::pair<std::string, Adopter>> adopters_;  // the reference fields
 };
 
 class ComponentRegistry {
@@ -185,6 +239,14 @@ class ComponentRegistry {
                          ComponentType::AddFn add, ComponentType::FindFn find);
   std::vector<std::unique_ptr<ComponentType>> types_;
 };
+
+// The rule of a manager that survives scene loads, for the new scene's copy `fresh` that is
+// about to remove itself in favour of the first copy `kept`: `kept` takes over every
+// reference field the new scene wired (ComponentType::AdoptSceneReferences), so it works on
+// the new scene's objects while its run state lives on. Values, templates and Setter fields
+// are not touched: they are settings both copies read from the same file, and the kept copy's
+// may have moved on at run time. A type the registry does not know has nothing to adopt.
+void AdoptSceneReferences(Component& kept, const Component& fresh);
 
 // A template: {"prefab": "Name"} or "Name" (content/prefabs/Name.json); null for none.
 template <>
