@@ -41,13 +41,15 @@ TEST_F(MainSceneTest, AFreshDeviceStartsWithTheDefaultsAndTheManagersLiveAcrossR
 
   GameplayManager* match = GameplayManager::instance.get();
   LevelManager* levels = LevelManager::instance.get();
-  levels->myCurrentStage = 3;  // state that must outlive the reload
+  levels->myCurrentLevel = 7;  // state that must outlive the reload
+  levels->myCurrentStage = 3;  // the game in progress, which the reload ends
   SceneManager::LoadScene(1);
   Frames(3);
   EXPECT_EQ(GameManager::_instance.get(), state);
   EXPECT_EQ(GameplayManager::instance.get(), match);
   EXPECT_EQ(LevelManager::instance.get(), levels);
-  EXPECT_EQ(levels->myCurrentStage, 3);
+  EXPECT_EQ(levels->myCurrentLevel, 7);
+  EXPECT_EQ(levels->myCurrentStage, 1);
   EXPECT_EQ(engine().FindObjectsOfType<GameManager>().size(), 1u);
   EXPECT_EQ(engine().FindObjectsOfType<LevelManager>().size(), 1u);
   EXPECT_EQ(engine().FindObjectsOfType<GameplayManager>().size(), 1u);

@@ -5,6 +5,7 @@
 
 #include "game/match/GameplayManager.h"
 #include "game/state/GameManager.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -64,10 +65,13 @@ std::map<int, LevelManager::LevelInfo> LevelManager::LevelTable() {
 }
 
 void LevelManager::Awake() {
-  if (!instance)
+  if (!instance) {
     instance = this;
-  else
-    Destroy(gameObject());  // a copy from a reloaded scene; the first one lives on
+  } else {
+    // A copy from a reloaded scene: the first one lives on, on this scene's objects.
+    AdoptSceneReferences(*instance, *this);
+    Destroy(gameObject());
+  }
   DontDestroyOnLoad(gameObject());
   myCurrentLevel = PlayerPrefs::GetInt("CurrentLevel", 1);
   myCurrentStage = 1;

@@ -13,6 +13,7 @@
 #include "game/state/GameManager.h"
 #include "game/state/PartCatalogue.h"
 #include "game/state/RobotBuilder.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
@@ -41,10 +42,14 @@ constexpr float kArmDestroyDelay = 0.01f;  // seconds the old arms outlive a new
 // --- lifetime ------------------------------------------------------------------------------
 
 void GameplayManager::Awake() {
-  if (!instance)
+  if (!instance) {
     instance = this;
-  else
-    Destroy(gameObject());  // a copy from a reloaded scene; the first one lives on
+  } else {
+    // A copy from a reloaded scene: the first one lives on, on this scene's objects.
+    AdoptSceneReferences(*instance, *this);
+    instance->EnterReloadedScene();
+    Destroy(gameObject());
+  }
   DontDestroyOnLoad(gameObject());
 }
 
@@ -64,10 +69,28 @@ void GameplayManager::OnDisable() {
 }
 
 void GameplayManager::Start() {
-  if (!isTheInstance()) return;
+  if (isTheInstance()) SetUpScene();
+}
+
+void GameplayManager::SetUpScene() {
   MakeStage();
   ShowLevelText(LevelManager::instance ? LevelManager::instance->myCurrentLevel : 1);
   RefreshDiamondLabel();
+}
+
+void GameplayManager::EnterReloadedScene() {
+  // The robots, arenas and arms went with the old scene, so the game in progress is over as
+  // when it is left: nothing runs, the stage counter is back at 1, and the new scene gets its
+  // arenas and labels as at the first start. The level, the balance and the catalogue live on.
+  isGameStarted = false;
+  isStageCleared = false;
+  GeneratedRobot = nullptr;
+  GeneratedAI.clear();
+  leftArm = RightArm = nullptr;
+  leftArmParts.clear();
+  rightArmParts.clear();
+  if (LevelManager* levels = LevelManager::instance.get()) levels->myCurrentStage = 1;
+  SetUpScene();
 }
 
 // --- arenas --------------------------------------------------------------------------------

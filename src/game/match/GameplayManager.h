@@ -1,7 +1,9 @@
 #pragma once
 // GameplayManager: the match manager. One component in the main scene that survives scene
 // reloads and is reached through GameplayManager::instance; a second copy from a reloaded scene
-// removes itself as it wakes and does nothing meanwhile.
+// hands the first its references to the new scene's objects (the joystick, labels, menus,
+// shoulders), which then ends the game in progress and builds the new scene's arenas, and
+// removes itself as it wakes.
 //
 // Single player: it builds the level's arenas (one copy of one template per stage, 60 units
 // apart along x), the player's robot from the saved selections and each stage's wave of
@@ -160,6 +162,10 @@ class GameplayManager : public Behaviour {
  private:
   // The first copy is the one that plays; a duplicate from a reloaded scene only goes away.
   bool isTheInstance() const { return instance.get() == this; }
+  // The start's work on a freshly loaded scene: its arenas, the level and diamond labels.
+  void SetUpScene();
+  // Called on the first copy by the copy from a reloaded scene, once its references are taken.
+  void EnterReloadedScene();
   void RebuildLevel();
   void DestroyArenas();
   void DestroyComputerRobots();

@@ -5,6 +5,7 @@
 #include "game/match/GameplayManager.h"
 #include "game/state/PartCatalogue.h"
 #include "game/state/ServiceDateTime.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -18,10 +19,13 @@
 namespace ra::game {
 
 void GameManager::Awake() {
-  if (!_instance)
+  if (!_instance) {
     _instance = this;
-  else
-    Destroy(gameObject());  // a copy from a reloaded scene; the first one lives on
+  } else {
+    // A copy from a reloaded scene: the first one lives on, on this scene's objects.
+    AdoptSceneReferences(*_instance, *this);
+    Destroy(gameObject());
+  }
 
   if (!catalogue.empty()) {
     PartCatalogue parts = PartCatalogue::Load(catalogue);

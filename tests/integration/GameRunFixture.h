@@ -1,0 +1,117 @@
+#pragma once
+// The whole game, headless, with the real content, physics and UI, started as the app starts
+// it and played through the scripted input as a person would.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "game/GameRegistration.h"
+#include "game/levels/LevelManager.h"
+#include "game/match/GameplayManager.h"
+#include "platform/animation/AnimationRegistration.h"
+#include "platform/content/Content.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Random.h"
+#include "platform/input/InputRegistration.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsRegistration.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/render/RenderRegistration.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRegistration.h"
+#include "platform/ui/UiSystem.h"
+#include "support/EngineFixture.h"
+
+namespace ra::app {
+
+using game::GameplayManager;
+using game::LevelManager;
+
+class GameRunFixture : public test::EngineFixture {
+ protected:
+  // The game's start-up, as the app does it, on a device that has played before and stands at
+  // `level` (a first start would write level 1).
+  void Start(int level, unsigned seed, bool autoplay) {
+    PlayerPrefs::SetInt("isFirstTime", 1);
+    PlayerPrefs::SetInt("CurrentLevel", level);
+    for (const char* key : {"BodySelected", "WeaponSelected", "WheelSelected"})
+      PlayerPrefs::SetInt(key, 1);
+    PlayerPrefs::SetInt("Diamonds", 500);
+    Random::InitState(seed);
+    UiSystem::Install(engine());
+    static bool registered = false;
+    if (!registered) {
+      RegisterRenderComponents();
+      RegisterInputComponents();
+      RegisterUiComponents();
+      RegisterAnimationComponents();
+      RegisterPhysicsComponents();
+      game::RegisterGameComponents();
+      registered = true;
+    }
+    ASSERT_TRUE(Content::LoadProject());
+    InstallPhysics(engine());
+    Content::InstallSceneSource();
+    if (autoplay) Autoplay::Install(engine());
+    engine().LoadSceneNow(0);
+    engine().LoadSceneNow(1);
+  }
+
+  ~GameRunFixture() override {
+    for (auto* e :
+         {&LevelManager::OnLevelCleared, &LevelManager::OnLevelFailed, &LevelManager::OnLevelLoaded,
+          &LevelManager::OnLevelReloaded, &GameplayManager::OnStageStarted})
+      e->Clear();
+  }
+
+  // Runs frames until `done` holds or `seconds` of game time have passed; whether it held.
+  template <class Done>
+  bool RunUntil(float seconds, Done done) {
+    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
+      if (done()) return true;
+      Frames(1);
+    }
+    return done();
+  }
+
+  // A tap on a shown control, through the scripted pointer.
+  void Press(const char* path) {
+    Transform* t = nullptr;
+    for (GameObject* r : engine().roots())
+      if (r->name == "MatchCanvas") t = r->transform()->Find(path);
+    ASSERT_TRUE(t) << path;
+    ASSERT_TRUE(t->gameObject()->activeInHierarchy()) << path;
+    Vector2 centre, half;
+    ASSERT_TRUE(ScreenRect(*t->gameObject()->GetComponent<RectTransform>(), centre, half));
+    InputSystem::Get().script().PointerDown(centre).NextFrame().PointerUp(centre);
+    Frames(3);
+  }
+
+  bool Shown(const char* path) {
+    for (GameObject* r : engine().roots())
+      if (r->name == "MatchCanvas")
+        if (Transform* t = r->transform()->Find(path)) return t->gameObject()->activeInHierarchy();
+    return false;
+  }
+
+  std::vector<nlohmann::json> Analytics(const char* event) const {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(data_.path() / "analytics.jsonl");
+    for (std::string line; std::getline(in, line);) {
+      auto j = nlohmann::json::parse(line);
+      if (j["event"] == event) out.push_back(j);
+    }
+    return out;
+  }
+
+  GameplayManager* match() const { return GameplayManager::instance.get(); }
+  LevelManager* levels() const { return LevelManager::instance.get(); }
+};
+
+}  // namespace ra::app
