@@ -14,6 +14,7 @@
 #include "game/match/GameplayManager.h"
 #include "game/state/GameManager.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/ui/Text.h"
 
 namespace ra::game {
 namespace {
@@ -179,6 +180,16 @@ TEST_F(LevelManagerTest, AJumpTakesEffectAtTheNextWakeOnly) {
   next->GoToLevel();
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 30) << "no level 0 is saved";
   EXPECT_TRUE(log_.Contains("LevelJump is 0"));
+}
+
+TEST_F(LevelManagerTest, ACopyFromAReloadedSceneLeavesTheLevelLabelsToTheLevelPlayed) {
+  Frames(1);
+  Text* label = Make<Text>("LevelPlace");
+  match_->LevelPlaces = {label};
+  PlayerPrefs::SetInt("CurrentLevel", 30);  // a jump, saved for the next start
+  Make<LevelManager>("LevelManager (reloaded)");
+  EXPECT_EQ(levels_->myCurrentLevel, 1);
+  EXPECT_EQ(label->text, "LEVEL 1");
 }
 
 TEST(PrintLevelTableTest, OneLineALevelInFieldOrder) {

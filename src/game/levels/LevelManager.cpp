@@ -76,8 +76,10 @@ void LevelManager::Awake() {
   myCurrentLevel = PlayerPrefs::GetInt("CurrentLevel", 1);
   myCurrentStage = 1;
   SetLevels();
+  // The labels show the level being played: a copy from a reloaded scene read the saved
+  // level, which a jump may have moved on, but the first copy's level is the one that plays.
   if (GameplayManager::instance)
-    GameplayManager::instance->SetMyLevel(myCurrentLevel);
+    GameplayManager::instance->SetMyLevel(instance->myCurrentLevel);
   else
     Debug::LogError(
         "LevelManager: no GameplayManager has woken yet, so the level labels keep their text; "
