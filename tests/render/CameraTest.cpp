@@ -125,6 +125,63 @@ TEST_F(CameraTest, MainCameraAndDrawingOrder) {
   EXPECT_EQ(Camera::main(), nullptr);
 }
 
+// Among several tagged cameras the scene's walk order decides: roots in order, an object's
+// own components before its children, whatever order they were made in.
+TEST_F(CameraTest, MainCameraAndEqualDepthsFollowTheScenesOrder) {
+  auto tagged = [](GameObject* g) {
+    g->tag = "MainCamera";
+    return g->AddComponent<Camera>();
+  };
+  GameObject* b = GameObject::Create("B");
+  Camera* child = tagged(GameObject::Create("B child", b->transform()));
+  GameObject* a = GameObject::Create("A");
+  Camera* onA = tagged(a);
+  EXPECT_EQ(Camera::main(), child);
+  a->transform()->SetAsFirstSibling();
+  EXPECT_EQ(Camera::main(), onA);
+
+  Camera* onB = tagged(b);
+  Camera* secondOnB = b->AddComponent<Camera>();
+  a->transform()->SetAsLastSibling();
+  EXPECT_EQ(Camera::main(), onB);
+  EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{onB, secondOnB, child, onA}));
+
+  onB->SetEnabled(false);
+  EXPECT_EQ(Camera::main(), secondOnB);
+  Destroy(b);
+  Frames(1);
+  EXPECT_EQ(Camera::main(), onA);
+  EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{onA}));
+
+  {  // another engine running on top sees only its own cameras
+    Engine inner;
+    EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_TRUE(Camera::allCameras().empty());
+  }
+  EXPECT_EQ(Camera::main(), onA);
+}
+
+// A component ahead of the camera on the same object finds it while the object wakes, and no
+// longer while it goes inactive, as a walk of the scene sees it then.
+TEST_F(CameraTest, MainCameraFollowsItsObjectsActivityAtOnce) {
+  struct Looker : Behaviour {
+    Camera* onAwake = nullptr;
+    Camera* onDisable = nullptr;
+    void Awake() override { onAwake = Camera::main(); }
+    void OnDisable() override { onDisable = Camera::main(); }
+  };
+  GameObject* g = GameObject::Create("Camera");
+  g->tag = "MainCamera";
+  g->SetActive(false);
+  Looker* looker = g->AddComponent<Looker>();
+  Camera* cam = g->AddComponent<Camera>();
+  g->SetActive(true);
+  EXPECT_EQ(looker->onAwake, cam);
+  looker->onDisable = cam;
+  g->SetActive(false);
+  EXPECT_EQ(looker->onDisable, nullptr);
+}
+
 TEST_F(CameraTest, CullingMaskAndViewDecideWhatIsDrawn) {
   RenderSystem::Install(engine());
   Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0});

@@ -2,23 +2,72 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
-#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/Screen.h"
 
 namespace ra {
 
+namespace {
+
+// Every Camera alive in any engine's object table, in no particular order. Objects are only
+// made and deleted on the main thread.
+std::vector<Camera*>& Registry() {
+  static std::vector<Camera*> cameras;
+  return cameras;
+}
+
+// Active, enabled cameras of the running engine, in no particular order. A camera counts the
+// moment its object is active in the hierarchy, as a scene walk would see it, even before its
+// own OnEnable has run.
+std::vector<Camera*> LiveCameras() {
+  const ObjectTable& table = ObjectTable::Current();
+  std::vector<Camera*> out;
+  for (Camera* c : Registry())
+    if (c->gameObject() && table.Resolve(c->id()) == c && c->isActiveAndEnabled()) out.push_back(c);
+  return out;
+}
+
+// Position in a depth-first walk of the scene, which visits an object's components before its
+// children: root index, sibling index at each level down, then the component's index on its
+// object minus the object's component count (negative, so before any child's sibling index).
+// Lexicographic order is walk order.
+std::vector<int> WalkPosition(const Component& c) {
+  std::vector<int> path;
+  const auto& parts = c.gameObject()->components();
+  path.push_back(static_cast<int>(std::find(parts.begin(), parts.end(), &c) - parts.end()));
+  for (const Transform* t = c.transform(); t; t = t->parent()) path.push_back(t->GetSiblingIndex());
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+// Sorts into walk order; cheap for the usual single camera.
+void SortByWalk(std::vector<Camera*>& cameras) {
+  if (cameras.size() < 2) return;
+  std::vector<std::pair<std::vector<int>, Camera*>> keyed;
+  keyed.reserve(cameras.size());
+  for (Camera* c : cameras) keyed.emplace_back(WalkPosition(*c), c);
+  std::sort(keyed.begin(), keyed.end());
+  for (std::size_t i = 0; i < cameras.size(); ++i) cameras[i] = keyed[i].second;
+}
+
+}  // namespace
+
+Camera::Camera() { Registry().push_back(this); }
+Camera::~Camera() { std::erase(Registry(), this); }
+
 Camera* Camera::main() {
-  for (Camera* c : Engine::Current().FindObjectsOfType<Camera>())
-    if (c->isActiveAndEnabled() && c->CompareTag("MainCamera")) return c;
-  return nullptr;
+  std::vector<Camera*> tagged = LiveCameras();
+  std::erase_if(tagged, [](const Camera* c) { return !c->CompareTag("MainCamera"); });
+  SortByWalk(tagged);
+  return tagged.empty() ? nullptr : tagged.front();
 }
 
 std::vector<Camera*> Camera::allCameras() {
-  std::vector<Camera*> out;
-  for (Camera* c : Engine::Current().FindObjectsOfType<Camera>())
-    if (c->isActiveAndEnabled()) out.push_back(c);
+  std::vector<Camera*> out = LiveCameras();
+  SortByWalk(out);
   std::stable_sort(out.begin(), out.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   return out;

@@ -20,6 +20,9 @@ enum class CameraClearFlags { SolidColor, Depth, Nothing };
 
 class Camera : public Behaviour {
  public:
+  Camera();
+  ~Camera() override;
+
   float fieldOfView = 60.0f;
   bool orthographic = false;
   float orthographicSize = 5.0f;
@@ -30,7 +33,9 @@ class Camera : public Behaviour {
   int cullingMask = -1;  // bit i draws layer i
   float depth = 0.0f;
 
-  // The first active, enabled camera tagged "MainCamera", or null.
+  // The first active, enabled camera tagged "MainCamera" in hierarchy order, or null.
+  // Both lookups cost O(cameras): every camera is listed from construction to deletion, so
+  // neither walks the scene.
   static Camera* main();
   // Active, enabled cameras in drawing order (depth, then hierarchy order).
   static std::vector<Camera*> allCameras();
