@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "GameRunFixture.h"
-#include "game/levels/LevelClearPanel.h"
 #include "game/robot/RobotController.h"
 #include "game/state/GameManager.h"
 #include "platform/ui/Text.h"
@@ -44,10 +43,9 @@ class MenuReloadTest : public GameRunFixture {
     ASSERT_TRUE(RunUntil(3, [this] { return levels()->isLevelFailed; }));
   }
 
+  // The result panel's menu button, pressed as a player would.
   void GoToMenu() {
-    auto* panel = engine().FindObjectOfType<game::LevelClearPanel>(true);
-    ASSERT_TRUE(panel);
-    panel->GoToMenu();
+    Press("ResultPanel/SingleResult/Menu");
     Frames(2);
   }
 
