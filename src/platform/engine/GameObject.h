@@ -11,6 +11,7 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentCast.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
@@ -46,14 +47,14 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && !c->destroying_) return t;
+      if (auto* t = ComponentCast<T>(c); t && !c->destroying_) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && !c->destroying_) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c); t && !c->destroying_) out.push_back(t);
     return out;
   }
   // Depth first, this object first. Inactive objects are skipped unless asked for.
@@ -91,7 +92,7 @@ class GameObject final : public Object {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && !c->destroying_) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c); t && !c->destroying_) out.push_back(t);
     for (Transform* child : transform_->children())
       child->gameObject()->CollectInChildren(out, includeInactive);
   }

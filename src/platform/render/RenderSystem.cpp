@@ -28,11 +28,11 @@ void Collect(GameObject* g, DrawList& s) {
   if (!g->activeInHierarchy()) return;
   for (Component* c : g->components()) {
     if (!c->isActiveAndEnabled()) continue;
-    if (auto* r = dynamic_cast<Renderer*>(c)) {
+    if (auto* r = ComponentCast<Renderer>(c)) {
       s.renderers.push_back(r);
-    } else if (auto* cam = dynamic_cast<Camera*>(c)) {
+    } else if (auto* cam = ComponentCast<Camera>(c)) {
       s.cameras.push_back(cam);
-    } else if (auto* l = dynamic_cast<Light*>(c); l && !s.light) {
+    } else if (auto* l = ComponentCast<Light>(c); l && !s.light) {
       s.light = l;
     }
   }
