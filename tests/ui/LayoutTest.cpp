@@ -44,6 +44,46 @@ class LayoutTest : public test::UiFixture {
   GameObject* canvas;
 };
 
+// A root canvas is the first canvas object on its branch, and counts while that object's
+// first canvas is enabled; equal screen canvases are laid out in the scene's walk order.
+TEST_F(LayoutTest, RootCanvasesAreTheFirstOnTheirBranchInWalkOrder) {
+  auto names = [] {
+    std::vector<std::string> out;
+    for (Canvas* c : Canvas::rootCanvases()) out.push_back(c->gameObject()->name);
+    return out;
+  };
+  auto laidOut = [] {
+    Canvas::ForceUpdateCanvases();
+    std::vector<std::string> out;
+    for (const UiCanvasFrame& f : UiSystem::Current()->frames())
+      out.push_back(f.canvas->gameObject()->name);
+    return out;
+  };
+  GameObject* b = MakeCanvas("B");
+  MakeCanvas("nested in B")->transform()->SetParent(b->transform());
+  GameObject* holder = GameObject::Create("holder");
+  GameObject* twice = MakeCanvas("first one off");
+  twice->GetComponent<Canvas>()->SetEnabled(false);
+  twice->AddComponent<Canvas>();
+  twice->transform()->SetParent(holder->transform());
+  MakeCanvas("under the one off")->transform()->SetParent(twice->transform());
+  MakeCanvas("C")->transform()->SetParent(holder->transform());
+  GameObject* hidden = GameObject::Create("hidden");
+  MakeCanvas("in hidden")->transform()->SetParent(hidden->transform());
+  hidden->SetActive(false);
+  const std::vector<std::string> first{"Canvas", "B", "C"};
+  EXPECT_EQ(names(), first);
+  EXPECT_EQ(laidOut(), first);
+
+  b->transform()->SetAsFirstSibling();
+  const std::vector<std::string> moved{"B", "Canvas", "C"};
+  EXPECT_EQ(names(), moved);
+  EXPECT_EQ(laidOut(), moved);
+  Destroy(b);
+  Frames(1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Canvas", "C"}));
+}
+
 TEST_F(LayoutTest, AnchorsStretchAndPinToTheParent) {
   GameObject* panel = MakeElement("panel", canvas, {100, 100, 400, 200});
   struct Case {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/WalkOrder.h"
 #include "platform/render/Screen.h"
 
 namespace ra {
@@ -30,29 +30,6 @@ std::vector<Camera*> LiveCameras() {
   return out;
 }
 
-// Position in a depth-first walk of the scene, which visits an object's components before its
-// children: root index, sibling index at each level down, then the component's index on its
-// object minus the object's component count (negative, so before any child's sibling index).
-// Lexicographic order is walk order.
-std::vector<int> WalkPosition(const Component& c) {
-  std::vector<int> path;
-  const auto& parts = c.gameObject()->components();
-  path.push_back(static_cast<int>(std::find(parts.begin(), parts.end(), &c) - parts.end()));
-  for (const Transform* t = c.transform(); t; t = t->parent()) path.push_back(t->GetSiblingIndex());
-  std::reverse(path.begin(), path.end());
-  return path;
-}
-
-// Sorts into walk order; cheap for the usual single camera.
-void SortByWalk(std::vector<Camera*>& cameras) {
-  if (cameras.size() < 2) return;
-  std::vector<std::pair<std::vector<int>, Camera*>> keyed;
-  keyed.reserve(cameras.size());
-  for (Camera* c : cameras) keyed.emplace_back(WalkPosition(*c), c);
-  std::sort(keyed.begin(), keyed.end());
-  for (std::size_t i = 0; i < cameras.size(); ++i) cameras[i] = keyed[i].second;
-}
-
 }  // namespace
 
 Camera::Camera() { Registry().push_back(this); }
@@ -61,13 +38,13 @@ Camera::~Camera() { std::erase(Registry(), this); }
 Camera* Camera::main() {
   std::vector<Camera*> tagged = LiveCameras();
   std::erase_if(tagged, [](const Camera* c) { return !c->CompareTag("MainCamera"); });
-  SortByWalk(tagged);
+  SortInWalkOrder(tagged);
   return tagged.empty() ? nullptr : tagged.front();
 }
 
 std::vector<Camera*> Camera::allCameras() {
   std::vector<Camera*> out = LiveCameras();
-  SortByWalk(out);
+  SortInWalkOrder(out);
   std::stable_sort(out.begin(), out.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   return out;

@@ -12,6 +12,8 @@
 // Screen canvases are drawn in order of sortingOrder, then hierarchy order, later on top;
 // inside a canvas later siblings draw over earlier ones and take the pointer first.
 
+#include <vector>
+
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 #include "platform/render/Camera.h"
@@ -22,6 +24,9 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 class Canvas : public Behaviour {
  public:
+  Canvas();
+  ~Canvas() override;
+
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   Ref<Camera> worldCamera;  // ScreenSpaceCamera: the camera; WorldSpace: the pointer's camera
   float planeDistance = 100.0f;
@@ -30,6 +35,10 @@ class Canvas : public Behaviour {
   // Screen pixels per canvas unit (screen canvases), as of the last layout.
   float scaleFactor() const { return scale_; }
   bool isRootCanvas() const;
+  // The running engine's active, enabled root canvases in scene walk order: on each branch,
+  // the first object with a canvas, when that object's first canvas is enabled. O(canvases):
+  // every canvas is listed from construction to deletion, so this does not walk the scene.
+  static std::vector<Canvas*> rootCanvases();
   // Runs the UI layout now, so rects and positions reflect changes made this frame.
   static void ForceUpdateCanvases();
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
@@ -62,15 +61,6 @@ Rect CanvasBounds(const Rect& r, const Matrix4x4& toCanvas) {
   return Rect::MinMax(lo, hi);
 }
 
-void Collect(GameObject* g, std::vector<Canvas*>& out) {
-  if (!g->activeInHierarchy()) return;
-  if (Canvas* c = g->GetComponent<Canvas>()) {
-    if (c->isActiveAndEnabled()) out.push_back(c);
-    return;  // canvases inside a canvas belong to it
-  }
-  for (Transform* child : g->transform()->children()) Collect(child->gameObject(), out);
-}
-
 // Ray from the camera through a screen point.
 void ScreenRay(const Camera& cam, Vector2 screen, Vector3& origin, Vector3& dir) {
   if (cam.orthographic) {
@@ -113,8 +103,7 @@ bool UiCanvasFrame::ScreenToCanvas(Vector2 screen, Vector2& out) const {
 }
 
 std::vector<UiCanvasFrame> UiLayout::Run() {
-  std::vector<Canvas*> canvases;
-  for (GameObject* root : Engine::Current().roots()) Collect(root, canvases);
+  const std::vector<Canvas*> canvases = Canvas::rootCanvases();
   std::vector<UiCanvasFrame> frames(canvases.size());
   for (std::size_t i = 0; i < canvases.size(); ++i) {
     frames[i].canvas = canvases[i];
