@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdlib>
 
+#include "platform/engine/ComponentCast.h"
 #include "platform/engine/Debug.h"
 
 namespace ra {
@@ -206,7 +207,7 @@ void Engine::RefreshLive(Component* c) {
   bool want = g->activeInHierarchy_ && c->enabled();
   if (want == c->live_) return;
   c->live_ = want;
-  auto* b = dynamic_cast<Behaviour*>(c);
+  auto* b = ComponentCast<Behaviour>(c);
   if (want) {
     if (b) AddToLists(b);
     if (!c->started_ && !c->startQueued_) {
@@ -265,14 +266,14 @@ void Engine::DestroyComponent(Component* c) {
   if (c->destroying_) return;
   if (c->live_) {
     c->live_ = false;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = ComponentCast<Behaviour>(c)) {
       RemoveFromLists(b);
       scheduler_.StopAll(b);
     }
     c->OnDisable();
   }
   c->destroying_ = true;
-  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+  if (auto* b = ComponentCast<Behaviour>(c)) {
     scheduler_.StopAll(b);
     scheduler_.CancelInvokes(b, std::nullopt);
   }
@@ -307,7 +308,7 @@ void Engine::DestroyTree(GameObject* root) {
         Component* c = g->components_[i];
         if (c->destroying_) continue;
         c->destroying_ = true;
-        if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (auto* b = ComponentCast<Behaviour>(c)) {
           scheduler_.StopAll(b);
           scheduler_.CancelInvokes(b, std::nullopt);
         }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/ComponentCast.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
@@ -125,7 +126,7 @@ void ContactReport::Deliver(const Pair& pair, Phase phase) {
         // The pair's own collider and body handle no contacts: passed over without a cast,
         // which is most of the work on a heap of resting props.
         if (c == mine || c == pair.side[self].body.get()) continue;
-        if (auto* b = dynamic_cast<Behaviour*>(c)) receivers_.emplace_back(b);
+        if (auto* b = ComponentCast<Behaviour>(c)) receivers_.emplace_back(b);
       }
       for (std::size_t r = 0; r < receivers_.size(); ++r) {
         Behaviour* b = receivers_[r].get();
