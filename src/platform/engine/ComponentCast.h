@@ -26,8 +26,18 @@ class CastMemo {
  public:
   static constexpr std::ptrdiff_t kFails = PTRDIFF_MIN;
   CastMemo() : slots_(16) {}
-  // False when this case has not been seen yet.
-  bool Find(const std::type_info* type, std::ptrdiff_t top, std::ptrdiff_t& offset) const;
+  // False when this case has not been seen yet. Inline: it runs for every component looked at.
+  bool Find(const std::type_info* type, std::ptrdiff_t top, std::ptrdiff_t& offset) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = Home(type, top);; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (!s.type) return false;
+      if (s.type == type && s.top == top) {
+        offset = s.offset;
+        return true;
+      }
+    }
+  }
   void Insert(const std::type_info* type, std::ptrdiff_t top, std::ptrdiff_t offset);
 
  private:
@@ -36,7 +46,14 @@ class CastMemo {
     std::ptrdiff_t top = 0;
     std::ptrdiff_t offset = 0;
   };
-  std::size_t Home(const std::type_info* type, std::ptrdiff_t top) const;
+  std::size_t Home(const std::type_info* type, std::ptrdiff_t top) const {
+    // type_info objects are aligned, so the low bits of the address carry little: multiply
+    // and fold the high half down before masking.
+    std::uint64_t h = (reinterpret_cast<std::uintptr_t>(type) ^ static_cast<std::uintptr_t>(top)) *
+                      0x9E3779B97F4A7C15ull;
+    h ^= h >> 32;
+    return static_cast<std::size_t>(h) & (slots_.size() - 1);
+  }
 
   std::vector<Slot> slots_;  // size a power of two, at most half full
   std::size_t used_ = 0;
