@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Mathf.h"
+#include "platform/render/FacingGeometry.h"
 
 namespace ra {
 
@@ -117,35 +118,25 @@ void ParticleSystem::Advance(float dt) {
 
 const Mesh* ParticleSystem::MeshFor(const RenderView& view, Matrix4x4& model) {
   if (particles_.empty()) return nullptr;
-  std::vector<Vector3> verts;
-  std::vector<Vector2> uv;
-  std::vector<Color> colors;
-  std::vector<std::uint32_t> tris;
-  verts.reserve(particles_.size() * 4);
+  FacingGeometry g;
+  g.vertices.reserve(particles_.size() * 4);
   for (const Particle& p : particles_) {
     const float t = p.age / p.lifetime;
     const float half = p.size * (1 + (endSize - 1) * t) * 0.5f;
     const Color c = startColor * Color::Lerp(Color::white(), endColor, t);
     const Vector3 r = view.right * half, u = view.up * half;
-    const auto k = static_cast<std::uint32_t>(verts.size());
-    verts.insert(verts.end(),
-                 {p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u});
-    uv.insert(uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
-    colors.insert(colors.end(), {c, c, c, c});
-    tris.insert(tris.end(), {k, k + 1, k + 2, k, k + 2, k + 3});
+    const auto k = static_cast<std::uint32_t>(g.vertices.size());
+    g.vertices.insert(g.vertices.end(), {p.position - r - u, p.position - r + u, p.position + r + u,
+                                         p.position + r - u});
+    g.uv.insert(g.uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    g.colors.insert(g.colors.end(), {c, c, c, c});
+    g.triangles.insert(g.triangles.end(), {k, k + 1, k + 2, k, k + 2, k + 3});
   }
-  mesh_.SetVertices(std::move(verts));
-  mesh_.SetNormals(std::vector<Vector3>(mesh_.vertices().size(), -view.forward));
-  mesh_.SetUVs(std::move(uv));
-  mesh_.SetColors(std::move(colors));
-  mesh_.SetTriangles(std::move(tris));
-  model = Matrix4x4::identity();
-  return &mesh_;
+  return g.StoreIn(mesh_, view, model);
 }
 
 const Material& ParticleSystem::defaultMaterial() const {
-  static const Material particles(Shader::Find("Particles"));
-  return particles;
+  return FacingGeometry::DefaultMaterial();
 }
 
 }  // namespace ra

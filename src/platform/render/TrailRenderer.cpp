@@ -4,6 +4,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "platform/render/FacingGeometry.h"
 
 namespace ra {
 
@@ -30,10 +31,7 @@ const Mesh* TrailRenderer::MeshFor(const RenderView& view, Matrix4x4& model) {
   }
   if (path.size() < 2) return nullptr;
 
-  std::vector<Vector3> verts;
-  std::vector<Vector2> uv;
-  std::vector<Color> colors;
-  std::vector<std::uint32_t> tris;
+  FacingGeometry g;
   const std::size_t n = path.size();
   for (std::size_t i = 0; i < n; ++i) {
     const Vector3 along = path[std::min(i + 1, n - 1)] - path[i > 0 ? i - 1 : 0];
@@ -42,30 +40,21 @@ const Mesh* TrailRenderer::MeshFor(const RenderView& view, Matrix4x4& model) {
     const float t = age[i];
     const float halfWidth = (startWidth + (endWidth - startWidth) * t) * 0.5f;
     const Color c = Color::Lerp(startColor, endColor, t);
-    verts.push_back(path[i] - side * halfWidth);
-    verts.push_back(path[i] + side * halfWidth);
+    g.vertices.push_back(path[i] - side * halfWidth);
+    g.vertices.push_back(path[i] + side * halfWidth);
     const float u = static_cast<float>(i) / static_cast<float>(n - 1);
-    uv.push_back({u, 0});
-    uv.push_back({u, 1});
-    colors.push_back(c);
-    colors.push_back(c);
+    g.uv.push_back({u, 0});
+    g.uv.push_back({u, 1});
+    g.colors.push_back(c);
+    g.colors.push_back(c);
     if (i + 1 < n) {
       const auto k = static_cast<std::uint32_t>(i * 2);
-      tris.insert(tris.end(), {k, k + 1, k + 3, k, k + 3, k + 2});
+      g.triangles.insert(g.triangles.end(), {k, k + 1, k + 3, k, k + 3, k + 2});
     }
   }
-  mesh_.SetVertices(std::move(verts));
-  mesh_.SetNormals(std::vector<Vector3>(mesh_.vertices().size(), -view.forward));
-  mesh_.SetUVs(std::move(uv));
-  mesh_.SetColors(std::move(colors));
-  mesh_.SetTriangles(std::move(tris));
-  model = Matrix4x4::identity();
-  return &mesh_;
+  return g.StoreIn(mesh_, view, model);
 }
 
-const Material& TrailRenderer::defaultMaterial() const {
-  static const Material particles(Shader::Find("Particles"));
-  return particles;
-}
+const Material& TrailRenderer::defaultMaterial() const { return FacingGeometry::DefaultMaterial(); }
 
 }  // namespace ra
