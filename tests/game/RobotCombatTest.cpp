@@ -29,16 +29,6 @@ class RobotCombatTest : public test::RobotFixture {
     for (GameObject* r : Engine::Current().roots()) n += r->name == rootName;
     return n;
   }
-  // One contact with `other` at `point`, as the physics system reports it.
-  static Collision Contact(GameObject* other, Vector3 point) {
-    Collision c;
-    c.gameObject = other;
-    c.transform = other->transform();
-    ContactPoint p;
-    p.point = point;
-    c.contacts.push_back(p);
-    return c;
-  }
   static Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 
   GameplayManager* match_;

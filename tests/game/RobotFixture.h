@@ -20,6 +20,7 @@
 #include "game/state/RobotBuilder.h"
 #include "platform/engine/Layers.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -149,6 +150,17 @@ class RobotFixture : public MatchFixture {
       ]})");
     Write("prefabs/effects/TBoom.json", R"({"name": "TBoom"})");
     Write("prefabs/effects/TSpark.json", R"({"name": "TSpark"})");
+  }
+
+  // One contact with `other` at `point`, as the physics system reports it.
+  static Collision Contact(GameObject* other, Vector3 point) {
+    Collision c;
+    c.gameObject = other;
+    c.transform = other->transform();
+    ContactPoint p;
+    p.point = point;
+    c.contacts.push_back(p);
+    return c;
   }
 
   PhysicsSystem* physics_ = nullptr;

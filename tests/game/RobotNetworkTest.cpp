@@ -47,15 +47,6 @@ class RobotNetworkTest : public test::RobotFixture {
     c->transform()->SetRotation(Quaternion::identity());
     return c;
   }
-  static Collision Contact(GameObject* other, Vector3 point) {
-    Collision c;
-    c.gameObject = other;
-    c.transform = other->transform();
-    ContactPoint p;
-    p.point = point;
-    c.contacts.push_back(p);
-    return c;
-  }
   // The one call recorded, checked whole.
   void ExpectSent(int view, const char* method, RpcTarget target, std::vector<NetworkValue> args) {
     ASSERT_EQ(net_->sent.size(), 1u);
