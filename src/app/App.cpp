@@ -12,7 +12,6 @@
 #include "app/WindowedLoop.h"
 #include "game/GameRegistration.h"
 #include "game/levels/PrintLevelTable.h"
-#include "platform/animation/AnimationRegistration.h"
 #include "platform/content/Content.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
@@ -20,13 +19,9 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Strings.h"
-#include "platform/input/InputRegistration.h"
-#include "platform/physics/PhysicsRegistration.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/render/RenderRegistration.h"
 #include "platform/render/Window.h"
 #include "platform/services/Config.h"
-#include "platform/ui/UiRegistration.h"
 #include "platform/ui/UiSystem.h"
 
 namespace ra::app {
@@ -105,12 +100,7 @@ int RunGame(const Options& o) {
     return 1;
   }
   UiSystem::Install(engine);  // input, then the renderer (a null one headless), then the UI
-  RegisterRenderComponents();
-  RegisterInputComponents();
-  RegisterUiComponents();
-  RegisterAnimationComponents();
-  RegisterPhysicsComponents();
-  game::RegisterGameComponents();
+  game::RegisterAllComponents();
   if (o.contentDir) Content::SetRoot(*o.contentDir);
   if (!Content::LoadProject()) {
     std::cerr << "robot-arena: cannot start without the project file "

@@ -19,8 +19,13 @@
 #include "game/state/GameManager.h"
 #include "game/state/RobotBodyBuilder.h"
 #include "game/state/RobotBuilder.h"
+#include "platform/animation/AnimationRegistration.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/input/InputRegistration.h"
+#include "platform/physics/PhysicsRegistration.h"
 #include "platform/render/RenderCodecs.h"
+#include "platform/render/RenderRegistration.h"
+#include "platform/ui/UiRegistration.h"
 
 namespace ra::game {
 
@@ -157,6 +162,15 @@ void RegisterGameComponents() {
       .Method("LoadNextLevel", &LevelClearPanel::LoadNextLevel)
       .Method("RestarteLevel", &LevelClearPanel::RestarteLevel)
       .Method("GoToMenu", &LevelClearPanel::GoToMenu);
+}
+
+void RegisterAllComponents() {
+  RegisterRenderComponents();
+  RegisterInputComponents();
+  RegisterUiComponents();
+  RegisterAnimationComponents();
+  RegisterPhysicsComponents();
+  RegisterGameComponents();
 }
 
 }  // namespace ra::game

@@ -6,4 +6,8 @@ namespace ra::game {
 
 void RegisterGameComponents();
 
+// Every component type the game's content names: the platform modules' (render, input, UI,
+// animation, physics) and then the game's own. What start-up and whole-game tests call.
+void RegisterAllComponents();
+
 }  // namespace ra::game

@@ -8,26 +8,14 @@
 #include "game/GameRegistration.h"
 #include "game/levels/LevelManager.h"
 #include "game/match/GameplayManager.h"
-#include "platform/animation/AnimationRegistration.h"
 #include "platform/engine/GameObject.h"
-#include "platform/input/InputRegistration.h"
-#include "platform/physics/PhysicsRegistration.h"
-#include "platform/render/RenderRegistration.h"
-#include "platform/ui/UiRegistration.h"
 #include "support/EngineFixture.h"
 
 namespace ra::game::test {
 
 class GameFixture : public ra::test::EngineFixture {
  protected:
-  GameFixture() {
-    RegisterRenderComponents();
-    RegisterInputComponents();
-    RegisterUiComponents();
-    RegisterAnimationComponents();
-    RegisterPhysicsComponents();
-    RegisterGameComponents();
-  }
+  GameFixture() { RegisterAllComponents(); }
   ~GameFixture() override {
     for (auto* e : {&LevelManager::OnLevelCleared, &LevelManager::OnLevelFailed,
                     &LevelManager::OnLevelLoaded, &LevelManager::OnLevelReloaded,

@@ -13,18 +13,13 @@
 #include "game/GameRegistration.h"
 #include "game/levels/LevelManager.h"
 #include "game/match/GameplayManager.h"
-#include "platform/animation/AnimationRegistration.h"
 #include "platform/content/Content.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
-#include "platform/input/InputRegistration.h"
 #include "platform/input/InputSystem.h"
-#include "platform/physics/PhysicsRegistration.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/render/RenderRegistration.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UiRegistration.h"
 #include "platform/ui/UiSystem.h"
 #include "support/EngineFixture.h"
 
@@ -45,16 +40,7 @@ class GameRunFixture : public test::EngineFixture {
     PlayerPrefs::SetInt("Diamonds", 500);
     Random::InitState(seed);
     UiSystem::Install(engine());
-    static bool registered = false;
-    if (!registered) {
-      RegisterRenderComponents();
-      RegisterInputComponents();
-      RegisterUiComponents();
-      RegisterAnimationComponents();
-      RegisterPhysicsComponents();
-      game::RegisterGameComponents();
-      registered = true;
-    }
+    game::RegisterAllComponents();
     ASSERT_TRUE(Content::LoadProject());
     InstallPhysics(engine());
     Content::InstallSceneSource();
