@@ -34,6 +34,27 @@ TEST_F(ContentErrorTest, EachBrokenFileGivesOneErrorNamingFileAndPath) {
        "- "
        "unexpected end of input*",
        false},
+      {"a number beyond a double",
+       {{"T", R"({"components": [ {"type": "Probe", "speed": 1e309} ]})"}},
+       "content/prefabs/T.json: number overflow parsing '1e309'",
+       false},
+      {"nesting tens of thousands deep",
+       {{"T", R"({"components": [ {"type": "Probe", "ints": )" + std::string(40000, '[') +
+                  std::string(40000, ']') + "} ]}"}},
+       "content/prefabs/T.json: nested deeper than 128 levels at line 1, column 169",
+       false},
+      {"a deep value in a message",
+       {{"T", R"({"components": [ {"type": "Probe", "count": )" + std::string(120, '[') +
+                  std::string(120, ']') + "} ]}"}},
+       "content/prefabs/T.json: /components/0/count: expected a whole number, got "
+       "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[...",
+       true},
+      {"a long key and a long value",
+       {{"T", R"({"components": [ {"type": "Probe", ")" + std::string(5000, 'k') +
+                  R"(": 1} ], "tag": ")" + std::string(5000, 'v') + "\"}"}},
+       "content/prefabs/T.json: /components/0/kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...: unknown "
+       "field \"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...\" of Probe*",
+       true},
       {"not an object node",
        {{"T", "[1, 2]"}},
        "content/prefabs/T.json: expected one object node {\"name\": ..., \"components\": "
@@ -216,6 +237,12 @@ TEST_F(ContentErrorTest, SceneErrorsNameTheSceneFile) {
   EXPECT_NE(GameObject::Find("A"), nullptr);
   EXPECT_NE(GameObject::Find("B"), nullptr);
   EXPECT_EQ(Engine::Current().roots().size(), 2u);
+}
+
+TEST_F(ContentErrorTest, AFolderWhereATemplateFileShouldBeIsNamed) {
+  std::filesystem::create_directories(content_.path() / "prefabs" / "T.json");
+  EXPECT_FALSE(Prefab::Load("T").valid());
+  EXPECT_EQ(Errors(), std::vector<std::string>{"content/prefabs/T.json: is a folder, not a file"});
 }
 
 TEST_F(ContentErrorTest, SceneMissingFromDiskIsNamed) {

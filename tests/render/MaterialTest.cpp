@@ -176,7 +176,8 @@ TEST_F(MaterialLibraryTest, AnUnreadableFileIsReported) {
   WriteMaterials("{ \"floor\": ");
   std::string error;
   EXPECT_EQ(MaterialLibrary::Find("floor", error), nullptr);
-  EXPECT_NE(error.find("content/materials.json: not valid JSON"), std::string::npos) << error;
+  EXPECT_NE(error.find("content/materials.json: parse error at line 1"), std::string::npos)
+      << error;
 }
 
 TEST_F(MaterialLibraryTest, RendererCopiesOnlyWhenItsOwnMaterialIsAskedFor) {

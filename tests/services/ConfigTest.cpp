@@ -41,22 +41,34 @@ TEST_F(ConfigTest, ReadsTypedSettingsByDottedPath) {
 TEST_F(ConfigTest, BrokenFilesAreNamedAndEverySettingFallsBack) {
   struct Case {
     const char* name;
-    std::string text;  // empty: no file at all
+    std::string text;  // kNoFile: nothing at the path; kFolder: a folder there
     const char* says;
   };
+  const std::string kNoFile = "", kFolder = "<folder>";
   const std::vector<Case> cases = {
-      {"missing file", "", "cannot read"},
-      {"bad JSON", R"({"timeService": {"url": )", "broken settings file"},
+      {"missing file", kNoFile, "no such file"},
+      {"a folder at the path", kFolder, "is a folder"},
+      {"bad JSON", R"({"timeService": {"url": )", "parse error at line 1"},
       {"not an object", R"(["timeService"])", "one JSON object"},
+      {"a number beyond a double", R"({"timeService": {"readTimeoutSeconds": 1e309}})",
+       "number overflow parsing '1e309'"},
+      {"nesting tens of thousands deep",
+       R"({"timeService": )" + std::string(50000, '[') + std::string(50000, ']') + "}",
+       "nested deeper than 128 levels at line 1, column 144"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log_.Clear();
-    const auto file = c.text.empty() ? dir_.path() / "absent.json" : Write(c.text);
+    auto file = dir_.path() / "absent.json";
+    if (c.text == kFolder)
+      std::filesystem::create_directories(file = dir_.path() / "folder.json");
+    else if (c.text != kNoFile)
+      file = Write(c.text);
     EXPECT_FALSE(Config::Load(file));
     ASSERT_EQ(log_.lines().size(), 1u);
     EXPECT_NE(log_.lines()[0].text.find(file.string()), std::string::npos);
     EXPECT_NE(log_.lines()[0].text.find(c.says), std::string::npos) << log_.lines()[0].text;
+    EXPECT_LT(log_.lines()[0].text.size(), 400u) << "the message shows no whole value";
     EXPECT_EQ(Config::GetString("timeService.url", "fallback"), "fallback");
   }
 }

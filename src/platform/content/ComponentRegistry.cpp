@@ -157,8 +157,8 @@ bool FieldCodec<ActionList>::Read(const nlohmann::json& j, ActionList& out, Load
       } else if (key == "arg") {
         arg = &value;
       } else {
-        ctx.Error("unknown key \"" + key +
-                  "\" of a call; a call has target, component, method, arg");
+        ctx.Error("unknown key " + LoadContext::Quote(key) +
+                  " of a call; a call has target, component, method, arg");
         good = false;
       }
     }
@@ -176,8 +176,8 @@ bool FieldCodec<ActionList>::Read(const nlohmann::json& j, ActionList& out, Load
       const ComponentType::MethodBinder* binder = call.type->FindMethod(name);
       if (!binder) {
         LoadContext::PathScope m(ctx, "method");
-        ctx.Error(call.type->name() + " has no method \"" + name +
-                  "\" that content may call; register it with Method()");
+        ctx.Error(call.type->name() + " has no method " + LoadContext::Quote(name) +
+                  " that content may call; register it with Method()");
         good = false;
       } else if (!(call.invoke = (*binder)(arg, ctx))) {
         good = false;

@@ -83,10 +83,10 @@ std::optional<nlohmann::json> Content::ReadJson(std::string_view relativePath) {
   LoadContext::ErrorList errors;
   nlohmann::json j;
   auto status = content_detail::ReadJsonFile(std::string(relativePath), j, errors);
-  if (status == content_detail::JsonFileStatus::Missing)
+  if (status == JsonFileStatus::Missing)
     errors.push_back(DisplayName(relativePath) + ": no such file");
   LogAll(errors);
-  if (status != content_detail::JsonFileStatus::Ok) return std::nullopt;
+  if (status != JsonFileStatus::Ok) return std::nullopt;
   return j;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/content/Content.h"
 #include "platform/content/Prefab.h"
 #include "platform/content/PrefabLibrary.h"
+#include "platform/engine/Strings.h"
 
 namespace ra {
 
@@ -13,7 +14,11 @@ const std::filesystem::path& LoadContext::contentRoot() { return Content::root()
 
 LoadContext::PathScope::PathScope(LoadContext& ctx, std::string_view key)
     : ctx_(ctx), length_(ctx.path_.size()) {
-  // JSON pointer escaping, so a key with '/' or '~' still names one step.
+  // JSON pointer escaping, so a key with '/' or '~' still names one step. A key too long to
+  // read in a message is cut; the path stays good enough to find the place.
+  constexpr std::size_t kLongestKey = 40;
+  const bool cut = key.size() > kLongestKey;
+  if (cut) key = key.substr(0, kLongestKey - 3);
   ctx.path_ += '/';
   for (char c : key) {
     if (c == '~')
@@ -23,6 +28,7 @@ LoadContext::PathScope::PathScope(LoadContext& ctx, std::string_view key)
     else
       ctx.path_ += c;
   }
+  if (cut) ctx.path_ += "...";
 }
 
 LoadContext::PathScope::PathScope(LoadContext& ctx, std::size_t index)
@@ -51,11 +57,56 @@ bool LoadContext::Expected(std::string_view what, const nlohmann::json& got) {
   return false;
 }
 
-std::string LoadContext::Describe(const nlohmann::json& value) {
-  constexpr std::size_t kLongest = 40;
-  std::string text = value.dump();
+namespace {
+
+// Messages show at most this much of a value or a name from a file.
+constexpr std::size_t kLongest = 40;
+
+// Appends `value` as compact JSON, stopping once `out` holds more than kLongest characters.
+// Every level adds at least one character, so the recursion ends within kLongest levels
+// however deep the value nests.
+void DescribeInto(const nlohmann::json& value, std::string& out) {
+  if (out.size() > kLongest) return;
+  if (value.is_array() || value.is_object()) {
+    const bool array = value.is_array();
+    out += array ? '[' : '{';
+    bool first = true;
+    for (auto it = value.begin(); it != value.end() && out.size() <= kLongest; ++it) {
+      if (!first) out += ',';
+      first = false;
+      if (!array) {
+        DescribeInto(it.key(), out);
+        out += ':';
+      }
+      DescribeInto(*it, out);
+    }
+    out += array ? ']' : '}';
+  } else if (value.is_string()) {
+    // Escapes only the part that can show.
+    const std::string& text = value.get_ref<const std::string&>();
+    out += nlohmann::json(text.substr(0, kLongest + 1))
+               .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  } else {
+    out += value.dump();
+  }
+}
+
+std::string Shortened(std::string text) {
   if (text.size() > kLongest) text = text.substr(0, kLongest - 3) + "...";
   return text;
+}
+
+}  // namespace
+
+std::string LoadContext::Describe(const nlohmann::json& value) {
+  std::string text;
+  DescribeInto(value, text);
+  return Shortened(std::move(text));
+}
+
+std::string LoadContext::Quote(std::string_view text, char mark) {
+  if (text.size() > kLongest) return Str(mark, text.substr(0, kLongest - 3), "...", mark);
+  return Str(mark, text, mark);
 }
 
 void LoadContext::Reference(std::string objectPath, Bind bind) {

@@ -72,8 +72,11 @@ class LoadContext {
   // Records "expected <what>, got <the value>" and returns false, for `return ctx.Expected(...)`.
   bool Expected(std::string_view what, const nlohmann::json& got);
   // A short rendering of a value for messages: "x" with quotes, numbers as written, long
-  // values cut.
+  // or deep values cut. Cheap however large the value is.
   static std::string Describe(const nlohmann::json& value);
+  // A name, key or path from a file in quotes for messages, cut when it is long: "Hub",
+  // "Wheel...", 'Canvas/Button'.
+  static std::string Quote(std::string_view text, char mark = '"');
 
   // --- references -----------------------------------------------------------------------------
   // Asks for the object at `objectPath` once the whole tree is built. The path is relative to

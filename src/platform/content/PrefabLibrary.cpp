@@ -4,6 +4,7 @@
 
 #include "platform/content/Content.h"
 #include "platform/content/JsonFile.h"
+#include "platform/engine/Strings.h"
 
 namespace ra::content_detail {
 
@@ -81,10 +82,13 @@ void PrefabLibrary::Clear() {
 
 std::optional<std::string> CheckContentName(std::string_view name, std::string_view what) {
   auto bad = [&](std::string_view why) {
-    return std::string("bad ") + std::string(what) + " name \"" + std::string(name) +
-           "\": " + std::string(why);
+    return std::string("bad ") + std::string(what) + " name " + LoadContext::Quote(name) + ": " +
+           std::string(why);
   };
   if (name.empty()) return bad("it is empty");
+  // Longer names only come from broken files, and a file system refuses them anyway.
+  if (name.size() > kLongestContentName)
+    return bad(Str("it is longer than ", kLongestContentName, " characters"));
   if (name.front() == '/' || name.find('\\') != name.npos)
     return bad("write a path relative to the content folder, with '/'");
   std::string_view rest = name;
@@ -99,7 +103,7 @@ std::optional<std::string> CheckContentName(std::string_view name, std::string_v
 }
 
 std::string MissingPrefabMessage(std::string_view name) {
-  return "no template named \"" + std::string(name) + "\" (" +
+  return "no template named " + LoadContext::Quote(name) + " (" +
          Content::DisplayName("prefabs/" + std::string(name) + ".json") + " does not exist)";
 }
 

@@ -47,8 +47,10 @@ class PrefabLibrary {
   std::vector<std::string> loading_;  // under compileMutex_
 };
 
-// Null when `name` is a safe relative name ("robots/Body1": no "..", no leading '/'); else
-// the reason, for an error message. `what` is "template" or "scene".
+inline constexpr std::size_t kLongestContentName = 200;
+// Null when `name` is a safe relative name ("robots/Body1": no "..", no leading '/', at most
+// kLongestContentName characters); else the reason, for an error message. `what` is "template" or
+// "scene".
 std::optional<std::string> CheckContentName(std::string_view name, std::string_view what);
 // `no template named "X" (content/prefabs/X.json does not exist)`.
 std::string MissingPrefabMessage(std::string_view name);

@@ -98,7 +98,7 @@ std::shared_ptr<const Template> TemplateCompiler::CompileScene(const Json& doc, 
   for (auto& [key, value] : doc.items()) {
     LoadContext::PathScope at(c.ctx_, key);
     if (key != "objects") {
-      c.ctx_.Error("unknown key \"" + key + "\"; a scene has \"objects\"");
+      c.ctx_.Error("unknown key " + LoadContext::Quote(key) + "; a scene has \"objects\"");
       continue;
     }
     if (!value.is_array()) {
@@ -145,7 +145,7 @@ bool TemplateCompiler::CompileNode(const Json& j, NodeSpec& out) {
       return false;
     }
     if (!entry->tmpl) {
-      ctx_.Error("template \"" + name + "\" could not be read (see its own error)");
+      ctx_.Error("template " + LoadContext::Quote(name) + " could not be read (see its own error)");
       return false;
     }
     out.prefab = entry->tmpl;
@@ -199,8 +199,8 @@ bool TemplateCompiler::CompileNode(const Json& j, NodeSpec& out) {
       else
         CompileOverrides(value, out);
     } else {
-      ctx_.Error("unknown key \"" + key +
-                 "\"; a node has name, tag, layer, active, transform, components, children, "
+      ctx_.Error("unknown key " + LoadContext::Quote(key) +
+                 "; a node has name, tag, layer, active, transform, components, children, "
                  "prefab, overrides");
     }
   }
@@ -225,7 +225,8 @@ void TemplateCompiler::CompileTransform(const Json& j, NodeSpec& out) {
       Vector3 s;
       if (FieldCodec<Vector3>::Read(v, s, ctx_)) out.scale = s;
     } else {
-      ctx_.Error("unknown key \"" + key + "\"; a transform has position, rotation, scale");
+      ctx_.Error("unknown key " + LoadContext::Quote(key) +
+                 "; a transform has position, rotation, scale");
     }
   }
 }
@@ -291,8 +292,8 @@ void TemplateCompiler::CompileOverrides(const Json& j, NodeSpec& out) {
       }
       target = FindUnder(target, path);
       if (!target) {
-        ctx_.Error("template \"" + NameOf(inner.roots.front()) + "\" has no object at '" + path +
-                   "'");
+        ctx_.Error("template \"" + NameOf(inner.roots.front()) + "\" has no object at " +
+                   LoadContext::Quote(path, '\''));
         continue;
       }
       spec.target = path;
@@ -329,7 +330,7 @@ void TemplateCompiler::CompileFields(const Json& j, ComponentSpec& spec,
     LoadContext::PathScope at(ctx_, key);
     const ComponentType::FieldBinder* binder = spec.type->FindField(key);
     if (!binder) {
-      ctx_.Error("unknown field \"" + key + "\" of " + spec.type->name() +
+      ctx_.Error("unknown field " + LoadContext::Quote(key) + " of " + spec.type->name() +
                  " (its fields: " + spec.type->FieldList() + ")");
       continue;
     }
@@ -357,8 +358,8 @@ void TemplateCompiler::CheckReferences() {
     if (t_->scene && r.objectPath.empty())
       ctx_.Error("a scene has no single root: start the path with a root object's name");
     else
-      ctx_.Error("no object at '" + r.objectPath +
-                 "' (paths go by object names from the root of this file)");
+      ctx_.Error("no object at " + LoadContext::Quote(r.objectPath, '\'') +
+                 " (paths go by object names from the root of this file)");
     dropped.insert(r.owner);
   }
   ctx_.references_.clear();

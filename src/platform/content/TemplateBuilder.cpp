@@ -17,7 +17,7 @@ std::vector<GameObject*> TemplateBuilder::BuildHeld(const Template& t, Transform
     if (GameObject* target = Resolve(t, roots, r.objectPath))
       r.bind(*target, ctx);
     else
-      ctx.Error("no object at '" + r.objectPath + "' in the new copy");
+      ctx.Error("no object at " + LoadContext::Quote(r.objectPath, '\'') + " in the new copy");
   }
   for (auto& fn : ctx.after_) fn();
   return roots;

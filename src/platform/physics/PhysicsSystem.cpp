@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "platform/content/Content.h"
+#include "platform/content/LoadContext.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -738,7 +739,7 @@ void PhysicsSystem::ApplySettings(const nlohmann::json& section, std::string_vie
     if (key == "gravity") {
       if (!value.is_array() || value.size() != 3 ||
           !std::all_of(value.begin(), value.end(), [](const auto& v) { return v.is_number(); })) {
-        Debug::LogError(path + ": expected [x, y, z] in m/s², got " + value.dump() +
+        Debug::LogError(path + ": expected [x, y, z] in m/s², got " + LoadContext::Describe(value) +
                         "; gravity left at " +
                         Str("[", gravity_.x, ", ", gravity_.y, ", ", gravity_.z, "]"));
         continue;
@@ -748,8 +749,9 @@ void PhysicsSystem::ApplySettings(const nlohmann::json& section, std::string_vie
       // Above a tenth of a second robots tunnel and wheels lose their footing.
       const float step = value.is_number() ? value.get<float>() : 0.0f;
       if (!(step > 0 && step <= 0.1f)) {
-        Debug::LogError(path + ": expected seconds above 0 and at most 0.1, got " + value.dump() +
-                        "; the fixed step stays " + Str(engine.fixedDeltaTime()) + " s");
+        Debug::LogError(path + ": expected seconds above 0 and at most 0.1, got " +
+                        LoadContext::Describe(value) + "; the fixed step stays " +
+                        Str(engine.fixedDeltaTime()) + " s");
         continue;
       }
       engine.SetFixedDeltaTime(step);
@@ -782,12 +784,12 @@ void PhysicsSystem::ReadIgnoredPairs(const nlohmann::json& pairs, const std::str
     const std::string at = path + "/" + std::to_string(i);
     if (!pair.is_array() || pair.size() != 2) {
       Debug::LogError(at + ": expected a pair of layers like [\"Player\", \"UI\"], got " +
-                      pair.dump());
+                      LoadContext::Describe(pair));
       continue;
     }
     const int a = layerOf(pair[0]), b = layerOf(pair[1]);
     if (a < 0 || b < 0) {
-      Debug::LogError(at + ": " + (a < 0 ? pair[0] : pair[1]).dump() +
+      Debug::LogError(at + ": " + LoadContext::Describe(a < 0 ? pair[0] : pair[1]) +
                       " is no layer; name one of the project's \"layers\" or give 0..31");
       continue;
     }

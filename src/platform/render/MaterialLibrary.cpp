@@ -1,13 +1,13 @@
 #include "platform/render/MaterialLibrary.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "platform/content/FieldCodec.h"
+#include "platform/content/JsonFile.h"
 #include "platform/content/LoadContext.h"
 
 namespace ra {
@@ -24,21 +24,21 @@ struct Library {
 };
 
 void Load(Library& lib) {
-  std::ifstream in(lib.root / "materials.json");
-  if (!in) {
-    lib.loadError = std::string(kFile) + " is missing; define materials there";
+  nlohmann::json j;
+  switch (ReadJsonFile(lib.root / "materials.json", kFile, j, lib.loadError)) {
+    case JsonFileStatus::Missing:
+      lib.loadError = std::string(kFile) + " is missing; define materials there";
+      return;
+    case JsonFileStatus::Broken:
+      return;
+    case JsonFileStatus::Ok:
+      break;
+  }
+  if (!j.is_object()) {
+    lib.loadError = std::string(kFile) + ": expected an object of named materials";
     return;
   }
-  try {
-    nlohmann::json j = nlohmann::json::parse(in);
-    if (!j.is_object()) {
-      lib.loadError = std::string(kFile) + ": expected an object of named materials";
-      return;
-    }
-    lib.json = std::move(j);
-  } catch (const nlohmann::json::parse_error& e) {
-    lib.loadError = std::string(kFile) + ": not valid JSON (" + e.what() + ")";
-  }
+  lib.json = std::move(j);
 }
 
 std::shared_ptr<Material> Build(std::string_view name, const nlohmann::json& def,

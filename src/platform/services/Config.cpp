@@ -1,10 +1,10 @@
 #include "platform/services/Config.h"
 
 #include <cstdint>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/content/JsonFile.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Strings.h"
 
@@ -60,9 +60,9 @@ const nlohmann::json* Lookup(std::string_view path, const char* kind, Accept acc
     return nullptr;
   }
   if (!accept(*value)) {
-    ReportOnce(path,
-               Str(FileName(), ": setting \"", path, "\" must be ", kind, ", not ", value->dump(),
-                   "; using the default ", nlohmann::json(defaultValue).dump()));
+    ReportOnce(path, Str(FileName(), ": setting \"", path, "\" must be ", kind, ", not ",
+                         LoadContext::Describe(*value), "; using the default ",
+                         nlohmann::json(defaultValue).dump()));
     return nullptr;
   }
   return value;
@@ -76,20 +76,19 @@ bool Config::Load(const std::filesystem::path& file) {
   s.doc = nlohmann::json::object();
   s.loaded = true;
   s.reported.clear();
-  std::ifstream in(file);
-  if (!in) {
-    Debug::LogError(Str(file.string(),
-                        ": cannot read the settings file; pass --config with the "
-                        "path of robot-arena.json. Every setting uses its default"));
-    return false;
-  }
   nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    Debug::LogError(Str(file.string(), ": broken settings file (", e.what(),
-                        "); every setting uses its default"));
-    return false;
+  std::string error;
+  switch (ReadJsonFile(file, file.string(), doc, error)) {
+    case JsonFileStatus::Missing:
+      error = Str(file.string(), ": no such file");
+      [[fallthrough]];
+    case JsonFileStatus::Broken:
+      Debug::LogError(Str(error,
+                          "; pass --config with the path of robot-arena.json. Every setting uses "
+                          "its default"));
+      return false;
+    case JsonFileStatus::Ok:
+      break;
   }
   if (!doc.is_object()) {
     Debug::LogError(Str(file.string(), ": the settings file must hold one JSON object, not ",
