@@ -10,10 +10,15 @@ function(ra_warnings target)
     -Wno-missing-field-initializers)
 endfunction()
 
-# ra_module(NAME name DIR dir [DEPS ...] [PUBLIC_DEPS ...])
+# ra_module(NAME name DIR dir [EXCLUDE subdir ...] [DEPS ...] [PUBLIC_DEPS ...])
+# EXCLUDE leaves out subfolders that are modules of their own (a protocol library that the
+# servers link without the rest of the client).
 function(ra_module)
-  cmake_parse_arguments(M "" "NAME;DIR" "DEPS;PUBLIC_DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "NAME;DIR" "EXCLUDE;DEPS;PUBLIC_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${M_DIR}/*.cpp)
+  foreach(sub ${M_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "/${M_DIR}/${sub}/")
+  endforeach()
   if(NOT srcs)
     # A module with no sources yet is a header-only placeholder for its dependents.
     add_library(ra_${M_NAME} INTERFACE)
