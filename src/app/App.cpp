@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "app/Autoplay.h"
@@ -17,6 +18,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/ProfileLock.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Strings.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -79,6 +81,13 @@ int RunGame(const Options& o) {
   LogSinks sinks(o);
   const auto dataDir = o.ResolvedDataDir();
   if (!PrepareDataDir(dataDir, std::cerr)) return 1;
+  std::string lockError;
+  const auto lock = ProfileLock::Take(dataDir, lockError);
+  if (!lock) {
+    std::cerr << "robot-arena: " << lockError
+              << "; close that game first, or pass --profile NAME to play as another player\n";
+    return 1;
+  }
   Application::SetDataPath(dataDir);
   PlayerPrefs::Open(dataDir / "prefs.sqlite");
   Random::InitState(o.seed ? *o.seed
@@ -136,6 +145,15 @@ int RunGame(const Options& o) {
 int RunPrefs(const Options& o, std::ostream& out, std::ostream& err) {
   const auto dataDir = o.ResolvedDataDir();
   if (!PrepareDataDir(dataDir, err)) return 1;
+  // A running game would overwrite what --set writes with its own copy of the values.
+  std::string lockError;
+  const std::optional<ProfileLock> lock =
+      o.sets.empty() ? std::nullopt : ProfileLock::Take(dataDir, lockError);
+  if (!o.sets.empty() && !lock) {
+    err << "robot-arena prefs: " << lockError
+        << "; close that game before changing its saved progress\n";
+    return 1;
+  }
   // Errors about a damaged file must reach the person at the terminal.
   auto previous = Debug::SetSink([&err](LogType, std::string_view m) { err << m << '\n'; });
   bool opened = PlayerPrefs::Open(dataDir / "prefs.sqlite");
