@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "UiFixture.h"
 #include "platform/engine/Application.h"
 #include "platform/ui/InputField.h"
@@ -34,6 +37,11 @@ class InputFieldTest : public test::UiFixture {
   }
   void Press(KeyCode k) {
     input().KeyDown(k).NextFrame().KeyUp(k);
+    Frames(1);
+  }
+  // Holds `modifier` while pressing k.
+  void Chord(KeyCode modifier, KeyCode k) {
+    input().KeyDown(modifier).KeyDown(k).NextFrame().KeyUp(k).KeyUp(modifier);
     Frames(1);
   }
 
@@ -154,6 +162,114 @@ TEST_F(InputFieldTest, NonInteractableFieldTakesNoFocusAndCodeCanFocusIt) {
   field->DeactivateInputField();
   EXPECT_FALSE(field->isFocused());
   EXPECT_EQ(EventSystem::current()->currentSelectedGameObject(), nullptr);
+  EXPECT_EQ(ends, 1);
+}
+
+TEST_F(InputFieldTest, EditingHappensAtTheCaretAndReplacesTheSelection) {
+  // Each step's keys, then the text with the caret shown as '|' and the selection in [].
+  struct Step {
+    const char* what;
+    std::function<void()> keys;
+    const char* shown;
+  };
+  const auto shown = [this] {
+    std::string s = field->text;
+    const auto a = static_cast<std::size_t>(field->selectionAnchorPosition());
+    const auto c = static_cast<std::size_t>(field->caretPosition());
+    if (a == c) return s.insert(c, "|");
+    s.insert(std::max(a, c), c > a ? "|]" : "]");
+    return s.insert(std::min(a, c), c < a ? "[|" : "[");
+  };
+  const Step steps[] = {
+      {"type", [&] { Type("room42"); }, "room42|"},
+      {"left twice", [&] { Press(KeyCode::LeftArrow), Press(KeyCode::LeftArrow); }, "room|42"},
+      {"type in the middle", [&] { Type("-"); }, "room-|42"},
+      {"home", [&] { Press(KeyCode::Home); }, "|room-42"},
+      {"delete", [&] { Press(KeyCode::Delete); }, "|oom-42"},
+      {"shift+right selects",
+       [&] {
+         Chord(KeyCode::LeftShift, KeyCode::RightArrow),
+             Chord(KeyCode::LeftShift, KeyCode::RightArrow);
+       },
+       "[oo|]m-42"},
+      {"typing replaces the selection", [&] { Type("Z"); }, "Z|m-42"},
+      {"shift+end", [&] { Chord(KeyCode::LeftShift, KeyCode::End); }, "Z[m-42|]"},
+      {"left collapses to the selection's start", [&] { Press(KeyCode::LeftArrow); }, "Z|m-42"},
+      {"ctrl+a", [&] { Chord(KeyCode::LeftControl, KeyCode::A); }, "[Zm-42|]"},
+      {"backspace removes the selection", [&] { Press(KeyCode::Backspace); }, "|"},
+      {"backspace at the start does nothing", [&] { Press(KeyCode::Backspace); }, "|"},
+  };
+  Focus();
+  for (const Step& s : steps) {
+    s.keys();
+    EXPECT_EQ(shown(), s.shown) << s.what;
+  }
+  EXPECT_EQ(changes, 5);
+}
+
+TEST_F(InputFieldTest, CopyCutAndPasteGoThroughTheClipboard) {
+  Focus();
+  Type("abc-123");
+  Press(KeyCode::Home);
+  Chord(KeyCode::LeftShift, KeyCode::RightArrow);
+  Chord(KeyCode::LeftShift, KeyCode::RightArrow);
+  Chord(KeyCode::LeftControl, KeyCode::C);
+  EXPECT_EQ(Application::systemCopyBuffer(), "ab");
+  EXPECT_EQ(field->text, "abc-123");
+  Chord(KeyCode::LeftShift, KeyCode::RightArrow);
+  Chord(KeyCode::LeftControl, KeyCode::X);
+  EXPECT_EQ(Application::systemCopyBuffer(), "abc");
+  EXPECT_EQ(field->text, "-123");
+  Press(KeyCode::End);
+  Chord(KeyCode::LeftControl, KeyCode::V);
+  EXPECT_EQ(field->text, "-123abc");
+  EXPECT_EQ(field->caretPosition(), 7);
+
+  // A number field takes its sign only in front, and nothing before it.
+  field->text = "";
+  field->contentType = InputContentType::IntegerNumber;
+  Frames(1);
+  Type("12");
+  Press(KeyCode::Home);
+  Type("-");
+  Press(KeyCode::Home);
+  Type("7-");
+  EXPECT_EQ(field->text, "-12");
+  Press(KeyCode::End);
+  Type("-3");
+  EXPECT_EQ(field->text, "-123");
+}
+
+TEST_F(InputFieldTest, AnInputMethodsDraftShowsAtTheCaretUntilItIsCommitted) {
+  Focus();
+  Type("ab");
+  Press(KeyCode::LeftArrow);
+  input().Compose("\xE3\x81\x8B");  // the draft of a character being composed
+  Frames(1);
+  EXPECT_EQ(field->text, "ab") << "a draft is not typed yet";
+  EXPECT_EQ(label->text,
+            "a\xE3\x81\x8B"
+            "b");
+  EXPECT_FALSE(hint->enabled());
+  input().Type("\xE6\xBC\xA2");  // committed: the draft gives way to the chosen character
+  Frames(1);
+  EXPECT_EQ(field->text,
+            "a\xE6\xBC\xA2"
+            "b");
+  EXPECT_EQ(label->text, field->text);
+  EXPECT_EQ(field->caretPosition(), 2);
+  EXPECT_EQ(changes, 2);
+}
+
+TEST_F(InputFieldTest, EscapeLetsGoOfTheKeyboardAndCodesTextMovesTheCaretToItsEnd) {
+  Focus();
+  Type("99");
+  Press(KeyCode::Home);
+  field->text = "1234";
+  Type("5");
+  EXPECT_EQ(field->text, "12345");
+  Press(KeyCode::Escape);
+  EXPECT_FALSE(field->isFocused());
   EXPECT_EQ(ends, 1);
 }
 

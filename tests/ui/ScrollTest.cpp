@@ -100,6 +100,47 @@ TEST_F(ScrollTest, DraggingScrollsWithinTheEdgesAndCancelsTheRowsClick) {
   EXPECT_EQ(clicked, (std::vector<int>{2}));
 }
 
+TEST_F(ScrollTest, AFlickGlidesOnSlowingDownAndStopsAtTheEdge) {
+  // Drags of 30 px a frame upwards, then let go: moving, or after holding still a while.
+  const auto flick = [this](int stillFrames) {
+    scroll->SetVerticalNormalizedPosition(1);
+    input().PointerDown({250, 150});
+    for (int i = 1; i <= 6; ++i) input().NextFrame().PointerMove({250, 150.0f + 30 * i});
+    input().NextFrame(stillFrames + 1).PointerUp();
+    Frames(8 + stillFrames);
+    const float atRelease = Position();
+    Frames(10);
+    return std::pair{atRelease, Position()};
+  };
+  const auto [released, glided] = flick(0);
+  EXPECT_LT(glided, released - 0.05f) << "the list goes on moving after the finger is lifted";
+  EXPECT_GT(scroll->velocity().y, 0);
+  const float slower = scroll->velocity().y;
+  Frames(30);
+  EXPECT_LT(scroll->velocity().y, slower);
+  Frames(300);
+  EXPECT_EQ(scroll->velocity(), Vector2{});
+  EXPECT_GE(Position(), 0);
+
+  const auto [heldAt, afterHold] = flick(30);
+  EXPECT_NEAR(afterHold, heldAt, 0.01f) << "held still before letting go: no glide";
+
+  flick(0);
+  input().PointerDown({250, 300});  // a press catches the gliding list
+  Frames(1);
+  EXPECT_EQ(scroll->velocity(), Vector2{});
+  const float caught = Position();
+  input().PointerUp();
+  Frames(10);
+  EXPECT_FLOAT_EQ(Position(), caught);
+
+  scroll->decelerationRate = 0.9f;  // barely slowing: it runs into the bottom edge and stops
+  flick(0);
+  Frames(300);
+  EXPECT_FLOAT_EQ(Position(), 0);
+  EXPECT_EQ(scroll->velocity(), Vector2{});
+}
+
 TEST_F(ScrollTest, WheelScrollsTheViewUnderThePointer) {
   input().PointerMove({250, 300}).Scroll(-1);
   Frames(1);

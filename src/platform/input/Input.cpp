@@ -92,5 +92,17 @@ const std::string& Input::inputString() {
   const InputSystem* s = InputSystem::Current();
   return s ? s->text() : empty;
 }
+const std::string& Input::compositionString() {
+  static const std::string empty;
+  const InputSystem* s = InputSystem::Current();
+  return s ? s->composition() : empty;
+}
+Vector2 Input::compositionCursorPos() {
+  const InputSystem* s = InputSystem::Current();
+  return s ? s->compositionCursorPos : Vector2{};
+}
+void Input::SetCompositionCursorPos(Vector2 screen) {
+  if (InputSystem* s = InputSystem::Current()) s->compositionCursorPos = screen;
+}
 
 }  // namespace ra

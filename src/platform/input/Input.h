@@ -61,6 +61,13 @@ class Input {
 
   // Text typed this frame (UTF-8), for text fields.
   static const std::string& inputString();
+  // What an input method is composing and has not committed yet (UTF-8; empty: nothing). It
+  // stays from frame to frame until the method commits it (as inputString) or drops it.
+  static const std::string& compositionString();
+  // Where the input method's candidate window should open: a screen point just below the
+  // focused text field. The window follows it at its next event pump.
+  static Vector2 compositionCursorPos();
+  static void SetCompositionCursorPos(Vector2 screen);
 };
 
 }  // namespace ra

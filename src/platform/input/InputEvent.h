@@ -25,7 +25,8 @@ struct InputEvent {
     PointerDown,  // mouse `button` went down at `position`
     PointerUp,    // mouse `button` went up at `position`
     Scroll,       // wheel turned by `value` notches (positive: away from the player)
-    Text,         // `text` typed (UTF-8)
+    Text,         // `text` typed (UTF-8); ends any composition
+    Composition,  // an input method's unfinished `text` (UTF-8; empty: it was dropped)
     TouchDown,    // finger `finger` touched at `position`
     TouchMove,
     TouchUp,

@@ -52,6 +52,13 @@ InputScript& InputScript::KeyUp(KeyCode key) {
   return Event(std::move(e));
 }
 
+InputScript& InputScript::Compose(std::string draft) {
+  InputEvent e;
+  e.type = InputEvent::Type::Composition;
+  e.text = std::move(draft);
+  return Event(std::move(e));
+}
+
 InputScript& InputScript::Type(std::string text) {
   InputEvent e;
   e.type = InputEvent::Type::Text;

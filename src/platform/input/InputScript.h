@@ -30,6 +30,8 @@ class InputScript {
   InputScript& KeyDown(KeyCode key);
   InputScript& KeyUp(KeyCode key);
   InputScript& Type(std::string text);
+  // An input method's draft, as the window reports it while a character is being composed.
+  InputScript& Compose(std::string draft);
   InputScript& Scroll(float notches);
   InputScript& GamepadAxisMove(GamepadAxis axis, float value);
   // Holds the gamepad's left stick at `direction` (x right, y up, each in -1..1) until the

@@ -134,6 +134,10 @@ void InputSystem::Apply(const InputEvent& e) {
       break;
     case T::Text:
       text_ += e.text;
+      composition_.clear();
+      break;
+    case T::Composition:
+      composition_ = e.text;
       break;
     case T::TouchDown: {
       auto it = std::find_if(touches_.begin(), touches_.end(),

@@ -45,6 +45,8 @@ class InputSystem : public EngineSystem {
   Vector2 pointerPosition() const { return mouse_; }
   float scroll() const { return scroll_; }
   const std::string& text() const { return text_; }
+  const std::string& composition() const { return composition_; }
+  Vector2 compositionCursorPos;  // screen pixels, set by the focused text field
   const std::vector<Touch>& touches() const { return touches_; }
   // Smoothed (raw = false) or raw value of a named axis; false in `known` for an unknown name.
   float axis(std::string_view name, bool raw, bool* known = nullptr) const;
@@ -70,6 +72,7 @@ class InputSystem : public EngineSystem {
   Vector2 mouse_;  // the primary pointer's position (mouse or primary finger)
   float scroll_ = 0;
   std::string text_;
+  std::string composition_;
   std::vector<Touch> touches_;
   int primaryFinger_ = -1;  // fingerId of the primary touch, -1 for none
   bool primaryBegan_ = false, primaryEnded_ = false;

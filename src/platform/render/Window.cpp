@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string_view>
 #include <thread>
@@ -10,6 +11,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
+#include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Screen.h"
 
@@ -107,6 +109,21 @@ Vector2 ToScreen(int x, int y) {
           static_cast<float>(Screen::height()) - static_cast<float>(y) * sy};
 }
 
+// Puts the input method's candidate window where the focused text field asked for it.
+void FollowCompositionCursor() {
+  static Vector2 placed{-1, -1};
+  const Vector2 at = Input::compositionCursorPos();
+  if (at == placed) return;
+  placed = at;
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(S().window, &ww, &wh);
+  const float sx = static_cast<float>(ww) / static_cast<float>(std::max(Screen::width(), 1));
+  const float sy = static_cast<float>(wh) / static_cast<float>(std::max(Screen::height(), 1));
+  SDL_Rect r{static_cast<int>(at.x * sx),
+             static_cast<int>((static_cast<float>(Screen::height()) - at.y) * sy), 1, 1};
+  SDL_SetTextInputRect(&r);
+}
+
 void Queue(InputEvent e) {
   if (InputSystem* input = InputSystem::Current()) input->Queue(std::move(e));
 }
@@ -127,6 +144,10 @@ void Translate(const SDL_Event& ev) {
     case SDL_TEXTINPUT:
       e.type = T::Text;
       e.text = ev.text.text;
+      break;
+    case SDL_TEXTEDITING:
+      e.type = T::Composition;
+      e.text = ev.edit.text;
       break;
     case SDL_MOUSEMOTION:
       if (ev.motion.which == SDL_TOUCH_MOUSEID) return;  // fingers arrive as touches
@@ -282,6 +303,7 @@ std::uint64_t Window::contextId() { return S().contextId; }
 bool Window::PumpEvents() {
   if (!S().window) return false;
   bool open = true;
+  FollowCompositionCursor();
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     if (ev.type == SDL_QUIT) {

@@ -7,4 +7,8 @@ void Button::OnPointerClick(PointerEventData& e) {
   onClick.Invoke();
 }
 
+void Button::OnSubmit() {
+  if (IsInteractable()) onClick.Invoke();
+}
+
 }  // namespace ra

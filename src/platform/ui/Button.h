@@ -1,18 +1,20 @@
 #pragma once
 // A button: a click on it, while interactable, runs onClick (calls wired in the scene file,
 // then listeners added by code, in the order added). A click is a press and a release over
-// the button with no drag taking over in between (see PointerEvents.h).
+// the button with no drag taking over in between (see PointerEvents.h). Return while the
+// keyboard has selected it clicks it too.
 
 #include "platform/engine/ActionList.h"
 #include "platform/ui/Selectable.h"
 
 namespace ra {
 
-class Button : public Selectable, public IPointerClickHandler {
+class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler {
  public:
   ActionList onClick;
 
   void OnPointerClick(PointerEventData& e) override;
+  void OnSubmit() override;
 };
 
 }  // namespace ra

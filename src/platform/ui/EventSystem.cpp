@@ -1,11 +1,15 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 
@@ -43,6 +47,16 @@ template <class I>
 GameObject* HandlerOf(GameObject* g) {
   for (Transform* t = g ? g->transform() : nullptr; t; t = t->parent())
     if (Handles<I>(t->gameObject())) return t->gameObject();
+  return nullptr;
+}
+
+// The nearest object from g upwards that takes focus when pressed.
+GameObject* FocusOnPressOf(GameObject* g) {
+  for (Transform* t = g ? g->transform() : nullptr; t; t = t->parent())
+    for (Component* c : t->gameObject()->components())
+      if (auto* s = dynamic_cast<ISelectHandler*>(c);
+          s && s->selectOnPress() && c->isActiveAndEnabled())
+        return t->gameObject();
   return nullptr;
 }
 
@@ -130,6 +144,85 @@ void EventSystem::Process() {
   if (data_.scrollDelta.y != 0)
     Execute<IScrollHandler>(HandlerOf<IScrollHandler>(top.gameObject),
                             [&](IScrollHandler& h) { h.OnScroll(data_); });
+  Navigate();
+}
+
+std::vector<EventSystem::Control> EventSystem::Controls(GameObject*& panel) const {
+  panel = nullptr;
+  std::vector<std::pair<Control, const Transform*>> all;
+  for (const UiCanvasFrame& f : frames_) {
+    for (const UiNode& n : f.nodes) {
+      GameObject* g = n.rect->gameObject();
+      if (Panel* p = g->GetComponent<Panel>(); p && p->isActiveAndEnabled()) panel = g;
+      Selectable* s = g->GetComponent<Selectable>();
+      if (!s || !s->IsInteractable() || !(dynamic_cast<Button*>(s) || dynamic_cast<InputField*>(s)))
+        continue;
+      const Rect r = n.rect->rect();
+      const Vector3 inCanvas = n.toCanvas.MultiplyPoint3x4({r.center().x, r.center().y, 0});
+      if (!n.clip.Contains({inCanvas.x, inCanvas.y})) continue;  // scrolled out of sight
+      const Vector3 w = f.canvasToWorld.MultiplyPoint3x4(inCanvas);
+      all.push_back({{g, {w.x, w.y}}, g->transform()});
+    }
+  }
+  std::vector<Control> controls;
+  for (const auto& [c, t] : all)
+    if (!panel || t->IsChildOf(panel->transform())) controls.push_back(c);
+  return controls;
+}
+
+void EventSystem::Navigate() {
+  GameObject* sel = selected_.get();
+  if (sel && !sel->activeInHierarchy()) {  // hidden since: its OnDisable let go already
+    selected_.reset();
+    sel = nullptr;
+  }
+  if (Input::GetKeyDown(KeyCode::Return) && sel)
+    Execute<ISubmitHandler>(sel, [](ISubmitHandler& h) { h.OnSubmit(); });
+  if (Input::GetKeyDown(KeyCode::Escape)) {
+    if (!Execute<ICancelHandler>(sel, [](ICancelHandler& h) { h.OnCancel(); })) {
+      GameObject* top = nullptr;
+      Controls(top);
+      if (Panel* p = top ? top->GetComponent<Panel>() : nullptr; p && p->closeOnEscape) p->Close();
+    }
+    return;
+  }
+  sel = selected_.get();
+  const InputField* field = sel ? sel->GetComponent<InputField>() : nullptr;
+  const bool editing = field && field->isFocused();
+  const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
+  Vector2 direction;
+  if (Input::GetKeyDown(KeyCode::UpArrow)) direction = {0, 1};
+  if (Input::GetKeyDown(KeyCode::DownArrow)) direction = {0, -1};
+  if (!editing && Input::GetKeyDown(KeyCode::LeftArrow)) direction = {-1, 0};
+  if (!editing && Input::GetKeyDown(KeyCode::RightArrow)) direction = {1, 0};
+  const bool tab = Input::GetKeyDown(KeyCode::Tab);
+  if (!tab && direction == Vector2{}) return;
+
+  GameObject* panel = nullptr;
+  const std::vector<Control> controls = Controls(panel);
+  if (controls.empty()) return;
+  const auto at = std::find_if(controls.begin(), controls.end(),
+                               [&](const Control& c) { return c.object == sel; });
+  GameObject* next = nullptr;
+  if (at == controls.end()) {
+    if (!tab) return;
+    next = shift ? controls.back().object : controls.front().object;
+  } else if (tab) {
+    const auto i = static_cast<std::size_t>(at - controls.begin());
+    const std::size_t n = controls.size();
+    next = controls[shift ? (i + n - 1) % n : (i + 1) % n].object;
+  } else {
+    // The nearest control ahead, a sideways step costing twice a step ahead.
+    float best = 1e30f;
+    for (const Control& c : controls) {
+      const Vector2 v = c.centre - at->centre;
+      const float ahead = Vector2::Dot(v, direction);
+      if (c.object == sel || ahead <= 0.5f) continue;
+      const float score = ahead + 2 * std::abs(Vector2::Dot(v, {direction.y, -direction.x}));
+      if (score < best) best = score, next = c.object;
+    }
+  }
+  if (next) SetSelectedGameObject(next);
 }
 
 void EventSystem::HandleEnterExit(GameObject* enter) {
@@ -176,7 +269,7 @@ void EventSystem::Press(const RaycastResult& hit) {
 
   // A press elsewhere than the focused field takes focus away; a press on a selectable
   // element gives it focus.
-  GameObject* select = HandlerOf<ISelectHandler>(hit.gameObject);
+  GameObject* select = FocusOnPressOf(hit.gameObject);
   if (select != selected_.get()) SetSelectedGameObject(select);
 
   GameObject* pressed = HandlerOf<IPointerDownHandler>(hit.gameObject);

@@ -4,6 +4,16 @@
 // drag and scroll events as PointerEvents.h describes, and keeps keyboard focus (the
 // selected object). One per engine, owned by the UI system.
 //
+// Keyboard navigation, after the pointer events: Tab selects the next control (Shift+Tab
+// the previous) in drawing order, wrapping around; the arrows select the nearest control in
+// their direction (Left and Right stay with a focused text field, which moves its caret);
+// Return submits the selected control (a button clicks); Escape cancels it (a focused text
+// field lets go) or, when it takes no cancel, closes the topmost open Panel. Controls are
+// the interactable buttons and text fields that show inside their clipping, and only those
+// inside the topmost open Panel while one is open. With nothing selected, Tab selects the
+// first control (Shift+Tab the last) and the arrows do nothing: they also steer robots and
+// vehicles, which must not light up menu buttons.
+//
 // Hit test: canvases from the top (overlays first, higher sortingOrder first), inside a
 // canvas from the last drawn element back; an element is hit when it is a Graphic with
 // raycastTarget, active and enabled, the point lies in its rect and inside its clipping
@@ -51,6 +61,13 @@ class EventSystem {
   void Press(const RaycastResult& hit);
   void Drag();
   void Release(const RaycastResult& hit);
+  void Navigate();
+  struct Control {
+    GameObject* object;
+    Vector2 centre;  // screen pixels for overlays, the canvas's world plane otherwise
+  };
+  // The keyboard's controls in drawing order, and the topmost open panel's object (or null).
+  std::vector<Control> Controls(GameObject*& panel) const;
 
   const std::vector<UiCanvasFrame>& frames_;
   PointerEventData data_;

@@ -87,17 +87,32 @@ class IScrollHandler {
   virtual ~IScrollHandler() = default;
   virtual void OnScroll(PointerEventData& e) = 0;
 };
-// Keyboard focus (text fields): a press on an element that can be selected selects it; a
-// press anywhere else deselects.
+// Keyboard focus. The keyboard (Tab, arrows) selects controls; a press on an element whose
+// handler takes focus on a press (text fields) selects it, a press anywhere else
+// deselects.
 class ISelectHandler {
  public:
   virtual ~ISelectHandler() = default;
   virtual void OnSelect() = 0;
+  virtual bool selectOnPress() const { return true; }
 };
 class IDeselectHandler {
  public:
   virtual ~IDeselectHandler() = default;
   virtual void OnDeselect() = 0;
+};
+// Return on the selected object (a button clicks).
+class ISubmitHandler {
+ public:
+  virtual ~ISubmitHandler() = default;
+  virtual void OnSubmit() = 0;
+};
+// Escape on the selected object (a text field lets go of the keyboard). When the selected
+// object has none, Escape closes the topmost open Panel instead.
+class ICancelHandler {
+ public:
+  virtual ~ICancelHandler() = default;
+  virtual void OnCancel() = 0;
 };
 
 // A per-element filter of pointer hits: an element whose object (or an ancestor inside the

@@ -1,9 +1,11 @@
 #include "platform/ui/ScrollRect.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Mathf.h"
+#include "platform/engine/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiLayout.h"
 
@@ -84,15 +86,35 @@ void ScrollRect::MoveContent(Vector2 delta, bool clampAfter) {
   if (clampAfter) Clamp();
 }
 
-void ScrollRect::Clamp() {
+Vector2 ScrollRect::Clamp() {
   Bounds b;
-  if (!GetBounds(b)) return;
+  if (!GetBounds(b)) return {};
   Vector2 fix;
   if (horizontal)
     fix.x = Overshoot(b.view.xMin(), b.view.xMax(), b.content.xMin(), b.content.xMax());
   if (vertical) fix.y = Overshoot(b.view.yMin(), b.view.yMax(), b.content.yMin(), b.content.yMax());
   MoveContent(fix, false);
+  return fix;
 }
+
+void ScrollRect::Glide() {
+  const float dt = Time::unscaledDeltaTime();
+  // A finger held still on the list lets the speed die away: let go then, nothing glides.
+  if (dragging_ && !dragMoved_) velocity_ = Vector2::Lerp(velocity_, {}, dt * 10);
+  dragMoved_ = false;
+  if (dragging_ || !inertia || velocity_ == Vector2{} || dt <= 0) return;
+  velocity_ = velocity_ * std::pow(Mathf::Clamp01(decelerationRate), dt);
+  if (velocity_.magnitude() < 1.0f) {  // under a canvas unit a second: at rest
+    velocity_ = {};
+    return;
+  }
+  MoveContent(velocity_ * dt, false);
+  const Vector2 stopped = Clamp();
+  if (stopped.x != 0) velocity_.x = 0;  // ran into an edge
+  if (stopped.y != 0) velocity_.y = 0;
+}
+
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity_ = {}; }
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
   Bounds b;
@@ -101,6 +123,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
   if (!UiLayout::ScreenPointToLocal(*v, e.position, dragStart_)) return;
   contentStart_ = b.content.min();
   dragging_ = true;
+  velocity_ = {};
 }
 
 void ScrollRect::OnDrag(PointerEventData& e) {
@@ -113,7 +136,13 @@ void ScrollRect::OnDrag(PointerEventData& e) {
   Vector2 delta = want - b.content.min();
   if (!horizontal) delta.x = 0;
   if (!vertical) delta.y = 0;
+  const Vector2 before = b.content.min();
   MoveContent(delta);
+  // The speed follows the last few frames of the drag, so a flick's end decides the glide.
+  const float dt = Time::unscaledDeltaTime();
+  if (dt > 0 && GetBounds(b))
+    velocity_ = Vector2::Lerp(velocity_, (b.content.min() - before) / dt, dt * 10);
+  dragMoved_ = true;
 }
 
 void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
@@ -126,7 +155,10 @@ void ScrollRect::OnScroll(PointerEventData& e) {
   MoveContent(delta * scrollSensitivity);
 }
 
-void ScrollRect::OnDisable() { dragging_ = false; }
+void ScrollRect::OnDisable() {
+  dragging_ = false;
+  velocity_ = {};
+}
 
 void ScrollRect::WriteScrollbars(bool sizes) {
   Bounds b;
@@ -148,6 +180,7 @@ void ScrollRect::OnUiInput() {
   for (int a = 0; a < 2; ++a)
     if (bars[a] && written_[a] >= 0 && bars[a]->value != written_[a])
       SetNormalizedPosition(a, bars[a]->value);
+  Glide();
   Clamp();
   WriteScrollbars(true);
 }

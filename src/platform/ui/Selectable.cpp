@@ -8,6 +8,7 @@ SelectionState Selectable::currentSelectionState() const {
   if (!IsInteractable()) return SelectionState::Disabled;
   if (down_ && inside_) return SelectionState::Pressed;
   if (inside_) return SelectionState::Highlighted;
+  if (selected_) return SelectionState::Selected;
   return SelectionState::Normal;
 }
 
@@ -27,7 +28,7 @@ void Selectable::OnPointerDown(PointerEventData& e) {
 void Selectable::OnPointerUp(PointerEventData&) { down_ = false; }
 
 void Selectable::OnDisable() {
-  inside_ = down_ = false;
+  inside_ = down_ = selected_ = false;
   if (Graphic* g = target()) g->SetTint(Color::white());
 }
 
@@ -43,6 +44,9 @@ void Selectable::OnUiPrepare() {
       break;
     case SelectionState::Pressed:
       c = colors.pressedColor;
+      break;
+    case SelectionState::Selected:
+      c = colors.selectedColor;
       break;
     case SelectionState::Disabled:
       c = colors.disabledColor;

@@ -1,12 +1,13 @@
 #pragma once
 // Base of the controls a player presses (buttons, fields, scrollbars): the interactable
-// flag and the state tint of the target graphic.
+// flag, keyboard selection and the state tint of the target graphic.
 //
 // A control that is not interactable still takes the pointer (what lies under it gets no
 // press) but shows disabledColor and does nothing. States: Pressed while the pointer that
-// went down on it is held over it, Highlighted while the pointer is over it, Normal
-// otherwise. The tint multiplies the target graphic's own color (Graphic::SetTint), applied
-// just before drawing, so a game that changes `color` keeps its change.
+// went down on it is held over it, Highlighted while the pointer is over it, Selected while
+// the keyboard has moved to it (EventSystem's navigation), Normal otherwise. The tint multiplies
+// the target graphic's own color (Graphic::SetTint), applied just before drawing, so a game that
+// changes `color` keeps its change.
 
 #include "platform/engine/Color.h"
 #include "platform/engine/Ref.h"
@@ -21,16 +22,19 @@ struct ColorBlock {
   Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  Color selectedColor{0.80f, 0.88f, 1.0f, 1};
   float colorMultiplier = 1.0f;
 };
 
-enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
+enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
 
 class Selectable : public UIBehaviour,
                    public IPointerEnterHandler,
                    public IPointerExitHandler,
                    public IPointerDownHandler,
-                   public IPointerUpHandler {
+                   public IPointerUpHandler,
+                   public ISelectHandler,
+                   public IDeselectHandler {
  public:
   bool interactable = true;
   // The graphic the state tints; unset: the first Graphic on this object.
@@ -43,11 +47,16 @@ class Selectable : public UIBehaviour,
   // The pointer went down on this control and is still held (over it or not).
   bool isPointerDown() const { return down_; }
   bool isPointerInside() const { return inside_; }
+  bool isSelected() const { return selected_; }
 
   void OnPointerEnter(PointerEventData& e) override;
   void OnPointerExit(PointerEventData& e) override;
   void OnPointerDown(PointerEventData& e) override;
   void OnPointerUp(PointerEventData& e) override;
+  void OnSelect() override { selected_ = true; }
+  void OnDeselect() override { selected_ = false; }
+  // Buttons are selected by the keyboard only: a click leaves nothing selected behind.
+  bool selectOnPress() const override { return false; }
   void OnDisable() override;
   void OnUiPrepare() override;
 
@@ -57,6 +66,7 @@ class Selectable : public UIBehaviour,
  private:
   bool inside_ = false;
   bool down_ = false;
+  bool selected_ = false;
 };
 
 }  // namespace ra

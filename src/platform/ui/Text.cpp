@@ -1,6 +1,7 @@
 #include "platform/ui/Text.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiGeometry.h"
@@ -60,12 +61,40 @@ void Text::Populate(UiGeometry& g, const Rect& rect) {
   const float block = static_cast<float>(lines.size()) * lineHeight;
   const float top = rect.yMax() - (rect.height - block) * VerticalShare(alignment);
   const Color c = drawColor();
+  // The x of byte offset `at` on line l, which runs on to `limit` with the blanks the line
+  // break swallowed; nothing when the offset lies on another line.
+  const auto xOf = [&](const UiFont::Line& l, const char* limit, float x,
+                       int at) -> std::optional<float> {
+    if (at < 0 || at > static_cast<int>(text.size())) return std::nullopt;
+    const char* p = text.data() + at;
+    if (p < l.begin || p > limit) return std::nullopt;
+    return x + font.Width(l.begin, p, fontStyle, size);
+  };
+  // Fills the part of [begin, end) that lies on line l, `height` tall from `bottom` up.
+  const auto span = [&](const UiFont::Line& l, float x, int begin, int end, float bottom,
+                        float height, Color color) {
+    const int n = static_cast<int>(text.size());
+    const char* first = std::max<const char*>(text.data() + std::clamp(begin, 0, n), l.begin);
+    const char* last = std::min<const char*>(text.data() + std::clamp(end, 0, n), l.end);
+    if (first >= last) return;
+    const float x0 = x + font.Width(l.begin, first, fontStyle, size);
+    const float x1 = x + font.Width(l.begin, last, fontStyle, size);
+    g.Fill({x0, bottom, x1 - x0, height}, color);
+  };
+  const Color selection{0.2f, 0.45f, 0.95f, 0.45f * c.a};
+  bool caretDrawn = false;  // a caret at a wrap belongs to the line it ends
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto& l = lines[i];
     const float x = rect.xMin() + (rect.width - l.width) * HorizontalShare(alignment);
     const float y = top - static_cast<float>(i) * lineHeight;
+    span(l, x, edit_.selectionBegin, edit_.selectionEnd, y - size, size, selection);
     g.TextLine({x, y}, l.begin, l.end, fontStyle, size, c);
-    if (caret_ && i + 1 == lines.size()) g.Fill({x + l.width + 1, y - size, 2, size}, c);
+    span(l, x, edit_.compositionBegin, edit_.compositionEnd, y - size - 1, 1.5f, c);
+    const char* limit = i + 1 < lines.size() ? lines[i + 1].begin : text.data() + text.size();
+    if (auto cx = xOf(l, limit, x, edit_.caret); cx && !caretDrawn) {
+      g.Fill({*cx + 1, y - size, 2, size}, c);
+      caretDrawn = true;
+    }
   }
 }
 

@@ -39,7 +39,13 @@ class Text : public Graphic {
  private:
   friend class InputField;
   float FittedSize(const Rect& rect) const;
-  bool caret_ = false;  // a text field shows its caret after the text
+  // A focused text field's marks, as byte offsets into `text` (-1 / empty ranges: none).
+  struct EditMarks {
+    int caret = -1;
+    int selectionBegin = 0, selectionEnd = 0;
+    int compositionBegin = 0, compositionEnd = 0;  // underlined: the input method's draft
+  };
+  EditMarks edit_;
 };
 
 }  // namespace ra

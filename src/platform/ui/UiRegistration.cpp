@@ -16,6 +16,7 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
@@ -94,10 +95,11 @@ struct FieldCodec<ColorBlock> {
   static bool Read(const nlohmann::json& j, ColorBlock& out, LoadContext& ctx) {
     return ReadMembers(j, ctx,
                        "{\"normalColor\", \"highlightedColor\", \"pressedColor\", "
-                       "\"disabledColor\", \"colorMultiplier\"}",
+                       "\"selectedColor\", \"disabledColor\", \"colorMultiplier\"}",
                        {{"normalColor", Into(out.normalColor)},
                         {"highlightedColor", Into(out.highlightedColor)},
                         {"pressedColor", Into(out.pressedColor)},
+                        {"selectedColor", Into(out.selectedColor)},
                         {"disabledColor", Into(out.disabledColor)},
                         {"colorMultiplier", Into(out.colorMultiplier)}});
   }
@@ -183,6 +185,8 @@ void RegisterUiComponents() {
       .Field("horizontal", &ScrollRect::horizontal)
       .Field("vertical", &ScrollRect::vertical)
       .Field("scrollSensitivity", &ScrollRect::scrollSensitivity)
+      .Field("inertia", &ScrollRect::inertia)
+      .Field("decelerationRate", &ScrollRect::decelerationRate)
       .Field("horizontalScrollbar", &ScrollRect::horizontalScrollbar)
       .Field("verticalScrollbar", &ScrollRect::verticalScrollbar);
   r.Add<Joystick>("Joystick")
@@ -190,6 +194,10 @@ void RegisterUiComponents() {
       .Field("handleRange", &Joystick::handleRange)
       .Field("handle", &Joystick::handle);
   r.Add<RectMask2D>("RectMask2D");
+  r.Add<Panel>("Panel")
+      .Field("closeOnEscape", &Panel::closeOnEscape)
+      .Field("onClose", &Panel::onClose)
+      .Method("Close", &Panel::Close);
   AddLayoutGroup<HorizontalLayoutGroup>("HorizontalLayoutGroup");
   AddLayoutGroup<VerticalLayoutGroup>("VerticalLayoutGroup");
   r.Add<LayoutElement>("LayoutElement")

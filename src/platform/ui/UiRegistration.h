@@ -25,9 +25,10 @@
 //                        ("LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"), value,
 //                        size
 //   ScrollRect           content, viewport, horizontal, vertical, scrollSensitivity,
-//                        horizontalScrollbar, verticalScrollbar
+//                        inertia, decelerationRate, horizontalScrollbar, verticalScrollbar
 //   Joystick             deadZone, handleRange, handle
 //   RectMask2D           (none)
+//   Panel                closeOnEscape, onClose; wireable Close
 //   HorizontalLayoutGroup, VerticalLayoutGroup
 //                        padding, spacing, childAlignment, childControlWidth,
 //                        childControlHeight, childForceExpandWidth, childForceExpandHeight
@@ -38,8 +39,8 @@
 // gives the object named one; a bare container with none of these components declares
 // {"type": "RectTransform"} so that its children are laid out. Every behaviour here also
 // takes "enabled". colors is {"normalColor", "highlightedColor",
-// "pressedColor", "disabledColor", "colorMultiplier"} (each optional); padding is {"left",
-// "right", "top", "bottom"}.
+// "pressedColor", "selectedColor", "disabledColor", "colorMultiplier"} (each optional); padding is
+// {"left", "right", "top", "bottom"}.
 
 namespace ra {
 
