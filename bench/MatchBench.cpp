@@ -13,23 +13,14 @@
 #include <vector>
 
 #include "BenchRatio.h"
-#include "game/GameRegistration.h"
+#include "game/boot/Boot.h"
 #include "game/levels/LevelManager.h"
 #include "game/match/GameplayManager.h"
 #include "game/match/InputManager.h"
-#include "platform/animation/AnimationRegistration.h"
-#include "platform/content/Content.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
-#include "platform/engine/Random.h"
-#include "platform/input/InputRegistration.h"
-#include "platform/physics/PhysicsRegistration.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/render/RenderRegistration.h"
-#include "platform/ui/UiRegistration.h"
-#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -50,20 +41,10 @@ class MatchStage {
     ra::PlayerPrefs::SetInt("CurrentLevel", 60);
     for (const char* key : {"BodySelected", "WeaponSelected", "WheelSelected"})
       ra::PlayerPrefs::SetInt(key, 1);
-    ra::Random::InitState(60);
     ra::Debug::SetSink([](ra::LogType, std::string_view) {});  // the fight's log is not timed
-    ra::UiSystem::Install(engine_);
-    ra::RegisterRenderComponents();
-    ra::RegisterInputComponents();
-    ra::RegisterUiComponents();
-    ra::RegisterAnimationComponents();
-    ra::RegisterPhysicsComponents();
-    ra::game::RegisterGameComponents();
-    ra::Content::LoadProject();
-    ra::InstallPhysics(engine_);
-    ra::Content::InstallSceneSource();
-    engine_.LoadSceneNow(0);
-    engine_.LoadSceneNow(1);
+    ra::game::BootOptions boot;
+    boot.seed = 60;
+    ra::game::Boot(engine_, boot);
     engine_.Frame(kDt);
   }
   ~MatchStage() { ra::PlayerPrefs::Close(); }

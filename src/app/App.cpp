@@ -1,7 +1,6 @@
 #include "app/App.h"
 
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iostream>
@@ -11,20 +10,16 @@
 
 #include "app/Autoplay.h"
 #include "app/WindowedLoop.h"
-#include "game/GameRegistration.h"
+#include "game/boot/Boot.h"
 #include "game/levels/PrintLevelTable.h"
-#include "platform/content/Content.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/ProfileLock.h"
-#include "platform/engine/Random.h"
 #include "platform/engine/Strings.h"
-#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Window.h"
 #include "platform/services/Config.h"
-#include "platform/ui/UiSystem.h"
 
 namespace ra::app {
 
@@ -90,9 +85,6 @@ int RunGame(const Options& o) {
   }
   Application::SetDataPath(dataDir);
   PlayerPrefs::Open(dataDir / "prefs.sqlite");
-  Random::InitState(o.seed ? *o.seed
-                           : static_cast<std::uint32_t>(
-                                 std::chrono::steady_clock::now().time_since_epoch().count()));
 
   // A broken config is logged naming the file and field; the game still starts on defaults.
   Config::Load(o.configFile ? *o.configFile : std::filesystem::path(RA_CONFIG_FILE));
@@ -108,22 +100,16 @@ int RunGame(const Options& o) {
     PlayerPrefs::Close();
     return 1;
   }
-  UiSystem::Install(engine);  // input, then the renderer (a null one headless), then the UI
-  game::RegisterAllComponents();
-  if (o.contentDir) Content::SetRoot(*o.contentDir);
-  if (!Content::LoadProject()) {
-    std::cerr << "robot-arena: cannot start without the project file "
-              << (Content::root() / "project.json") << "; pass --content-dir with the game's "
-              << "content folder\n";
+  game::BootOptions boot;
+  boot.contentDir = o.contentDir;
+  boot.seed = o.seed;
+  if (o.autoplay) boot.addSystems = [](Engine& e) { Autoplay::Install(e); };
+  if (!game::Boot(engine, boot)) {
+    std::cerr << "robot-arena: the game could not start (see the log above)\n";
     Window::Close();
     PlayerPrefs::Close();
     return 1;
   }
-  InstallPhysics(engine);  // after the project: it applies the project's physics settings
-  Content::InstallSceneSource();
-  if (o.autoplay) Autoplay::Install(engine);
-  engine.LoadSceneNow(0);
-  engine.LoadSceneNow(1);
 
   int code = 0;
   if (o.headless) {

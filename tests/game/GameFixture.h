@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/GameRegistration.h"
+#include "game/boot/GameSubsystems.h"
 #include "game/levels/LevelManager.h"
 #include "game/match/GameplayManager.h"
 #include "platform/engine/GameObject.h"

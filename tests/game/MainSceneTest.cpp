@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/GameFixture.h"
-#include "game/GameRegistration.h"
+#include "game/boot/GameSubsystems.h"
 #include "game/levels/LevelManager.h"
 #include "game/match/GameplayManager.h"
 #include "game/state/GameManager.h"
@@ -18,7 +18,6 @@ namespace {
 class MainSceneTest : public test::GameFixture {
  protected:
   MainSceneTest() {
-    RegisterGameComponents();
     EXPECT_TRUE(Content::LoadProject());
     Content::InstallSceneSource();
   }

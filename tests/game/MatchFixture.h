@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "game/GameFixture.h"
-#include "game/GameRegistration.h"
+#include "game/boot/GameSubsystems.h"
 #include "game/match/GameplayManager.h"
 #include "game/match/InputManager.h"
 #include "platform/content/Content.h"
@@ -18,7 +18,6 @@ namespace ra::game::test {
 class MatchFixture : public GameFixture {
  protected:
   MatchFixture() {
-    RegisterGameComponents();
     Content::SetRoot(content_.path());
   }
   ~MatchFixture() override {

@@ -13,7 +13,7 @@
 #include "game/robot/WeaponCollisionDetector.h"
 #include "game/robot/WeaponManager.h"
 #include "game/state/PartCatalogue.h"
-#include "game/state/RobotBuilder.h"
+#include "game/robot/RobotBuilder.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/Content.h"

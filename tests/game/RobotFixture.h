@@ -17,7 +17,7 @@
 
 #include "game/MatchFixture.h"
 #include "game/robot/RobotController.h"
-#include "game/state/RobotBuilder.h"
+#include "game/robot/RobotBuilder.h"
 #include "platform/engine/Layers.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"

@@ -10,17 +10,13 @@
 #include <vector>
 
 #include "app/Autoplay.h"
-#include "game/GameRegistration.h"
+#include "game/boot/Boot.h"
 #include "game/levels/LevelManager.h"
 #include "game/match/GameplayManager.h"
-#include "platform/content/Content.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
-#include "platform/engine/Random.h"
 #include "platform/input/InputSystem.h"
-#include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UiSystem.h"
 #include "support/EngineFixture.h"
 
 namespace ra::app {
@@ -38,15 +34,10 @@ class GameRunFixture : public test::EngineFixture {
     for (const char* key : {"BodySelected", "WeaponSelected", "WheelSelected"})
       PlayerPrefs::SetInt(key, 1);
     PlayerPrefs::SetInt("Diamonds", 500);
-    Random::InitState(seed);
-    UiSystem::Install(engine());
-    game::RegisterAllComponents();
-    ASSERT_TRUE(Content::LoadProject());
-    InstallPhysics(engine());
-    Content::InstallSceneSource();
-    if (autoplay) Autoplay::Install(engine());
-    engine().LoadSceneNow(0);
-    engine().LoadSceneNow(1);
+    game::BootOptions boot;
+    boot.seed = seed;
+    if (autoplay) boot.addSystems = [](Engine& e) { Autoplay::Install(e); };
+    ASSERT_TRUE(game::Boot(engine(), boot));
   }
 
   ~GameRunFixture() override {

@@ -1,9 +1,9 @@
 #include "game/levels/LevelClearPanel.h"
 
 #include "game/levels/LevelManager.h"
-#include "game/match/GameplayManager.h"
+#include "game/seams/MatchEvents.h"
+#include "game/state/SavedProgress.h"
 #include "platform/engine/Debug.h"
-#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Strings.h"
 #include "platform/engine/Transform.h"
@@ -25,9 +25,9 @@ void LevelClearPanel::Awake() { EnableRematch(); }
 void LevelClearPanel::OnEnable() {
   LevelManager::OnLevelCleared.Add(this, &LevelClearPanel::showLevelCleared);
   LevelManager::OnLevelFailed.Add(this, &LevelClearPanel::showLevelFailed);
-  GameplayManager::OnMultiplayerWin.Add(this, &LevelClearPanel::ShowMultiplayerGameWin);
-  GameplayManager::OnMultiplayerLose.Add(this, &LevelClearPanel::ShowMultiplayerGameLose);
-  GameplayManager::OnMultiplayerRestarted.Add(this, &LevelClearPanel::OnMultiplayerRestarted);
+  MatchEvents::OnMultiplayerWin.Add(this, &LevelClearPanel::ShowMultiplayerGameWin);
+  MatchEvents::OnMultiplayerLose.Add(this, &LevelClearPanel::ShowMultiplayerGameLose);
+  MatchEvents::OnMultiplayerRestarted.Add(this, &LevelClearPanel::OnMultiplayerRestarted);
   EnableRematch();
   Debug::Log("Activatting rematch button");
 }
@@ -35,9 +35,9 @@ void LevelClearPanel::OnEnable() {
 void LevelClearPanel::OnDisable() {
   LevelManager::OnLevelCleared.Remove(this, &LevelClearPanel::showLevelCleared);
   LevelManager::OnLevelFailed.Remove(this, &LevelClearPanel::showLevelFailed);
-  GameplayManager::OnMultiplayerWin.Remove(this, &LevelClearPanel::ShowMultiplayerGameWin);
-  GameplayManager::OnMultiplayerLose.Remove(this, &LevelClearPanel::ShowMultiplayerGameLose);
-  GameplayManager::OnMultiplayerRestarted.Remove(this, &LevelClearPanel::OnMultiplayerRestarted);
+  MatchEvents::OnMultiplayerWin.Remove(this, &LevelClearPanel::ShowMultiplayerGameWin);
+  MatchEvents::OnMultiplayerLose.Remove(this, &LevelClearPanel::ShowMultiplayerGameLose);
+  MatchEvents::OnMultiplayerRestarted.Remove(this, &LevelClearPanel::OnMultiplayerRestarted);
 }
 
 GameObject* LevelClearPanel::View(int index) const {
@@ -96,7 +96,7 @@ void LevelClearPanel::OnMultiplayerRestarted() {
 }
 
 void LevelClearPanel::LoadNextLevel() {
-  PlayerPrefs::SetInt("CurrentLevel", PlayerPrefs::GetInt("CurrentLevel") + 1);
+  SavedProgress::AdvanceLevel();
   ShowView(0, false);
   if (LevelManager::instance) LevelManager::instance->LoadNextLevel();
 }

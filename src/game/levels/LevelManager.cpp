@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cassert>
 
-#include "game/match/GameplayManager.h"
+#include "game/seams/MatchEvents.h"
+#include "game/seams/MatchSeam.h"
 #include "game/state/GameManager.h"
+#include "game/state/SavedProgress.h"
+#include "game/state/Wallet.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Strings.h"
@@ -73,13 +75,13 @@ void LevelManager::Awake() {
     Destroy(gameObject());
   }
   DontDestroyOnLoad(gameObject());
-  myCurrentLevel = PlayerPrefs::GetInt("CurrentLevel", 1);
+  myCurrentLevel = SavedProgress::CurrentLevel();
   myCurrentStage = 1;
   SetLevels();
   // The labels show the level being played: a copy from a reloaded scene read the saved
   // level, which a jump may have moved on, but the first copy's level is the one that plays.
-  if (GameplayManager::instance)
-    GameplayManager::instance->SetMyLevel(instance->myCurrentLevel);
+  if (MatchSeam* match = MatchSeam::Current())
+    match->SetMyLevel(instance->myCurrentLevel);
   else
     Debug::LogError(
         "LevelManager: no GameplayManager has woken yet, so the level labels keep their text; "
@@ -89,17 +91,17 @@ void LevelManager::Awake() {
 void LevelManager::Start() {
   // The first-run defaults are written by now (GameManager wakes first), so the key exists;
   // 1 stands in should it not.
-  myCurrentLevel = PlayerPrefs::GetInt("CurrentLevel", 1);
+  myCurrentLevel = SavedProgress::CurrentLevel();
 }
 
 void LevelManager::OnEnable() {
-  GameplayManager::OnStageStarted.Add(this, &LevelManager::StartNextStage);
-  GameplayManager::OnGameStarted.Add(this, &LevelManager::StartNextLevel);
+  MatchEvents::OnStageStarted.Add(this, &LevelManager::StartNextStage);
+  MatchEvents::OnGameStarted.Add(this, &LevelManager::StartNextLevel);
 }
 
 void LevelManager::OnDisable() {
-  GameplayManager::OnStageStarted.Remove(this, &LevelManager::StartNextStage);
-  GameplayManager::OnGameStarted.Remove(this, &LevelManager::StartNextLevel);
+  MatchEvents::OnStageStarted.Remove(this, &LevelManager::StartNextStage);
+  MatchEvents::OnGameStarted.Remove(this, &LevelManager::StartNextLevel);
 }
 
 void LevelManager::OnDestroy() {
@@ -131,11 +133,7 @@ void LevelManager::StartNextLevel() {}
 void LevelManager::ClearLevel() {
   isLevelCleared = true;
   const int multiple = Random::Range(0, 10);
-  if (GameplayManager::instance)
-    GameplayManager::instance->AddDiamonds(multiple * myCurrentLevel);
-  else
-    Debug::LogError("LevelManager.ClearLevel: no GameplayManager in the scene to pay the " +
-                    Str(multiple * myCurrentLevel, " diamonds to"));
+  Wallet::Add(multiple * myCurrentLevel);
   if (GameManager::_instance) GameManager::_instance->isLevelCleared = true;
   if (OnLevelCleared.hasHandlers()) OnLevelCleared.Raise();
 }
@@ -161,11 +159,11 @@ void LevelManager::GoToLevel() {
     Debug::LogError(Str("LevelManager.GoToLevel: LevelJump is ", LevelJump,
                         ", which is no level; set it to 1 or more in the scene. The saved "
                         "level stays ",
-                        PlayerPrefs::GetInt("CurrentLevel", 1)));
+                        SavedProgress::CurrentLevel()));
     return;
   }
   // Takes effect the next time the component wakes; the running game keeps its level.
-  PlayerPrefs::SetInt("CurrentLevel", LevelJump);
+  SavedProgress::SetCurrentLevel(LevelJump);
 }
 
 }  // namespace ra::game

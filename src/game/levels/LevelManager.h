@@ -8,13 +8,13 @@
 
 #include <map>
 
+#include "game/seams/LevelEvents.h"
 #include "platform/engine/Behaviour.h"
-#include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
 
 namespace ra::game {
 
-class LevelManager : public Behaviour {
+class LevelManager : public Behaviour, public LevelEvents {
  public:
   // One row of the level table. The match manager draws a stage's robot count from
   // numberOfEnemies .. numberOfEnemies + deviationToNumberOfEnemies (capped at 5) and the
@@ -37,11 +37,8 @@ class LevelManager : public Behaviour {
 
   static inline Ref<LevelManager> instance;
 
-  // Raised by ClearLevel, LevelFaield, LoadNextLevel and ReloadThisLevel.
-  static inline Event<> OnLevelCleared;
-  static inline Event<> OnLevelFailed;
-  static inline Event<> OnLevelLoaded;
-  static inline Event<> OnLevelReloaded;
+  // The level events OnLevelCleared, OnLevelFailed, OnLevelLoaded and OnLevelReloaded come
+  // from LevelEvents: raised by ClearLevel, LevelFaield, LoadNextLevel and ReloadThisLevel.
 
   std::map<int, LevelInfo> allLevelsD;
   int myCurrentLevel = 0;  // 1-based

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "game/levels/LevelManager.h"
-#include "game/match/GameplayManager.h"
+#include "game/seams/MatchEvents.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Strings.h"
 #include "platform/engine/Transform.h"
@@ -51,13 +51,13 @@ void LevelPanel::OnDestroy() {
 
 void LevelPanel::OnEnable() {
   LevelManager::OnLevelLoaded.Add(this, &LevelPanel::OnLevelLoaded);
-  GameplayManager::OnStageCleared.Add(this, &LevelPanel::OnStageIsCleared);
+  MatchEvents::OnStageCleared.Add(this, &LevelPanel::OnStageIsCleared);
   LevelManager::OnLevelCleared.Add(this, &LevelPanel::OnStageIsCleared);
 }
 
 void LevelPanel::OnDisable() {
   LevelManager::OnLevelLoaded.Remove(this, &LevelPanel::OnLevelLoaded);
-  GameplayManager::OnStageCleared.Remove(this, &LevelPanel::OnStageIsCleared);
+  MatchEvents::OnStageCleared.Remove(this, &LevelPanel::OnStageIsCleared);
   LevelManager::OnLevelCleared.Remove(this, &LevelPanel::OnStageIsCleared);
 }
 

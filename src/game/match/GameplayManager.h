@@ -5,40 +5,43 @@
 // shoulders), which then ends the game in progress and builds the new scene's arenas, and
 // removes itself as it wakes.
 //
-// Single player: it builds the level's arenas (one copy of one template per stage, 60 units
-// apart along x), the player's robot from the saved selections and each stage's wave of
-// computer robots from parts drawn within the level's row, decides when a stage and the level
-// are cleared or lost, and rebuilds everything for the next level or a retry. The arms drawn in
-// the drawing box, the diamond balance and the diamond bursts are here too. The static events
-// let the level table, the robots, the panels, the cameras and the diamonds follow the match.
+// Single player: it builds the level's arenas, the player's robot and each stage's wave of
+// computer robots, decides when a stage and the level are cleared or lost, and rebuilds
+// everything for the next level or a retry. The fields and methods are the ones the rest of
+// the game and the content know; the work is done by pieces with one job each, which work on
+// these fields:
+//   MatchArenas   the level's arenas and the playing one (MakeStage, StartNextStage's arena)
+//   MatchWaves    the player's robot and the computer robots' waves
+//   MatchArms     the arms drawn in the drawing box
+//   MatchResults  what a destroyed robot means: stage and level cleared, level lost, round
+//                 won or lost, and the progression events
+// The diamond balance is the Wallet's (state); AddDiamonds passes through and keeps the
+// round's total. The static events come from MatchEvents and let the level table, the robots,
+// the panels, the cameras and the diamonds follow the match; the robots and the level table
+// reach the match through MatchSeam, which this class implements.
 //
-// Sections of GameplayManager.cpp: lifetime · arenas · single-player game · stages and results ·
-// leaving · labels · diamonds · arms.
+// Sections of GameplayManager.cpp: lifetime · single-player game · stages · leaving · the
+// seam · labels · diamonds.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/levels/LevelManager.h"
+#include "game/seams/MatchEvents.h"
+#include "game/seams/MatchSeam.h"
 #include "platform/content/Prefab.h"
 #include "platform/engine/Behaviour.h"
-#include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vector.h"
-#include "platform/services/Analytics.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Text.h"
 
 namespace ra::game {
 
-class RobotController;
-struct RobotBody;
-struct RobotWeapons;
-struct RobotWheels;
-
-class GameplayManager : public Behaviour {
+class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
  public:
   // Code that differs between the modes tests SINGLEPLAYER against anything else.
   enum class GameType { SINGLEPLAYER = 0, MULTIPLAYER = 1, MULTIPLAYER_FRIEND = 2 };
@@ -47,22 +50,6 @@ class GameplayManager : public Behaviour {
   static constexpr int kMaxRobots = 5;        // computer robots in one stage, at most
 
   static inline Ref<GameplayManager> instance;
-
-  // Raised by StartGame (and the multiplayer starts) once the robots exist.
-  static inline Event<> OnGameStarted;
-  // Raised by GameOver, and by the multiplayer results.
-  static inline Event<> OnGameEnded;
-  // Raised first thing when a game is left.
-  static inline Event<> onGameLeave;
-  // Raised by checkForStageClear while isGameStarted is still true; the stage camera answers
-  // with StartNextStage once it has reached the next arena.
-  static inline Event<> OnStageCleared;
-  // Raised first thing by StartNextStage; the level table advances its stage counter on it.
-  static inline Event<> OnStageStarted;
-  static inline Event<> OnMultiplayerRestarted;
-  static inline Event<> OnMultiplayerWin;
-  static inline Event<> OnMultiplayerLose;
-  static inline Event<> onUserLeftRoom;
 
   // --- scene settings --------------------------------------------------------------------
   // Arena templates; one is drawn for each level and every stage uses copies of it. Each has
@@ -125,13 +112,13 @@ class GameplayManager : public Behaviour {
   void StartGame();
   // Moves the match to the next stage; called by the stage camera once it is there.
   void StartNextStage();
-  // Called by a computer robot's controller right after the robot was destroyed.
+  // Called when a computer robot was destroyed.
   void checkForStageClear();
-  // Called by the player's robot's controller when it is destroyed in single player.
+  // Called when the player's robot is destroyed in single player.
   void GameOver();
-  // End of a multiplayer round, called by the robot controllers: the player's own robot was
-  // destroyed (loss; isGameStarted stays set) or the opponent's copy was (win; the round
-  // stops). Each raises its result event, then OnGameEnded.
+  // End of a multiplayer round: the player's own robot was destroyed (loss; isGameStarted
+  // stays set) or the opponent's copy was (win; the round stops). Each raises its result
+  // event, then OnGameEnded.
   void LoseMultiPlayer();
   void WinMultiplayer();
   // Handlers of LevelManager::OnLevelLoaded and OnLevelReloaded: rebuild and start the level.
@@ -146,18 +133,28 @@ class GameplayManager : public Behaviour {
   // named `name`; null when there is none.
   static GameObject* FindDeepChild(Transform* root, std::string_view name);
 
-  // Every change of the saved "Diamonds" balance goes through here: positive adds, negative
-  // spends (callers check the balance before they spend). Reports the change to analytics.
+  // Every change of the diamond balance: positive adds, negative spends (callers check the
+  // balance before they spend). Passes to the Wallet, which saves and reports it.
   void AddDiamonds(int amount);
   // A burst of 3 to 7 diamonds around `point` (single player).
   void ProduceDiamonds(Vector3 point);
   // Shows "LEVEL <level>" in every level label of the match screens.
-  void SetMyLevel(int level);
+  void SetMyLevel(int level) override;
 
   // Replaces the arms with a new pair built from InputManager's current stroke. The old pair
   // lives on for 0.01 s.
   void CreateArms();
   void DestroyArms();
+
+  // --- what the robots and the level table ask (MatchSeam) ---------------------------------
+  bool GameStarted() const override { return isGameStarted; }
+  bool SinglePlayer() const override { return myGameType == GameType::SINGLEPLAYER; }
+  bool LevelFailed() const override;
+  GameObject* PlayerRobot() const override { return GeneratedRobot.get(); }
+  const std::vector<Ref<GameObject>>& ComputerRobots() const override { return GeneratedAI; }
+  Joystick* PlayerJoystick() const override { return myJoystick.get(); }
+  void RobotDestroyed(bool playersOwn) override;
+  void DiamondBurst(Vector3 point) override { ProduceDiamonds(point); }
 
  private:
   // The first copy is the one that plays; a duplicate from a reloaded scene only goes away.
@@ -167,24 +164,12 @@ class GameplayManager : public Behaviour {
   // Called on the first copy by the copy from a reloaded scene, once its references are taken.
   void EnterReloadedScene();
   void RebuildLevel();
-  void DestroyArenas();
-  void DestroyComputerRobots();
-  static RobotController* ControllerOf(const Ref<GameObject>& robot);
-  static void SetTagAndLayer(GameObject* robot, const char* name);
-  // A robot in the arena, owned by this game; null (logged) without a builder or parts.
-  static GameObject* BuildRobot(const RobotBody* body, const RobotWeapons* weapon,
-                                const RobotWheels* wheels, Vector3 at);
-  // The player's robot from the saved selections, at the current arena's "PlayerPos".
-  GameObject* BuildPlayerRobot();
-  // Computer robot i (into GeneratedAI[i]) at "AIPos<i>" from the drawn part numbers (1-based,
-  // clamped into the catalogue), driven by the computer and chasing the player's robot.
-  GameObject* BuildComputerRobot(int i, int body, int weapon, int wheels);
+  // Handler of Wallet::OnChanged: the round's total and the diamond label.
+  void OnDiamondsChanged(int amount);
   void ShowJoystick();
   // levelText and the LevelPlaces labels.
   void ShowLevelText(int level);
   void RefreshDiamondLabel();
-  // Progression event: the level as the name, the player's robot's health as the score.
-  void ReportProgression(Analytics::ProgressionStatus status);
 };
 
 }  // namespace ra::game

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "game/match/GameplayManager.h"
+#include "game/robot/Damage.h"
 #include "game/robot/RobotController.h"
-#include "game/robot/RobotMatch.h"
 #include "game/robot/WeaponManager.h"
+#include "game/seams/MatchSeam.h"
+#include "game/state/Wallet.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
@@ -77,27 +78,13 @@ void RobotController::StopAttack() {
 void RobotController::NewTriggerFunction(GameObject* other) {
   RobotController* target = other ? other->GetComponent<RobotController>() : nullptr;
   if (!target) return;
-  if (robot_match::SinglePlayer()) {
-    Debug::Log(other->name);
-    target->SetHealth(target->Health() - static_cast<float>(myStats.Damage));
-    return;
-  }
-  // Each game reports the hits it sees; the hit robot's own weapon damage is what is sent.
-  if (auto* view = other->GetComponent<NetworkView>())
-    view->RPC("RemoveHealthOnNetwork", RpcTarget::All, {target->myStats.Damage});
+  ApplyDamage(*target, DamageSource::Weapon, *this);
 }
 
 void RobotController::NewTriggerFunctionStay(GameObject* other) {
   RobotController* target = other ? other->GetComponent<RobotController>() : nullptr;
   if (!target) return;
-  if (robot_match::SinglePlayer()) {
-    Debug::Log(other->name);
-    Debug::Log(Str("Reducing health ", myStats.Damage));
-    target->SetHealth(target->Health() - static_cast<float>(myStats.Damage / 10));
-    return;
-  }
-  if (auto* view = other->GetComponent<NetworkView>())
-    view->RPC("RemoveHealthOnNetwork", RpcTarget::All, {target->myStats.Damage / 10});
+  ApplyDamage(*target, DamageSource::Flame, *this);
 }
 
 // --- contacts
@@ -116,9 +103,8 @@ void RobotController::OnTriggerEnter(Collider* other) {
   if (diamond->destroying() || lastDiamond.get() == diamond) return;
   lastDiamond = diamond;
 
-  GameplayManager* match = GameplayManager::instance;
-  if (match) match->AddDiamonds(kDiamondValue);
-  if (robot_match::SinglePlayer()) {
+  Wallet::Add(kDiamondValue);
+  if (MatchSeam::IsSinglePlayer()) {
     if (parent) Destroy(parent->gameObject());
     return;
   }
@@ -137,43 +123,35 @@ void RobotController::OnCollisionEnter(const Collision& collision) {
   // Pushed at floor height below the contact, so a push also tips the robot a little.
   Vector3 at(c.x, 0, c.z);
   Rigidbody* body = myBody.get();
-  bool single = robot_match::SinglePlayer();
+  bool single = MatchSeam::IsSinglePlayer();
 
   if (other->CompareTag("wall")) {
     Debug::Log("Collided");
     if (body) body->AddForceAtPosition(n * -kWallPush, at);
-    if (single) {
-      SetHealth(Health() - kWallDamage);
-    } else if (NetworkView* view = OwnView()) {
-      // Both games see a robot hit a wall, its copy too; only its owner reports, or the hit
-      // would cost it twice.
-      view->RPC("RemoveHealthOnNetwork", RpcTarget::All, {static_cast<int>(kWallDamage)});
-    }
+    ApplyDamage(*this, DamageSource::Wall, *this);
     SpawnCollisionEffect(c);
     return;
   }
   if (!IsRobotTag(other->tag)) return;
   RobotController* rival = other->GetComponent<RobotController>();
   if (!rival) return;
-  const int force = rival->myStats.ThrowBackForce;
-  const float push = kRamPushPerForce * static_cast<float>(force);
-  GameplayManager* match = GameplayManager::instance;
+  const float push = kRamPushPerForce * static_cast<float>(rival->myStats.ThrowBackForce);
+  MatchSeam* match = MatchSeam::Current();
 
   if (!single) {
     // On each device only the own robot handles robot collisions.
     if (!other->CompareTag("OtherPlayer")) return;
-    if (match) match->ProduceDiamonds(c + Vector3(0, kDiamondBurstHeight, 0));
+    if (match) match->DiamondBurst(c + Vector3(0, kDiamondBurstHeight, 0));
     if (body) body->AddForceAtPosition(n * -push * 2, at);
-    if (auto* view = GetComponent<NetworkView>())
-      view->RPC("RemoveHealthOnNetwork", RpcTarget::All, {force});
+    ApplyDamage(*this, DamageSource::Ram, *rival);
     SpawnCollisionEffect(c);
     return;
   }
   // A computer robot rammed by the player's robot flies twice as far.
   const float k = CompareTag("CPU") && other->CompareTag("Player") ? 2.0f : 1.0f;
-  if (CompareTag("Player") && match) match->ProduceDiamonds(c + Vector3(0, kDiamondBurstHeight, 0));
+  if (CompareTag("Player") && match) match->DiamondBurst(c + Vector3(0, kDiamondBurstHeight, 0));
   if (body) body->AddForceAtPosition(n * -push * k, at);
-  SetHealth(Health() - static_cast<float>(force));
+  ApplyDamage(*this, DamageSource::Ram, *rival);
   SpawnCollisionEffect(c);
 }
 
@@ -193,19 +171,8 @@ void RobotController::DestroyRobot() {
   }
   gameObject()->SetActive(false);
 
-  GameplayManager* match = GameplayManager::instance;
-  if (!match) return;
-  const bool mine = myType == RobotControllerType::PLAYER;
-  if (!robot_match::SinglePlayer()) {
-    if (mine)
-      match->LoseMultiPlayer();
-    else
-      match->WinMultiplayer();
-  } else if (mine) {
-    match->GameOver();
-  } else {
-    match->checkForStageClear();
-  }
+  if (MatchSeam* match = MatchSeam::Current())
+    match->RobotDestroyed(myType == RobotControllerType::PLAYER);
 }
 
 NetworkView* RobotController::OwnView() const {

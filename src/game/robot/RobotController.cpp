@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "game/levels/LevelManager.h"
-#include "game/match/GameplayManager.h"
+#include "game/seams/LevelEvents.h"
+#include "game/seams/MatchEvents.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Strings.h"
@@ -31,15 +31,15 @@ T* FindNamed(GameObject* root, const std::string& name) {
 }  // namespace
 
 void RobotController::OnEnable() {
-  GameplayManager::OnStageCleared.Add(this, &RobotController::StageClear);
-  LevelManager::OnLevelCleared.Add(this, &RobotController::StageClear);
-  GameplayManager::OnStageStarted.Add(this, &RobotController::StageStarted);
+  MatchEvents::OnStageCleared.Add(this, &RobotController::StageClear);
+  LevelEvents::OnLevelCleared.Add(this, &RobotController::StageClear);
+  MatchEvents::OnStageStarted.Add(this, &RobotController::StageStarted);
 }
 
 void RobotController::OnDisable() {
-  GameplayManager::OnStageCleared.Remove(this, &RobotController::StageClear);
-  LevelManager::OnLevelCleared.Remove(this, &RobotController::StageClear);
-  GameplayManager::OnStageStarted.Remove(this, &RobotController::StageStarted);
+  MatchEvents::OnStageCleared.Remove(this, &RobotController::StageClear);
+  LevelEvents::OnLevelCleared.Remove(this, &RobotController::StageClear);
+  MatchEvents::OnStageStarted.Remove(this, &RobotController::StageStarted);
 }
 
 void RobotController::Start() {

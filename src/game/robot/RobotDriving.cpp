@@ -2,11 +2,9 @@
 
 #include <cmath>
 
-#include "game/levels/LevelManager.h"
-#include "game/match/GameplayManager.h"
 #include "game/robot/RobotController.h"
-#include "game/robot/RobotMatch.h"
 #include "game/robot/WheelNetworkSync.h"
+#include "game/seams/MatchSeam.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Mathf.h"
 #include "platform/input/Input.h"
@@ -38,18 +36,18 @@ void RobotController::FixedUpdate() {
     if (Input::GetKey(KeyCode::J)) SetHealth(Health() - kDeveloperHealthStep);
   }
 
-  if (stageCleared || robot_match::LevelFailed()) {
+  if (stageCleared || MatchSeam::IsLevelFailed()) {
     if (body) {
       body->SetVelocity(Vector3::zero());
       body->SetAngularVelocity(Vector3::zero());
     }
     return;
   }
-  if (!robot_match::GameStarted() || isDestroyed) return;
+  if (!MatchSeam::IsGameStarted() || isDestroyed) return;
 
   switch (myType) {
     case RobotControllerType::CPU: {
-      GameObject* player = robot_match::PlayerRobot();
+      GameObject* player = MatchSeam::Player();
       // A player's robot that is gone counts as out of reach.
       if (player && Vector3::Distance(transform()->position(), player->transform()->position()) <
                         kAttackRange)
@@ -93,7 +91,7 @@ void RobotController::FixedUpdate() {
 void RobotController::CheckPlayerAttacks() {
   // The list can name robots a multiplayer start destroyed without emptying it: pass over
   // those. Each entry's call overrides the previous one's, so the last live entry's stands.
-  for (const Ref<GameObject>& enemy : robot_match::ComputerRobots()) {
+  for (const Ref<GameObject>& enemy : MatchSeam::Computers()) {
     GameObject* g = enemy.get();
     if (!g) continue;
     if (Vector3::Distance(g->transform()->position(), transform()->position()) < kAttackRange)
@@ -151,7 +149,7 @@ void RobotController::SteerWithJoystick() {
   if (Transform* indicator = myParts.indicator.get())
     indicator->SetRotation(Quaternion::Euler(0, a + 90, 0));
 
-  bool single = robot_match::SinglePlayer();
+  bool single = MatchSeam::IsSinglePlayer();
   NetworkView* own_view = single ? nullptr : OwnView();
   if (single || own_view) setSteerAngle(d);
   if (!single && own_view) {

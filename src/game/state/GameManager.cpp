@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "game/match/GameplayManager.h"
 #include "game/state/PartCatalogue.h"
+#include "game/state/SavedProgress.h"
 #include "game/state/ServiceDateTime.h"
+#include "game/state/Wallet.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Strings.h"
 #include "platform/services/Analytics.h"
@@ -34,31 +34,20 @@ void GameManager::Awake() {
     AllWheels = std::move(parts.wheels);
   }
 
-  if (PlayerPrefs::GetInt("isFirstTime") == 0) {
+  if (!SavedProgress::FirstRunDone()) {
     Debug::Log("Setting first timne preferences");
-    PlayerPrefs::SetInt("isFirstTime", 1);
-    PlayerPrefs::SetInt("myBody", 1);
-    PlayerPrefs::SetInt("myWeapons", 1);
-    PlayerPrefs::SetInt("myWheels", 1);
-    PlayerPrefs::SetInt("CurrentLevel", 1);
-    PlayerPrefs::SetInt("myStage", 1);
-    PlayerPrefs::SetInt("BodyUnlocked1", 1);
-    PlayerPrefs::SetInt("BodySelected", 1);
-    PlayerPrefs::SetInt("WeaponUnlocked1", 1);
-    PlayerPrefs::SetInt("WeaponSelected", 1);
-    PlayerPrefs::SetInt("WheelSelected", 1);
-    PlayerPrefs::SetInt("WheelUnlocked1", 1);
-    PlayerPrefs::SetInt("Diamonds", 500);
+    SavedProgress::WriteFirstRunDefaults();
   }
 
   myCurrentRobot = RobotHolder{};
-  if (auto* body = CatalogueRecordAt(AllBodies, PlayerPrefs::GetInt("myBody"), "saved \"myBody\""))
+  if (auto* body = CatalogueRecordAt(AllBodies, SavedProgress::CurrentRobotPosition(PartKind::Body),
+                                     "saved \"myBody\""))
     myCurrentRobot.myBody = *body;
-  if (auto* weapons =
-          CatalogueRecordAt(AllWeapons, PlayerPrefs::GetInt("myWeapons"), "saved \"myWeapons\""))
+  if (auto* weapons = CatalogueRecordAt(
+          AllWeapons, SavedProgress::CurrentRobotPosition(PartKind::Weapon), "saved \"myWeapons\""))
     myCurrentRobot.myWeapons = *weapons;
-  if (auto* wheels =
-          CatalogueRecordAt(AllWheels, PlayerPrefs::GetInt("myWheels"), "saved \"myWheels\""))
+  if (auto* wheels = CatalogueRecordAt(
+          AllWheels, SavedProgress::CurrentRobotPosition(PartKind::Wheels), "saved \"myWheels\""))
     myCurrentRobot.myWheels = *wheels;
 
   DontDestroyOnLoad(gameObject());
@@ -73,25 +62,15 @@ void GameManager::Start() {
 void GameManager::Update() {
   if (!deleteAll) return;
   deleteAll = false;
-  PlayerPrefs::DeleteAll();
   // "isFirstTime" goes with the rest, so the next start writes every first-run default again.
-  PlayerPrefs::SetInt("myBody", 1);
-  PlayerPrefs::SetInt("myWeapons", 1);
-  PlayerPrefs::SetInt("myWheels", 1);
-  PlayerPrefs::SetInt("BodyUnlocked1", 1);
-  PlayerPrefs::SetInt("BodySelected", 1);
+  SavedProgress::ResetToDeveloperDefaults();
 }
 
 void GameManager::OnDestroy() {
   if (_instance.get() == this) _instance = nullptr;
 }
 
-void GameManager::GiveDiamonds() {
-  if (GameplayManager::instance)
-    GameplayManager::instance->AddDiamonds(20000);
-  else
-    Debug::LogError("GameManager.GiveDiamonds: no GameplayManager in the scene to pay through");
-}
+void GameManager::GiveDiamonds() { Wallet::Add(20000); }
 
 void GameManager::KeepCheckingTime() {
   if (BackendClient::IsSignedIn()) StartCoroutine(GetTime());

@@ -70,7 +70,7 @@ class GameManager : public Behaviour {
   Coroutine GetTime();
   // Starts a fetch when a player is signed in to the game backend; else does nothing.
   void KeepCheckingTime();
-  // Developer hook for a scene control or tool: 20,000 diamonds through the match manager.
+  // Developer hook for a scene control or tool: 20,000 diamonds into the wallet.
   void GiveDiamonds();
 };
 

@@ -1,12 +1,12 @@
-#include "game/state/RobotBuilder.h"
+#include "game/robot/RobotBuilder.h"
 
-#include "game/match/GameplayManager.h"
 #include "game/robot/RobotController.h"
-#include "game/robot/RobotMatch.h"
+#include "game/seams/MatchSeam.h"
+#include "platform/ui/Joystick.h"
 #include "game/robot/WeaponCollisionDetector.h"
 #include "game/robot/WheelNetworkSync.h"
-#include "game/shell/ResetToUI.h"
-#include "game/shell/RotateForeverInAxis.h"
+#include "game/shell/behaviours/ResetToUI.h"
+#include "game/shell/behaviours/RotateForeverInAxis.h"
 #include "platform/animation/LookAtConstraint.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -122,7 +122,7 @@ GameObject* RobotBuilder::createRobot(const RobotBody& body, const RobotWeapons&
   GameObject* weaponObj = Instantiate(weapon.weaponPrefab, rootT);
   GameObject* wheelObj = Instantiate(wheels.wheels, rootT);
   if (bodyObj) bodyObj->transform()->SetLocalPosition(Vector3::zero());
-  const bool single = robot_match::SinglePlayer();
+  const bool single = MatchSeam::IsSinglePlayer();
   if (!single && !isMine && bodyObj) bodyObj->tag = "OtherPlayer";
 
   // The garage view.
@@ -193,8 +193,7 @@ GameObject* RobotBuilder::createRobot(const RobotBody& body, const RobotWeapons&
   controller->maxSteeringAngle = kSteeringAngle;
   controller->maxMotorTorque = static_cast<float>(wheels.speed) * kTorquePerSpeed;
   if (!inUI && isMine)
-    if (GameplayManager* match = GameplayManager::instance)
-      controller->myJoyStick = match->myJoystick;
+    if (MatchSeam* match = MatchSeam::Current()) controller->myJoyStick = match->PlayerJoystick();
 
   // The vehicle; the garage robot turns on its turntable and never tips.
   controller->MakeRobot();

@@ -1,0 +1,33 @@
+#include "game/boot/GameSubsystems.h"
+
+#include "game/levels/LevelsRegistration.h"
+#include "game/match/MatchRegistration.h"
+#include "game/robot/RobotRegistration.h"
+#include "game/shell/behaviours/BehavioursRegistration.h"
+#include "game/state/StateRegistration.h"
+#include "platform/animation/AnimationRegistration.h"
+#include "platform/input/InputRegistration.h"
+#include "platform/physics/PhysicsRegistration.h"
+#include "platform/render/RenderRegistration.h"
+#include "platform/ui/UiRegistration.h"
+
+namespace ra::game {
+
+void RegisterGameComponents() {
+  RegisterShellBehaviours();
+  RegisterStateComponents();
+  RegisterRobotComponents();
+  RegisterLevelsComponents();
+  RegisterMatchComponents();
+}
+
+void RegisterAllComponents() {
+  RegisterRenderComponents();
+  RegisterInputComponents();
+  RegisterUiComponents();
+  RegisterAnimationComponents();
+  RegisterPhysicsComponents();
+  RegisterGameComponents();
+}
+
+}  // namespace ra::game

@@ -1,0 +1,88 @@
+#include "game/match/MatchArenas.h"
+
+#include <cstddef>
+
+#include "game/levels/LevelManager.h"
+#include "game/match/GameplayManager.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Strings.h"
+#include "platform/physics/Collider.h"
+
+namespace ra::game {
+
+namespace {
+// The collider that is on only for the current stage's arena: on the arena's first child.
+void SetStageCollider(GameObject* arena, bool enabled) {
+  if (!arena || arena->transform()->childCount() == 0) return;
+  if (Collider* c = arena->transform()->GetChild(0)->gameObject()->GetComponent<Collider>())
+    c->SetEnabled(enabled);
+}
+}  // namespace
+
+void MatchArenas::FindDoors() {
+  Transform* arena = match_.currentbase ? match_.currentbase->transform() : nullptr;
+  match_.leftWall = GameplayManager::FindDeepChild(arena, "leftdoor");
+  match_.rightWall = GameplayManager::FindDeepChild(arena, "rightdoor");
+}
+
+void MatchArenas::Build() {
+  const auto& templates = match_.basePrefab;
+  if (templates.empty()) {
+    Debug::LogError(
+        "GameplayManager.MakeStage: basePrefab is empty; set the arena templates "
+        "in the scene");
+    return;
+  }
+  const Prefab& arena =
+      templates[static_cast<std::size_t>(Random::Range(0, static_cast<int>(templates.size())))];
+  GameObject* first = Instantiate(arena);
+  if (first) first->transform()->SetRotation(Quaternion::identity());
+  match_.currentbase = first;
+  FindDoors();
+  match_.Basis.clear();
+  match_.Basis.push_back(first);
+  const float direction =
+      Random::Range(0, 2) == 0 ? GameplayManager::kStageSpacing : -GameplayManager::kStageSpacing;
+  LevelManager* levels = LevelManager::instance.get();
+  const int stages = levels ? levels->getStagesForLevel(levels->myCurrentLevel) : 1;
+  const Vector3 origin = first ? first->transform()->position() : Vector3::zero();
+  for (int i = 1; i < stages; ++i) {
+    Debug::Log("Sawpnming");
+    GameObject* copy = Instantiate(arena, origin + Vector3(direction * static_cast<float>(i), 0, 0),
+                                   Quaternion::identity());
+    SetStageCollider(copy, false);
+    match_.Basis.push_back(copy);
+  }
+}
+
+void MatchArenas::DestroyAll() {
+  for (const Ref<GameObject>& arena : match_.Basis) Destroy(arena);
+  match_.Basis.clear();
+}
+
+bool MatchArenas::Enter(int stage) {
+  const auto& basis = match_.Basis;
+  if (stage < 1 || stage > static_cast<int>(basis.size()) || !basis[stage - 1]) {
+    Debug::LogError(Str("GameplayManager.StartNextStage: stage ", stage, " has no arena (the ",
+                        "level has ", basis.size(), "); the stage is not started"));
+    return false;
+  }
+  SetStageCollider(match_.currentbase.get(), false);
+  match_.currentbase = basis[static_cast<std::size_t>(stage - 1)];
+  SetStageCollider(match_.currentbase.get(), true);
+  FindDoors();
+  return true;
+}
+
+Transform* MatchArenas::SpawnPoint(const std::string& name) const {
+  GameObject* arena = match_.currentbase.get();
+  Transform* t = arena ? arena->transform()->Find(name) : nullptr;
+  if (!t && arena)
+    Debug::LogError(Str("GameplayManager: arena '", arena->name, "' has no child \"", name,
+                        "\"; the robot starts at the arena's origin. Add it to the template."));
+  return t;
+}
+
+}  // namespace ra::game

@@ -1,0 +1,36 @@
+#pragma once
+// MatchArenas: the level's arenas and which one is playing. One arena template is drawn for a
+// level and every stage gets a copy of it, kStageSpacing apart along x; only the current
+// stage's arena has its stage collider on. Works on the match manager's arena fields
+// (basePrefab, Basis, currentbase, leftWall, rightWall), which other components read.
+
+#include <string>
+
+namespace ra {
+class GameObject;
+class Transform;
+}  // namespace ra
+
+namespace ra::game {
+
+class GameplayManager;
+
+class MatchArenas {
+ public:
+  explicit MatchArenas(GameplayManager& match) : match_(match) {}
+
+  // The current level's arenas; the first one plays. Logged and nothing built without templates.
+  void Build();
+  void DestroyAll();
+  // Makes stage `stage` (1-based) the playing arena; false (logged) when the level has none.
+  bool Enter(int stage);
+  // A direct child of the playing arena by name; null (logged) when the template lacks it.
+  Transform* SpawnPoint(const std::string& name) const;
+
+ private:
+  void FindDoors();
+
+  GameplayManager& match_;
+};
+
+}  // namespace ra::game

@@ -1,0 +1,74 @@
+#include "game/match/MatchResults.h"
+
+#include "game/levels/LevelManager.h"
+#include "game/match/GameplayManager.h"
+#include "game/match/MatchWaves.h"
+#include "game/robot/RobotController.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Strings.h"
+
+namespace ra::game {
+
+void MatchResults::RobotDestroyed(bool playersOwn) {
+  if (match_.myGameType != GameplayManager::GameType::SINGLEPLAYER) {
+    if (playersOwn)
+      match_.LoseMultiPlayer();
+    else
+      match_.WinMultiplayer();
+  } else if (playersOwn) {
+    match_.GameOver();
+  } else {
+    match_.checkForStageClear();
+  }
+}
+
+void MatchResults::CheckStage() {
+  Debug::Log("Stage Clearewd ");
+  const bool empty = MatchWaves(match_).WaveDefeated();
+  LevelManager* levels = LevelManager::instance.get();
+  const int stage = levels ? levels->myCurrentStage : 1;
+  Debug::Log(Str("Stage", stage, " info ", match_.currentLevelInfo.NoOfStages));
+  if (!empty) return;
+  if (stage == match_.currentLevelInfo.NoOfStages) {
+    ReportProgression(Analytics::ProgressionStatus::Complete);
+    match_.isLevelCleared = true;
+    Debug::Log("Level Cleared");
+    if (levels) levels->ClearLevel();
+    return;
+  }
+  if (GameplayManager::OnStageCleared.hasHandlers()) GameplayManager::OnStageCleared.Raise();
+  match_.isGameStarted = false;
+  match_.isStageCleared = true;
+}
+
+void MatchResults::LevelLost() {
+  if (match_.joyStickCanvas) match_.joyStickCanvas->SetActive(false);
+  // isGameStarted stays set: LevelManager::isLevelFailed holds every robot still.
+  ReportProgression(Analytics::ProgressionStatus::Fail);
+  if (LevelManager* levels = LevelManager::instance.get()) levels->LevelFaield();
+  if (GameplayManager::OnGameEnded.hasHandlers()) GameplayManager::OnGameEnded.Raise();
+}
+
+void MatchResults::RoundLost() {
+  match_.isMPGameLost = true;
+  if (GameplayManager::OnMultiplayerLose.hasHandlers()) GameplayManager::OnMultiplayerLose.Raise();
+  if (GameplayManager::OnGameEnded.hasHandlers()) GameplayManager::OnGameEnded.Raise();
+}
+
+void MatchResults::RoundWon() {
+  match_.isMPGameWon = true;
+  match_.isGameStarted = false;
+  if (GameplayManager::OnMultiplayerWin.hasHandlers()) GameplayManager::OnMultiplayerWin.Raise();
+  if (GameplayManager::OnGameEnded.hasHandlers()) GameplayManager::OnGameEnded.Raise();
+}
+
+void MatchResults::ReportProgression(Analytics::ProgressionStatus status) {
+  LevelManager* levels = LevelManager::instance.get();
+  const RobotController* player =
+      match_.GeneratedRobot ? match_.GeneratedRobot->GetComponent<RobotController>() : nullptr;
+  const float health = player ? player->Health() : 0;
+  Analytics::NewProgressionEvent(status, Str(levels ? levels->myCurrentLevel : 1),
+                                 static_cast<int>(health));
+}
+
+}  // namespace ra::game

@@ -1,0 +1,32 @@
+#pragma once
+// MatchResults: how a game ends. A destroyed robot is reported here: in single player the last
+// computer robot of a stage clears it (the last stage clears the level) and the player's robot
+// loses the level; in a multiplayer match the player's own robot loses the round and the other
+// player's copy wins it. Progression events go to analytics with the level as the name and
+// the player's robot's health as the score.
+
+#include "platform/services/Analytics.h"
+
+namespace ra::game {
+
+class GameplayManager;
+
+class MatchResults {
+ public:
+  explicit MatchResults(GameplayManager& match) : match_(match) {}
+
+  void RobotDestroyed(bool playersOwn);
+  // checkForStageClear: the stage (or the level) is done once no computer robot stands.
+  void CheckStage();
+  // GameOver: the player's robot is gone in single player.
+  void LevelLost();
+  // LoseMultiPlayer / WinMultiplayer.
+  void RoundLost();
+  void RoundWon();
+  void ReportProgression(Analytics::ProgressionStatus status);
+
+ private:
+  GameplayManager& match_;
+};
+
+}  // namespace ra::game

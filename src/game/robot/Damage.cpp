@@ -1,0 +1,60 @@
+#include "game/robot/Damage.h"
+
+#include "game/robot/RobotController.h"
+#include "game/seams/MatchSeam.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Strings.h"
+#include "platform/network/NetworkView.h"
+
+namespace ra::game {
+
+namespace {
+
+int SinglePlayerAmount(DamageSource source, const RobotController& by) {
+  switch (source) {
+    case DamageSource::Weapon:
+      return by.myStats.Damage;
+    case DamageSource::Flame:
+      return by.myStats.Damage / 10;
+    case DamageSource::Wall:
+      return static_cast<int>(RobotController::kWallDamage);
+    case DamageSource::Ram:
+      return by.myStats.ThrowBackForce;
+  }
+  return 0;
+}
+
+int MultiplayerAmount(DamageSource source, const RobotController& target,
+                      const RobotController& by) {
+  switch (source) {
+    case DamageSource::Weapon:
+      return target.myStats.Damage;
+    case DamageSource::Flame:
+      return target.myStats.Damage / 10;
+    case DamageSource::Wall:
+    case DamageSource::Ram:
+      return SinglePlayerAmount(source, by);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void ApplyDamage(RobotController& target, DamageSource source, const RobotController& by) {
+  if (MatchSeam::IsSinglePlayer()) {
+    const int amount = SinglePlayerAmount(source, by);
+    if (source == DamageSource::Weapon || source == DamageSource::Flame)
+      Debug::Log(target.gameObject()->name);
+    if (source == DamageSource::Flame) Debug::Log(Str("Reducing health ", by.myStats.Damage));
+    target.SetHealth(target.Health() - static_cast<float>(amount));
+    return;
+  }
+  NetworkView* view = target.GetComponent<NetworkView>();
+  if (!view) return;
+  // Both games see a robot hit a wall, its copy too; only its owner reports, or the hit would
+  // cost it twice.
+  if (source == DamageSource::Wall && !view->isMine()) return;
+  view->RPC("RemoveHealthOnNetwork", RpcTarget::All, {MultiplayerAmount(source, target, by)});
+}
+
+}  // namespace ra::game

@@ -1,0 +1,25 @@
+#pragma once
+// ApplyDamage: the one place that decides where the health a contact costs is taken. In single
+// player it comes off the robot here and now. In a multiplayer match both games must lose the
+// same health, so it is sent as "RemoveHealthOnNetwork" to all (this game runs its share at
+// once) on the hit robot's view, and the other game takes it off its copy.
+//
+// What each contact costs (whole health points):
+//   source   single player            multiplayer (sent)         sent by
+//   Weapon   the attacker's Damage    the hit robot's Damage     the game that saw the touch
+//   Flame    attacker's Damage / 10   hit robot's Damage / 10    the game that saw the touch
+//   Wall     5                        5                          the robot's owner only
+//   Ram      the rammer's ThrowBackForce in both modes           the game that saw the ram
+// The multiplayer weapon amounts are the hit robot's own stats: both games send what the peer
+// protocol has always sent, so mixed versions agree.
+
+namespace ra::game {
+
+class RobotController;
+
+enum class DamageSource { Weapon, Flame, Wall, Ram };
+
+// `target` loses the health; `by` is the robot that dealt it (the target itself for a wall).
+void ApplyDamage(RobotController& target, DamageSource source, const RobotController& by);
+
+}  // namespace ra::game

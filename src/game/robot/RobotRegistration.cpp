@@ -1,0 +1,55 @@
+#include "game/robot/RobotRegistration.h"
+
+#include "game/robot/RobotBuilder.h"
+#include "game/robot/RobotController.h"
+#include "game/robot/RocketScript.h"
+#include "game/robot/WeaponCollisionDetector.h"
+#include "game/robot/WeaponManager.h"
+#include "game/robot/WheelNetworkSync.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/render/RenderCodecs.h"
+
+namespace ra::game {
+
+void RegisterRobotComponents() {
+  auto& registry = ComponentRegistry::Get();
+  registry.Add<RobotBuilder>("RobotBuilder")
+      .Field("health", &RobotBuilder::health)
+      .Field("explisionPS", &RobotBuilder::explisionPS)
+      .Field("collisionPS", &RobotBuilder::collisionPS)
+      .Field("ShopLogoPos", &RobotBuilder::ShopLogoPos);
+
+  RegisterEnum<RobotControllerType>({{"PLAYER", 0}, {"CPU", 1}, {"OTHERPLAYER", 2}});
+  registry.Add<RobotController>("RobotController")
+      .Field("maxMotorTorque", &RobotController::maxMotorTorque)
+      .Field("maxSteeringAngle", &RobotController::maxSteeringAngle)
+      .Field("leftShoulder", &RobotController::leftShoulder)
+      .Field("RightShoulder", &RobotController::RightShoulder)
+      .Field("movementInAxis", &RobotController::movementInAxis)
+      .Field("myType", &RobotController::myType)
+      .Method("AdHealth", &RobotController::AdHealth)
+      .Method("RemoveHealth", &RobotController::RemoveHealth)
+      .Method("Attack", &RobotController::Attack)
+      .Method("StopAttack", &RobotController::StopAttack);
+  registry.Add<WeaponManager>("WeaponManager")
+      .Field("isSingleWeapon", &WeaponManager::isSingleWeapon)
+      .Field("isRotationBitsPresent", &WeaponManager::isRotationBitsPresent)
+      .Field("isHammerType", &WeaponManager::isHammerType)
+      .Field("ApplyForceOnHammer", &WeaponManager::ApplyForceOnHammer)
+      .Field("isFlameThrower", &WeaponManager::isFlameThrower)
+      .Field("isRocketShooter", &WeaponManager::isRocketShooter)
+      .Field("rotationBits", &WeaponManager::rotationBits)
+      .Field("rotationSpeed", &WeaponManager::rotationSpeed)
+      .Field("axis", &WeaponManager::axis)
+      .Field("IdleRotation", &WeaponManager::IdleRotation)
+      .Method("Hit", &WeaponManager::Hit)
+      .Method("StopHit", &WeaponManager::StopHit)
+      // The "hit" clip's last event re-arms the swing.
+      .Method("AllowHittingAgain", &WeaponManager::AllowHittingAgain);
+  registry.Add<WeaponCollisionDetector>("WeaponCollisionDetector");
+  registry.Add<RocketScript>("RocketScript");
+  registry.Add<WheelNetworkSync>("WheelNetworkSync").Field("angle", &WheelNetworkSync::angle);
+}
+
+}  // namespace ra::game

@@ -1,0 +1,80 @@
+#pragma once
+// MatchSeam: what the subsystems below the match (robots, levels) ask of the match in
+// progress, and what they tell it. GameplayManager implements it and publishes itself while it
+// is the playing copy; robots also exist with no match at all (the garage, tests of one robot),
+// so every question has the answer of "no match" in the static helpers below: no game started,
+// single player, no level failed, no player's robot, no computer robots.
+//
+// Seen from the robots: the match decides what a destroyed robot means (a cleared stage, a lost
+// level, a multiplayer result) and where a diamond burst goes.
+
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Vector.h"
+
+namespace ra {
+class Joystick;
+}
+
+namespace ra::game {
+
+class MatchSeam {
+ public:
+  // --- questions ---------------------------------------------------------------------------
+  // True while robots may drive and fight.
+  virtual bool GameStarted() const = 0;
+  virtual bool SinglePlayer() const = 0;
+  // From a lost level until a retry or the next game: robots are held still.
+  virtual bool LevelFailed() const = 0;
+  // The player's robot; null when there is none.
+  virtual GameObject* PlayerRobot() const = 0;
+  // The current stage's computer robots; entries may name robots that are gone.
+  virtual const std::vector<Ref<GameObject>>& ComputerRobots() const = 0;
+  // The joystick that steers the player's robot.
+  virtual Joystick* PlayerJoystick() const = 0;
+
+  // --- reports -----------------------------------------------------------------------------
+  // A robot of this game was destroyed: `playersOwn` is the player's own robot (PLAYER type),
+  // otherwise a computer robot or the other player's copy.
+  virtual void RobotDestroyed(bool playersOwn) = 0;
+  // A collision of the player's robot with another one bursts diamonds at `point`.
+  virtual void DiamondBurst(Vector3 point) = 0;
+  // The level labels of the match screens show `level`.
+  virtual void SetMyLevel(int level) = 0;
+
+  // --- the published match ------------------------------------------------------------------
+  // `owner` is the component that implements the seam; the seam reads as gone with it.
+  static void Publish(Component& owner, MatchSeam& seam) {
+    owner_ = Ref<Component>(&owner);
+    seam_ = &seam;
+  }
+  static void Withdraw(const MatchSeam& seam) {
+    if (seam_ == &seam) {
+      owner_ = nullptr;
+      seam_ = nullptr;
+    }
+  }
+  // The match in progress, or null.
+  static MatchSeam* Current() { return owner_ ? seam_ : nullptr; }
+
+  static bool IsGameStarted() { return Current() && Current()->GameStarted(); }
+  static bool IsSinglePlayer() { return !Current() || Current()->SinglePlayer(); }
+  static bool IsLevelFailed() { return Current() && Current()->LevelFailed(); }
+  static GameObject* Player() { return Current() ? Current()->PlayerRobot() : nullptr; }
+  static const std::vector<Ref<GameObject>>& Computers() {
+    static const std::vector<Ref<GameObject>> none;
+    return Current() ? Current()->ComputerRobots() : none;
+  }
+
+ protected:
+  ~MatchSeam() = default;
+
+ private:
+  static inline Ref<Component> owner_;
+  static inline MatchSeam* seam_ = nullptr;
+};
+
+}  // namespace ra::game

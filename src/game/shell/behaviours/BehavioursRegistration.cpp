@@ -1,0 +1,24 @@
+#include "game/shell/behaviours/BehavioursRegistration.h"
+
+#include "game/shell/behaviours/ResetToUI.h"
+#include "game/shell/behaviours/RotateForeverInAxis.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/content/FieldCodec.h"
+
+namespace ra::game {
+
+void RegisterShellBehaviours() {
+  auto& registry = ComponentRegistry::Get();
+  RegisterEnum<RotateForeverInAxis::axis>({{"X", 0}, {"Y", 1}, {"Z", 2}});
+  registry.Add<RotateForeverInAxis>("RotateForeverInAxis")
+      .Field("rotationSpeed", &RotateForeverInAxis::rotationSpeed)
+      .Field("myAxis", &RotateForeverInAxis::myAxis)
+      .Field("autoRotate", &RotateForeverInAxis::autoRotate);
+  registry.Add<ResetToUI>("ResetToUI")
+      .Field("shouldAlign", &ResetToUI::shouldAlign)
+      .Field("Pos", &ResetToUI::Pos)
+      .Field("rotation", &ResetToUI::rotation)
+      .Field("scale", &ResetToUI::scale);
+}
+
+}  // namespace ra::game

@@ -1,0 +1,30 @@
+#include "game/state/Wallet.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "game/state/SavedProgress.h"
+#include "platform/services/Analytics.h"
+
+namespace ra::game::Wallet {
+
+int SaturatingAdd(int a, int b) {
+  const long long sum = static_cast<long long>(a) + b;
+  return static_cast<int>(
+      std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+void Add(int amount) {
+  SavedProgress::SetDiamonds(SaturatingAdd(SavedProgress::Diamonds(), amount));
+  if (amount > 0)
+    Analytics::NewResourceEvent(Analytics::ResourceFlowType::Source, "Diamonds",
+                                static_cast<float>(amount), "Gem", "");
+  else if (amount < 0)
+    Analytics::NewResourceEvent(Analytics::ResourceFlowType::Sink, "Diamonds",
+                                static_cast<float>(-static_cast<long long>(amount)), "Gem", "");
+  OnChanged.Raise(amount);
+}
+
+int Balance() { return SavedProgress::Diamonds(); }
+
+}  // namespace ra::game::Wallet
