@@ -12,6 +12,7 @@
 #include "game/robot/WheelNetworkSync.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/network/NetworkCallables.h"
 #include "platform/network/NetworkStream.h"
 #include "platform/network/NetworkView.h"
 #include "platform/network/RecordingNetwork.h"
@@ -78,6 +79,26 @@ TEST_F(RobotNetworkTest, AWeaponTouchIsReportedWithTheTouchedRobotsOwnDamage) {
   theirs->RemoveHealthOnNetwork(-500);
   EXPECT_FLOAT_EQ(theirs->Health(), 170);
   EXPECT_TRUE(log_.Contains("-500"));
+}
+
+TEST_F(RobotNetworkTest, APeerRunsOnlyTheAllowedDamageReportAndOnlyWithAWholeNumber) {
+  RobotController* theirs = Robot(false, {0, 20, 0});
+  GameObject& robot = *theirs->gameObject();
+  const NetworkCallables& allowed = NetworkCallables::Get();
+  EXPECT_TRUE(allowed.Dispatch(robot, "RemoveHealthOnNetwork", {30}, "actor 2"));
+  EXPECT_FLOAT_EQ(theirs->Health(), 170);
+  // The developer hooks are content methods, never reachable from the room; a wrong argument
+  // runs nothing.
+  struct Refused {
+    const char* method;
+    std::vector<NetworkValue> args;
+  };
+  for (const Refused& r : {Refused{"AdHealth", {}}, Refused{"RemoveHealth", {}},
+                           Refused{"RemoveHealthOnNetwork", {std::string("30")}},
+                           Refused{"RemoveHealthOnNetwork", {}}}) {
+    EXPECT_FALSE(allowed.Dispatch(robot, r.method, r.args, "actor 2")) << r.method;
+    EXPECT_FLOAT_EQ(theirs->Health(), 170) << r.method;
+  }
 }
 
 TEST_F(RobotNetworkTest, AFlameThrowerReportsATenthEveryStep) {

@@ -8,6 +8,7 @@
 #include "game/robot/WheelNetworkSync.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/FieldCodec.h"
+#include "platform/network/NetworkCallables.h"
 #include "platform/render/RenderCodecs.h"
 
 namespace ra::game {
@@ -32,6 +33,10 @@ void RegisterRobotComponents() {
       .Method("RemoveHealth", &RobotController::RemoveHealth)
       .Method("Attack", &RobotController::Attack)
       .Method("StopAttack", &RobotController::StopAttack);
+  // The other game's damage report. Registration runs again for every engine of a test run;
+  // the allow-list is the process's, so its entries go in once.
+  if (!NetworkCallables::Get().Allows("RemoveHealthOnNetwork"))
+    NetworkCallables::Get().Add("RemoveHealthOnNetwork", &RobotController::RemoveHealthOnNetwork);
   registry.Add<WeaponManager>("WeaponManager")
       .Field("isSingleWeapon", &WeaponManager::isSingleWeapon)
       .Field("isRotationBitsPresent", &WeaponManager::isRotationBitsPresent)
