@@ -156,6 +156,42 @@ TEST_F(LifecycleTest, HandleOfReusedSlotStaysEmpty) {
   EXPECT_TRUE(reused);
 }
 
+// A handle kept past its engine (a static, a fixture, a menu reload) must not find whatever the
+// next engine put in the same slot.
+TEST(StaleHandle, AHandleFromOneEngineReadsEmptyInTheNext) {
+  Ref<GameObject> object;
+  Ref<Recorder> component;
+  Ref<Transform> child;
+  {
+    Engine first;
+    GameObject* g = GameObject::Create("first");
+    object = g;
+    component = g->AddComponent<Recorder>();
+    child = GameObject::Create("child", g->transform())->transform();
+  }
+  Engine second;
+  std::vector<GameObject*> made;
+  for (int i = 0; i < 4; ++i) {
+    made.push_back(GameObject::Create("second"));
+    made.back()->AddComponent<Recorder>();
+  }
+  bool sameSlot = false;
+  for (GameObject* g : made) sameSlot |= g->id().index == object.id().index;
+  ASSERT_TRUE(sameSlot);  // the case that matters: the slot is taken again
+  EXPECT_FALSE(object);
+  EXPECT_FALSE(component);
+  EXPECT_FALSE(child);
+
+  // An outer engine's handle is empty while an inner engine runs, and good again after it.
+  Ref<GameObject> outer = made.front();
+  {
+    Engine inner;
+    for (int i = 0; i < 4; ++i) GameObject::Create("inner");
+    EXPECT_FALSE(outer);
+  }
+  EXPECT_EQ(outer.get(), made.front());
+}
+
 TEST_F(LifecycleTest, QuietBehaviourIsNotWalked) {
   GameObject::Create("q")->AddComponent<Quiet>();
   EXPECT_EQ(Behaviour::CallbacksOf<Quiet>(), 0);

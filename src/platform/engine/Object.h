@@ -9,12 +9,15 @@
 
 namespace ra {
 
-// Slot index plus the generation the slot had when the object was created. A slot's
-// generation grows on every release, so an id of a destroyed object never matches again.
+// Slot index plus the generation the object was given when it was created. Generations come
+// from one process-wide counter, never from the slot: slot 0 of the next engine holds a
+// different generation than slot 0 of the last one, so a handle kept past its engine (a static,
+// a fixture, a handler of an event) reads as empty instead of finding an unrelated object.
+// 64 bits, so the counter cannot wrap round to an old value in any run.
 struct ObjectId {
   static constexpr std::uint32_t kNone = 0xffffffffu;
   std::uint32_t index = kNone;
-  std::uint32_t generation = 0;
+  std::uint64_t generation = 0;  // 0: never issued
   constexpr bool operator==(const ObjectId&) const = default;
 };
 
@@ -42,6 +45,14 @@ class ObjectTable {
   // The table of the running engine; there is exactly one while an Engine exists.
   static ObjectTable& Current();
   static bool HasCurrent();
+  // Whether `id` names a live object of any table still running (the current one or one an
+  // inner engine stands in front of).
+  static bool IsAlive(ObjectId id);
+  // Whether the table with this serial is still running; serial 0 (no table) counts as running.
+  static bool IsRunning(std::uint64_t serial);
+  // A number no other table of this process has, so "belongs to a torn-down engine" is
+  // testable after the table is gone.
+  std::uint64_t serial() const { return serial_; }
 
   template <class T, class... Args>
   T* Create(Args&&... args) {
@@ -62,13 +73,14 @@ class ObjectTable {
  private:
   struct Slot {
     std::unique_ptr<Object> object;
-    std::uint32_t generation = 1;
+    std::uint64_t generation = 0;  // of the object held; 0 while the slot is free
   };
   void Insert(std::unique_ptr<Object> object);
 
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> free_;
   ObjectTable* previous_ = nullptr;
+  std::uint64_t serial_;
 };
 
 }  // namespace ra

@@ -18,8 +18,7 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* object) : id_(object ? object->id() : ObjectId{}) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : id_(other.id()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : id_(other.id()) {}
 
   T* get() const {
     if (id_.index == ObjectId::kNone || !ObjectTable::HasCurrent()) return nullptr;
@@ -67,6 +66,6 @@ void Ref<T>::MissingObject() {
 template <class T>
 struct std::hash<ra::Ref<T>> {
   std::size_t operator()(const ra::Ref<T>& r) const noexcept {
-    return (static_cast<std::size_t>(r.id().generation) << 32) ^ r.id().index;
+    return static_cast<std::size_t>(r.id().generation);  // unique to one object in the process
   }
 };
