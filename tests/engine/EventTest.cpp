@@ -36,11 +36,8 @@ class Listener : public Behaviour {
 
 class EventTest : public test::EngineFixture {
  protected:
-  EventTest() {
-    g_event.Clear();
-    g_scored.Clear();
-    g_hits.clear();
-  }
+  // No Clear of the events: what the last test left belongs to its engine, which is gone.
+  EventTest() { g_hits.clear(); }
   Listener* Make(int id) {
     auto* l = GameObject::Create("l")->AddComponent<Listener>();
     l->id = id;
@@ -85,6 +82,48 @@ TEST_F(EventTest, DestroyedHandlerIsSkippedAndArgumentsPass) {
   g_hits.clear();
   g_scored.Raise(7);  // a never removed its Score handler; it must not be called
   EXPECT_TRUE(g_hits.empty());
+  EXPECT_FALSE(g_scored.hasHandlers());
+}
+
+// A handler that is no world object's: a member of a plain class.
+struct Tally {
+  int calls = 0;
+  void Score(int) { ++calls; }
+};
+
+// What a menu reload leaves behind: handlers of the last engine's objects that never removed
+// themselves, a lambda and a plain class's member added while it ran. The next engine's objects
+// take the same slots, often the same addresses; no old handler may run or be counted, while a
+// handler added before any engine ran (a placeholder of static start-up) stays.
+TEST(EventAcrossEngines, HandlersOfATornDownEngineAreDroppedAndNeverCalled) {
+  Event<int> scored;  // stands for a static: it outlives both engines
+  g_hits.clear();
+  int placeholderCalls = 0, lambdaCalls = 0;
+  Tally tally;
+  scored.Add([&](int) { ++placeholderCalls; });
+  {
+    Engine first;
+    for (int i = 1; i <= 3; ++i) {
+      auto* l = GameObject::Create("old")->AddComponent<Listener>();
+      l->id = i;
+      scored.Add(l, &Listener::Score);
+    }
+    scored.Add([&](int) { ++lambdaCalls; });
+    scored.Add(&tally, &Tally::Score);
+    scored.Raise(1);
+    EXPECT_EQ(g_hits.size(), 3u);
+  }
+  Engine second;
+  for (int i = 0; i < 3; ++i) GameObject::Create("new")->AddComponent<Listener>()->id = 10 + i;
+  auto* fresh = GameObject::Create("fresh")->AddComponent<Listener>();
+  scored.Add(fresh, &Listener::Score);
+  g_hits.clear();
+  scored.Raise(7);
+  EXPECT_EQ(g_hits, (std::vector<int>{7}));
+  EXPECT_EQ(lambdaCalls, 1);
+  EXPECT_EQ(tally.calls, 1);
+  EXPECT_EQ(placeholderCalls, 2);
+  EXPECT_EQ(scored.size(), 2u);  // the placeholder and fresh's handler
 }
 
 }  // namespace

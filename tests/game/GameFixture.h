@@ -1,7 +1,8 @@
 #pragma once
 // The engine fixture plus what the game's managers need: every component type the game's
-// content names (as the game registers them at start), their static instances and events
-// empty between tests, and objects whose fields are set before they wake.
+// content names (as the game registers them at start) and objects whose fields are set before
+// they wake. The managers' static instances and events need no reset between tests: what a test
+// leaves in them belongs to its engine, and reads as empty once that engine is gone.
 
 #include <string>
 
@@ -16,12 +17,6 @@ namespace ra::game::test {
 class GameFixture : public ra::test::EngineFixture {
  protected:
   GameFixture() { RegisterAllComponents(); }
-  ~GameFixture() override {
-    for (auto* e : {&LevelManager::OnLevelCleared, &LevelManager::OnLevelFailed,
-                    &LevelManager::OnLevelLoaded, &LevelManager::OnLevelReloaded,
-                    &GameplayManager::OnGameStarted, &GameplayManager::OnStageStarted})
-      e->Clear();
-  }
 
   // A new object holding a T, which wakes once `setup` has set its fields.
   template <class T, class Setup>

@@ -1,6 +1,5 @@
 #pragma once
-// The game fixture with a throw-away content folder for the match's templates, and the match's
-// statics reset between tests.
+// The game fixture with a throw-away content folder for the match's templates.
 
 #include <fstream>
 #include <string>
@@ -20,14 +19,7 @@ class MatchFixture : public GameFixture {
   MatchFixture() {
     Content::SetRoot(content_.path());
   }
-  ~MatchFixture() override {
-    for (auto* e : {&GameplayManager::OnGameEnded, &GameplayManager::onGameLeave,
-                    &GameplayManager::OnStageCleared, &GameplayManager::OnMultiplayerRestarted,
-                    &GameplayManager::OnMultiplayerWin, &GameplayManager::OnMultiplayerLose,
-                    &GameplayManager::onUserLeftRoom})
-      e->Clear();
-    Content::SetRoot(RA_CONTENT_DIR);
-  }
+  ~MatchFixture() override { Content::SetRoot(RA_CONTENT_DIR); }
 
   // Writes content/<relative> of the test's own folder.
   void Write(const std::string& relative, std::string_view text) {

@@ -51,10 +51,7 @@ class RobotContentTest : public test::GameFixture {
     Steps(1);
     log_.Clear();  // the match manager's start, with no arenas in this scene
   }
-  ~RobotContentTest() override {
-    GameplayManager::OnStageCleared.Clear();
-    Content::SetRoot(RA_CONTENT_DIR);
-  }
+  ~RobotContentTest() override { Content::SetRoot(RA_CONTENT_DIR); }
 
   void Steps(int n) { Frames(n, kStep); }
   RobotController* Build(std::size_t body, std::size_t weapon, std::size_t wheels, Vector3 at) {

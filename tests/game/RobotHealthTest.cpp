@@ -105,16 +105,17 @@ TEST_F(RobotHealthTest, DestructionReportsToTheMatchByModeAndType) {
       {GT::MULTIPLAYER, RT::PLAYER, "lost"},       {GT::MULTIPLAYER_FRIEND, RT::OTHERPLAYER, "won"},
       {GT::MULTIPLAYER, RT::CPU, "won"},
   };
+  std::string events;
+  GameplayManager::OnGameEnded.Add([&] { events += "ended "; });
+  GameplayManager::OnMultiplayerWin.Add([&] { events += "win "; });
+  GameplayManager::OnMultiplayerLose.Add([&] { events += "lose "; });
   for (const Case& k : cases) {
     SCOPED_TRACE(k.outcome);
     auto* levels = Make<LevelManager>("LevelManager");
     auto* match = Make<GameplayManager>("GameplayManager");
     match->myGameType = k.mode;
     match->isGameStarted = true;
-    std::string events;
-    GameplayManager::OnGameEnded.Add([&] { events += "ended "; });
-    GameplayManager::OnMultiplayerWin.Add([&] { events += "win "; });
-    GameplayManager::OnMultiplayerLose.Add([&] { events += "lose "; });
+    events.clear();
     log_.Clear();
 
     RobotController* c = Build({2, 1, 3});
@@ -142,9 +143,6 @@ TEST_F(RobotHealthTest, DestructionReportsToTheMatchByModeAndType) {
         EXPECT_NEAR((r->transform()->position() - at).magnitude(), 0, 1e-4f);
         Destroy(r);
       }
-    for (auto* e : {&GameplayManager::OnGameEnded, &GameplayManager::OnMultiplayerWin,
-                    &GameplayManager::OnMultiplayerLose})
-      e->Clear();
     Destroy(c->gameObject());
     Destroy(match->gameObject());
     Destroy(levels->gameObject());

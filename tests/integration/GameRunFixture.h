@@ -40,13 +40,6 @@ class GameRunFixture : public test::EngineFixture {
     ASSERT_TRUE(game::Boot(engine(), boot));
   }
 
-  ~GameRunFixture() override {
-    for (auto* e :
-         {&LevelManager::OnLevelCleared, &LevelManager::OnLevelFailed, &LevelManager::OnLevelLoaded,
-          &LevelManager::OnLevelReloaded, &GameplayManager::OnStageStarted})
-      e->Clear();
-  }
-
   // Runs frames until `done` holds or `seconds` of game time have passed; whether it held.
   template <class Done>
   bool RunUntil(float seconds, Done done) {
