@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/Autoplay.h"
+#include "app/AutoplayRecorder.h"
 #include "app/WindowedLoop.h"
 #include "game/boot/Boot.h"
 #include "game/levels/PrintLevelTable.h"
@@ -103,7 +104,12 @@ int RunGame(const Options& o) {
   game::BootOptions boot;
   boot.contentDir = o.contentDir;
   boot.seed = o.seed;
-  if (o.autoplay) boot.addSystems = [](Engine& e) { Autoplay::Install(e); };
+  AutoplayRecorder* recorder = nullptr;
+  if (o.autoplay)
+    boot.addSystems = [&o, &recorder](Engine& e) {
+      Autoplay::Install(e);
+      if (o.autoplayReport) recorder = &AutoplayRecorder::Install(e, *o.autoplayReport);
+    };
   if (!game::Boot(engine, boot)) {
     std::cerr << "robot-arena: the game could not start (see the log above)\n";
     Window::Close();
@@ -124,6 +130,7 @@ int RunGame(const Options& o) {
     code = RunWindowed(engine, o, g_interrupted);
     Window::Close();
   }
+  if (recorder) recorder->Stop();
   PlayerPrefs::Close();
   return code;
 }

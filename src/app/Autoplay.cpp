@@ -7,9 +7,12 @@
 #include "game/levels/LevelManager.h"
 #include "game/match/GameplayManager.h"
 #include "game/match/InputManager.h"
+#include "game/state/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Mathf.h"
+#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Strings.h"
 #include "platform/engine/Time.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
@@ -21,9 +24,22 @@ namespace ra::app {
 
 namespace {
 
+using game::GameManager;
 using game::GameplayManager;
 using game::InputManager;
 using game::LevelManager;
+
+// The shapes a stroke can take (see StrokePoint).
+constexpr int kShapes = 5;
+
+// One part the shop sells, as the bot weighs it.
+struct Offer {
+  const char* kind;  // "Body", "Weapon" or "Wheel": the saved keys' stem
+  int index;
+  int price;
+  bool free;
+  float worth;
+};
 
 // The controls the bot presses, in order of preference: the result panel's, then the menu's.
 constexpr std::string_view kControls[] = {
@@ -61,9 +77,61 @@ Autoplay& Autoplay::Install(Engine& engine) {
   return *engine.AddSystem(std::make_unique<Autoplay>());
 }
 
-void Autoplay::Release(InputScript& script) {
-  if (hold_ != Hold::None) script.PointerUp();
+bool Autoplay::Release(InputScript& script) {
+  const bool held = hold_ != Hold::None;
+  if (held) script.PointerUp();
   hold_ = Hold::None;
+  return held;
+}
+
+void Autoplay::Shop() {
+  GameManager* state = GameManager::_instance.get();
+  GameplayManager* match = GameplayManager::instance.get();
+  if (!state || !match) return;
+  // Higher catalogue numbers are the stronger parts; what each is worth to the bot is the
+  // number it improves: a body's health, a weapon's damage (rockets never fire: nothing), the
+  // wheels' drive.
+  std::vector<Offer> offers;
+  for (const auto& b : state->AllBodies)
+    offers.push_back({"Body", b.index, b.price, b.isFreeItem, static_cast<float>(b.BodyHealth)});
+  for (const auto& w : state->AllWeapons)
+    offers.push_back({"Weapon", w.index, w.price, w.isFreeItem,
+                      w.isRocketShooter
+                          ? 0.0f
+                          : static_cast<float>(w.Damage * (w.isFlameThrower ? kFlameWorth : 1))});
+  for (const auto& w : state->AllWheels)
+    offers.push_back({"Wheel", w.index, w.price, w.isFreeItem, static_cast<float>(w.speed)});
+  auto owned = [](const Offer& o) {
+    return o.free || PlayerPrefs::GetInt(Str(o.kind, "Unlocked", o.index)) == 1;
+  };
+  auto worthOfSelected = [&offers](const char* kind) {
+    const int selected = PlayerPrefs::GetInt(Str(kind, "Selected"), 1);
+    for (const Offer& o : offers)
+      if (o.kind == kind && o.index == selected) return o.worth;
+    return 0.0f;
+  };
+  for (;;) {
+    // The best affordable upgrade: the largest gain over the part in use, cheaper on a tie.
+    const Offer* best = nullptr;
+    float bestGain = 1;
+    const int balance = PlayerPrefs::GetInt("Diamonds");
+    for (const Offer& o : offers) {
+      const bool mine = owned(o);
+      if (!mine && o.price > balance) continue;
+      const float current = worthOfSelected(o.kind);
+      const float gain = current > 0 ? o.worth / current : o.worth > 0 ? 2.0f : 0.0f;
+      if (gain > bestGain || (best && gain == bestGain && o.price < best->price)) {
+        best = &o;
+        bestGain = gain;
+      }
+    }
+    if (!best) return;
+    if (!owned(*best)) {
+      match->AddDiamonds(-best->price);
+      PlayerPrefs::SetInt(Str(best->kind, "Unlocked", best->index), 1);
+    }
+    PlayerPrefs::SetInt(Str(best->kind, "Selected"), best->index);
+  }
 }
 
 bool Autoplay::PressShownControl(InputScript& script) {
@@ -74,7 +142,9 @@ bool Autoplay::PressShownControl(InputScript& script) {
     RectTransform* rect = t->gameObject()->GetComponent<RectTransform>();
     Vector2 centre, half;
     if (!button || !button->IsInteractable() || !rect || !ScreenRect(*rect, centre, half)) continue;
-    Release(script);
+    if (Release(script)) return true;  // the press comes next frame
+    // Between games, before the next one is built from the saved selections.
+    Shop();
     script.PointerDown(centre);
     pressing_ = true;
     pressedAt_ = centre;
@@ -115,12 +185,34 @@ void Autoplay::Steer(InputScript& script) {
   heading = heading.normalized();
   const Vector2 at = stick->ScreenPoint(heading * kStickReach);
   if (hold_ != Hold::Joystick) {
-    Release(script);
+    if (Release(script)) return;
     script.PointerDown(stick->ScreenPoint({0, 0}));
     hold_ = Hold::Joystick;
     return;
   }
   script.PointerMove(at);
+}
+
+Vector2 Autoplay::StrokePoint(float t, Vector2 half) const {
+  const Vector2 straight = strokeFrom_ + (strokeTo_ - strokeFrom_) * t;
+  switch (strokeShape_) {
+    case 0:  // a bent line from one side of the box to the other
+      return straight + strokeBend_ * (4 * t * (1 - t));
+    case 1: {  // a zigzag of two teeth
+      const float tooth = std::fabs(std::fmod(t * 4, 2.0f) - 1) * 2 - 1;
+      return straight + strokeBend_ * tooth;
+    }
+    case 2:  // a hook: down one side, then across the bottom
+      return t < 0.5f
+                 ? strokeCentre_ + Vector2{-half.x * 0.6f, half.y * (0.6f - 2.4f * t)}
+                 : strokeCentre_ + Vector2{half.x * (-0.6f + 2.4f * (t - 0.5f)), -half.y * 0.6f};
+    case 3: {  // an arch over the box's middle
+      const float a = Mathf::PI * (1 - t);
+      return strokeCentre_ + Vector2{std::cos(a) * half.x * 0.7f, std::sin(a) * half.y * 0.6f};
+    }
+    default:  // a wave of one and a half periods
+      return straight + strokeBend_ * std::sin(t * 3 * Mathf::PI);
+  }
 }
 
 void Autoplay::Draw(InputScript& script) {
@@ -132,19 +224,18 @@ void Autoplay::Draw(InputScript& script) {
     nextStroke_ = Time::time() + kStrokeEvery;
     return;
   }
-  constexpr int kFrames = 12;
   if (strokeStep_ == 0) {
-    Release(script);
-    // A bent line from one side of the box to the other, somewhere inside it.
+    // The joystick is let go a frame before the box is pressed.
+    if (Release(script)) return;
+    strokeShape_ = Random::Range(0, kShapes);
+    strokeCentre_ = centre;
     strokeFrom_ = centre + Vector2{-half.x * 0.7f, Random::Range(-0.6f, 0.6f) * half.y};
     strokeTo_ = centre + Vector2{half.x * 0.7f, Random::Range(-0.6f, 0.6f) * half.y};
     strokeBend_ = Vector2{0, Random::Range(-0.5f, 0.5f) * half.y};
-    script.PointerDown(strokeFrom_);
+    script.PointerDown(StrokePoint(0, half));
     hold_ = Hold::Stroke;
-  } else if (strokeStep_ <= kFrames) {
-    const float t = static_cast<float>(strokeStep_) / kFrames;
-    script.PointerMove(strokeFrom_ + (strokeTo_ - strokeFrom_) * t +
-                       strokeBend_ * (4 * t * (1 - t)));
+  } else if (strokeStep_ <= kStrokeFrames) {
+    script.PointerMove(StrokePoint(static_cast<float>(strokeStep_) / kStrokeFrames, half));
   } else {
     Release(script);
     strokeStep_ = 0;

@@ -5,7 +5,11 @@
 //   - presses the play control on the menu, the next-level control after a win and the retry
 //     control after a loss;
 //   - while a game runs, holds the on-screen joystick towards the nearest computer robot;
-//   - every few seconds lets go of the joystick and draws a stroke in the drawing box.
+//   - every few seconds lets go of the joystick and, a frame later, draws a stroke in the
+//     drawing box: a press, a move every frame along one of a few shapes, a release;
+//   - before every press of a result or menu control, shops as a sensible player would: buys
+//     and selects the best upgrade the balance affords, again while one is affordable.
+// Its random choices come from the engine's seeded random source, so a run repeats per seed.
 // It is an engine system, so it runs in the headless and the windowed loop alike; it writes
 // after the input of the frame has been read, so its input lands one frame later.
 
@@ -29,6 +33,10 @@ class Autoplay : public EngineSystem {
   static constexpr float kStickReach = 0.85f;  // joystick deflection, of the pad's radius
   static constexpr float kMaxTurn = 20.0f;     // degrees off the way the robot faces, at most
   static constexpr float kMinLean = 0.1f;      // the stick's smallest up or down part
+  static constexpr int kStrokeFrames = 14;     // frames of moves in one stroke
+  // A flame thrower burns Damage / 10 at every physics step it touches (50 a second), a
+  // blade only Damage per touch: the bot rates a flame thrower this many times its Damage.
+  static constexpr int kFlameWorth = 3;
 
   // Adds the bot to `engine`; returns it.
   static Autoplay& Install(Engine& engine);
@@ -43,7 +51,13 @@ class Autoplay : public EngineSystem {
   bool PressShownControl(InputScript& script);
   void Steer(InputScript& script);
   void Draw(InputScript& script);
-  void Release(InputScript& script);
+  // Lets go of whatever is held; true when that needed a release this frame, so that the
+  // next press waits a frame (a release and a press in one frame are a tap).
+  bool Release(InputScript& script);
+  // Spends the saved balance on upgrades through the shop's saved keys (see above).
+  static void Shop();
+  // Point of the running stroke at t (0 to 1) of the way, for a box of that half-size.
+  Vector2 StrokePoint(float t, Vector2 half) const;
 
   Hold hold_ = Hold::None;
   bool pressing_ = false;  // a control was pressed last frame: release it now
@@ -51,6 +65,8 @@ class Autoplay : public EngineSystem {
   double nextPress_ = 0;   // game time before which no control is pressed
   double nextStroke_ = 0;  // game time of the next stroke
   int strokeStep_ = 0;     // frames into the running stroke
+  int strokeShape_ = 0;    // which of the shapes StrokePoint knows
+  Vector2 strokeCentre_;   // the box's centre on the screen
   Vector2 strokeFrom_, strokeTo_, strokeBend_;
 };
 

@@ -11,7 +11,7 @@ const char* UsageText() {
   return "usage:\n"
          "  robot-arena [--profile NAME] [--data-dir DIR] [--config FILE] [--content-dir DIR]\n"
          "              [--headless] [--frames N | --seconds S] [--seed N] [--autoplay]\n"
-         "              [--screenshot FILE] [--log FILE]\n"
+         "              [--autoplay-report FILE] [--screenshot FILE] [--log FILE]\n"
          "  robot-arena prefs [--profile NAME] [--data-dir DIR] [--set KEY=VALUE ...]\n"
          "  robot-arena levels\n";
 }
@@ -91,6 +91,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       o.headless = true;
     } else if (play && a == "--autoplay") {
       o.autoplay = true;
+    } else if (play && a == "--autoplay-report") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      o.autoplayReport = *v;
     } else if (play && a == "--frames") {
       auto n = number(a, 1);
       if (!n) return std::nullopt;
@@ -133,6 +137,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   }
   if (o.frames && o.seconds) {
     error = "--frames and --seconds cannot be used together";
+    return std::nullopt;
+  }
+  if (o.autoplayReport && !o.autoplay) {
+    error = "--autoplay-report records the autoplay bot's games, so it needs --autoplay";
     return std::nullopt;
   }
   if (o.headless && o.screenshot) {

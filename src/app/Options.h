@@ -2,7 +2,7 @@
 // The command line:
 //   robot-arena [--profile NAME] [--data-dir DIR] [--config FILE] [--content-dir DIR]
 //               [--headless] [--frames N | --seconds S] [--seed N] [--autoplay]
-//               [--screenshot FILE] [--log FILE]
+//               [--autoplay-report FILE] [--screenshot FILE] [--log FILE]
 //   robot-arena prefs [--profile NAME] [--data-dir DIR] [--set KEY=VALUE ...]
 //   robot-arena levels
 
@@ -27,6 +27,7 @@ struct Options {
   std::optional<double> seconds;
   std::optional<unsigned> seed;
   bool autoplay = false;
+  std::optional<std::filesystem::path> autoplayReport;  // one line per attempt of the bot
   std::optional<std::filesystem::path> screenshot;
   std::optional<std::filesystem::path> logFile;
   std::vector<std::pair<std::string, std::string>> sets;  // prefs --set KEY=VALUE

@@ -1,0 +1,225 @@
+#include "app/AutoplayRecorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "game/levels/LevelManager.h"
+#include "game/match/GameplayManager.h"
+#include "game/robot/RobotController.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Strings.h"
+#include "platform/engine/Time.h"
+#include "platform/physics/BoxCollider.h"
+
+namespace ra::app {
+
+namespace {
+
+using game::GameplayManager;
+using game::LevelManager;
+using game::RobotController;
+
+// Robots pass the floor's edge by a frame's travel before the check sees them: a wall whose
+// footprint, grown by this much, holds the last point seen inside was what they crossed.
+constexpr float kWallReach = 0.3f;
+
+// World bounds on the ground of a box collider on an unrotated object.
+bool GroundBounds(GameObject* g, float grow, float& minX, float& maxX, float& minZ, float& maxZ) {
+  BoxCollider* box = g ? g->GetComponent<BoxCollider>() : nullptr;
+  if (!box) return false;
+  const Vector3 scale = g->transform()->lossyScale();
+  const Vector3 c = g->transform()->TransformPoint(box->center());
+  const float hx = std::fabs(box->size().x * scale.x) * 0.5f + grow;
+  const float hz = std::fabs(box->size().z * scale.z) * 0.5f + grow;
+  minX = c.x - hx;
+  maxX = c.x + hx;
+  minZ = c.z - hz;
+  maxZ = c.z + hz;
+  return true;
+}
+
+void CollectWalls(Transform* t, std::vector<Transform*>& out) {
+  if (t->gameObject()->CompareTag("wall")) out.push_back(t);
+  for (Transform* child : t->children()) CollectWalls(child, out);
+}
+
+RobotController* ControllerOf(GameObject* g) {
+  return g ? g->GetComponent<RobotController>() : nullptr;
+}
+
+}  // namespace
+
+AutoplayRecorder& AutoplayRecorder::Install(Engine& engine, const std::filesystem::path& file) {
+  if (AutoplayRecorder* r = engine.GetSystem<AutoplayRecorder>()) return *r;
+  return *engine.AddSystem(std::make_unique<AutoplayRecorder>(file));
+}
+
+AutoplayRecorder::AutoplayRecorder(const std::filesystem::path& file) : out_(file, std::ios::app) {
+  if (!out_)
+    Debug::LogError(Str("autoplay: cannot write the report ", file.string(),
+                        "; the run goes on without one. Pass a writable --autoplay-report path."));
+}
+
+void AutoplayRecorder::Stop() {
+  if (a_.open) Finish("unfinished", nullptr, Time::time());
+}
+
+void AutoplayRecorder::Begin(GameObject* player) {
+  LevelManager* levels = LevelManager::instance.get();
+  GameplayManager* match = GameplayManager::instance.get();
+  a_ = Attempt{};
+  a_.open = true;
+  a_.level = levels ? levels->myCurrentLevel : 0;
+  if (a_.level >= static_cast<int>(attemptsPerLevel_.size()))
+    attemptsPerLevel_.resize(static_cast<std::size_t>(a_.level) + 1, 0);
+  a_.attempt = ++attemptsPerLevel_[static_cast<std::size_t>(std::max(a_.level, 0))];
+  a_.stages = match ? match->currentLevelInfo.NoOfStages : 0;
+  a_.start = Time::time();
+  a_.diamondsStart = PlayerPrefs::GetInt("Diamonds");
+  a_.body = PlayerPrefs::GetInt("BodySelected", 1);
+  a_.weapon = PlayerPrefs::GetInt("WeaponSelected", 1);
+  a_.wheels = PlayerPrefs::GetInt("WheelSelected", 1);
+  player_ = player->id();
+  failedSeen_ = false;
+  EnterStage(levels ? levels->myCurrentStage : 1);
+}
+
+void AutoplayRecorder::EnterStage(int stage) {
+  const double now = Time::time();
+  if (a_.stage > 0) a_.longestStage = std::max(a_.longestStage, now - a_.stageStart);
+  a_.stage = stage;
+  a_.stageStart = now;
+  watched_.clear();
+  walls_.clear();
+  floor_ = Area{};
+  GameplayManager* match = GameplayManager::instance.get();
+  if (!match) return;
+  if (GameObject* arena = match->currentbase.get()) {
+    if (arena->transform()->childCount() > 0)
+      GroundBounds(arena->transform()->GetChild(0)->gameObject(), 0, floor_.minX, floor_.maxX,
+                   floor_.minZ, floor_.maxZ);
+    std::vector<Transform*> walls;
+    CollectWalls(arena->transform(), walls);
+    for (Transform* w : walls) {
+      Area r;
+      if (GroundBounds(w->gameObject(), kWallReach, r.minX, r.maxX, r.minZ, r.maxZ))
+        walls_.push_back(r);
+    }
+  }
+  Watch(match->GeneratedRobot.get());
+  for (const Ref<GameObject>& cpu : match->GeneratedAI) Watch(cpu.get());
+}
+
+void AutoplayRecorder::Watch(GameObject* robot) {
+  if (!robot) return;
+  Watched w;
+  w.robot = robot;
+  w.lastInside = robot->transform()->position();
+  watched_.push_back(w);
+}
+
+bool AutoplayRecorder::OverAWall(Vector3 from) const {
+  return std::any_of(walls_.begin(), walls_.end(),
+                     [&](const Area& w) { return w.Contains(from.x, from.z); });
+}
+
+void AutoplayRecorder::Track(double now) {
+  const bool early = now - a_.stageStart < kEarly;
+  for (Watched& w : watched_) {
+    GameObject* g = w.robot.get();
+    if (!g || w.gone) continue;
+    const bool isPlayer = g->id() == player_;
+    if (!g->activeSelf()) {
+      // Destroyed with health left: a kill zone took it.
+      w.gone = true;
+      const RobotController* c = ControllerOf(g);
+      if (!isPlayer && c && c->Health() > 0) {
+        ++a_.cpuKillzone;
+        if (early) ++a_.cpuEarlyKillzone;
+      }
+      continue;
+    }
+    const Vector3 p = g->transform()->position();
+    if (floor_.Contains(p.x, p.z)) {
+      w.lastInside = p;
+    } else if (!w.left) {
+      w.left = true;
+      if (OverAWall(w.lastInside)) ++a_.thrownOut;
+    }
+  }
+}
+
+void AutoplayRecorder::Finish(const char* result, const char* cause, double now) {
+  a_.longestStage = std::max(a_.longestStage, now - a_.stageStart);
+  if (a_.onBackSince >= 0) a_.onBackMax = std::max(a_.onBackMax, now - a_.onBackSince);
+  nlohmann::json j = {{"level", a_.level},
+                      {"attempt", a_.attempt},
+                      {"result", result},
+                      {"cause", cause ? nlohmann::json(cause) : nlohmann::json(nullptr)},
+                      {"seconds", std::round((now - a_.start) * 100) / 100},
+                      {"stage", a_.stage},
+                      {"stages", a_.stages},
+                      {"longest_stage", std::round(a_.longestStage * 100) / 100},
+                      {"early_killzone", a_.earlyKillzone},
+                      {"on_back_max", std::round(a_.onBackMax * 100) / 100},
+                      {"on_back_over3", a_.onBackOver3},
+                      {"thrown_out", a_.thrownOut},
+                      {"cpu_killzone", a_.cpuKillzone},
+                      {"cpu_early_killzone", a_.cpuEarlyKillzone},
+                      {"diamonds_start", a_.diamondsStart},
+                      {"diamonds_end", PlayerPrefs::GetInt("Diamonds")},
+                      {"body", a_.body},
+                      {"weapon", a_.weapon},
+                      {"wheels", a_.wheels}};
+  if (out_) out_ << j.dump() << '\n' << std::flush;
+  a_.open = false;
+}
+
+void AutoplayRecorder::BeginFrame() {
+  GameplayManager* match = GameplayManager::instance.get();
+  LevelManager* levels = LevelManager::instance.get();
+  if (!match || !levels) return;
+  GameObject* player = match->GeneratedRobot.get();
+  const double now = Time::time();
+
+  // A new player's robot is a new attempt (a start, a next level or a retry).
+  if (player && player->id() != player_) {
+    if (a_.open) Finish("unfinished", nullptr, now);
+    Begin(player);
+  }
+  if (!a_.open) return;
+  if (levels->myCurrentStage != a_.stage && match->isGameStarted)
+    EnterStage(levels->myCurrentStage);
+  Track(now);
+
+  if (player && player->activeSelf()) {
+    if (player->transform()->up().y < 0) {
+      if (a_.onBackSince < 0) a_.onBackSince = now;
+    } else if (a_.onBackSince >= 0) {
+      const double spell = now - a_.onBackSince;
+      a_.onBackMax = std::max(a_.onBackMax, spell);
+      if (spell > kLongOnBack) ++a_.onBackOver3;
+      a_.onBackSince = -1;
+    }
+  }
+
+  if (levels->isLevelFailed && !failedSeen_) {
+    failedSeen_ = true;
+    const RobotController* c = ControllerOf(player);
+    const bool killzone = c && c->Health() > 0;
+    a_.earlyKillzone = killzone && now - a_.stageStart < kEarly;
+    Finish("failed", killzone ? "killzone" : "health", now);
+    return;
+  }
+  const bool lastStage = levels->myCurrentStage >= match->currentLevelInfo.NoOfStages;
+  const bool waveGone = std::none_of(match->GeneratedAI.begin(), match->GeneratedAI.end(),
+                                     [](const Ref<GameObject>& r) { return r && r->activeSelf(); });
+  if (lastStage && waveGone && player && player->activeSelf() && !levels->isLevelFailed)
+    Finish("cleared", nullptr, now);
+}
+
+}  // namespace ra::app

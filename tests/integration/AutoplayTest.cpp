@@ -1,0 +1,85 @@
+// The autoplay bot as the balancing runs use it: it shops before it presses play, draws strokes
+// of many points that become arms on the shoulders, and its recorder writes one line per
+// attempt that says how the attempt went.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "GameRunFixture.h"
+#include "app/AutoplayRecorder.h"
+#include "game/robot/RobotController.h"
+
+namespace ra::app {
+namespace {
+
+class AutoplayTest : public GameRunFixture {
+ protected:
+  std::vector<nlohmann::json> Report() const {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(report_);
+    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+    return out;
+  }
+  std::filesystem::path report_ = data_.path() / "report.jsonl";
+};
+
+TEST_F(AutoplayTest, ShopsTheBestAffordableUpgradeBeforeItPressesPlay) {
+  Start(1, 2, true);
+  ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted; }));
+  // 500 diamonds: the third wheels (400) are the largest gain, then nothing else is affordable.
+  EXPECT_EQ(PlayerPrefs::GetInt("WheelSelected"), 3);
+  EXPECT_EQ(PlayerPrefs::GetInt("WheelUnlocked3"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), 100);
+  EXPECT_EQ(PlayerPrefs::GetInt("BodySelected"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("WeaponSelected"), 1);
+  // The game was built from what the bot bought.
+  auto* player = match()->GeneratedRobot->GetComponent<game::RobotController>();
+  EXPECT_FLOAT_EQ(player->maxMotorTorque, 5 * 200);
+}
+
+TEST_F(AutoplayTest, DrawsStrokesOfManyPointsThatHangOnTheShoulders) {
+  Start(1, 4, true);
+  ASSERT_TRUE(RunUntil(30, [this] { return match()->leftArmParts.size() > 0; }))
+      << "no stroke was drawn in 30 s of play";
+  // A press, a move every frame across the box and a release: a long stroke, not a tap.
+  EXPECT_GT(match()->leftArmParts.size(), 5u);
+  EXPECT_EQ(match()->leftArmParts.size(), match()->rightArmParts.size());
+  EXPECT_EQ(match()->leftArm->transform()->parent(), match()->leftShoulder.get());
+}
+
+TEST_F(AutoplayTest, TheRecorderWritesALinePerAttempt) {
+  AutoplayRecorder::Install(engine(), report_);
+  Start(1, 2, true);
+  ASSERT_TRUE(RunUntil(150, [] { return PlayerPrefs::GetInt("CurrentLevel") >= 2; }));
+  ASSERT_TRUE(RunUntil(3, [this] { return match()->currentLevelInfo.level == 2; }));
+  Frames(2);
+  engine().GetSystem<AutoplayRecorder>()->Stop();
+  const auto lines = Report();
+  ASSERT_GE(lines.size(), 2u);
+  const nlohmann::json& first = lines.front();
+  EXPECT_EQ(first["level"], 1);
+  EXPECT_EQ(first["attempt"], 1);
+  EXPECT_EQ(first["stages"], 1);
+  EXPECT_EQ(first["wheels"], 3);
+  EXPECT_GT(first["seconds"].get<double>(), 0);
+  // Failures say what killed the robot; the last line is the attempt the run stopped in.
+  for (const auto& line : lines) {
+    if (line["result"] == "failed") {
+      EXPECT_TRUE(line["cause"] == "killzone" || line["cause"] == "health") << line;
+    }
+  }
+  EXPECT_EQ(lines.back()["result"], "unfinished");
+  EXPECT_EQ(lines.back()["level"], 2);
+  const bool cleared = std::any_of(lines.begin(), lines.end(), [](const nlohmann::json& l) {
+    return l["level"] == 1 && l["result"] == "cleared";
+  });
+  EXPECT_TRUE(cleared);
+}
+
+}  // namespace
+}  // namespace ra::app
