@@ -19,6 +19,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/ProfileLock.h"
 #include "platform/engine/Strings.h"
+#include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 #include "platform/services/Config.h"
 
@@ -77,6 +78,7 @@ int RunGame(const Options& o) {
   LogSinks sinks(o);
   const auto dataDir = o.ResolvedDataDir();
   if (!PrepareDataDir(dataDir, std::cerr)) return 1;
+  if (o.screenshot && !CanWritePng(*o.screenshot)) return 1;
   std::string lockError;
   const auto lock = ProfileLock::Take(dataDir, lockError);
   if (!lock) {

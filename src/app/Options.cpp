@@ -1,5 +1,8 @@
 #include "app/Options.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
@@ -49,12 +52,15 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     }
     return std::string(argv[++i]);
   };
-  auto number = [&](std::string_view flag, long long lo) -> std::optional<long long> {
+  auto number = [&](std::string_view flag, long long lo,
+                    long long hi = LLONG_MAX) -> std::optional<long long> {
     auto v = value(flag);
     if (!v) return std::nullopt;
     long long n = 0;
-    if (!ParseInt(*v, n) || n < lo) {
-      error = std::string(flag) + " takes a whole number of at least " + std::to_string(lo) +
+    if (!ParseInt(*v, n) || n < lo || n > hi) {
+      error = std::string(flag) + " takes a whole number " +
+              (hi == LLONG_MAX ? "of at least " + std::to_string(lo)
+                               : "from " + std::to_string(lo) + " to " + std::to_string(hi)) +
               ", not '" + *v + "'";
       return std::nullopt;
     }
@@ -104,13 +110,15 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       if (!v) return std::nullopt;
       char* end = nullptr;
       double s = std::strtod(v->c_str(), &end);
-      if (end == v->c_str() || *end != '\0' || !(s > 0)) {
+      // strtod also takes "inf" and "1e999" (infinity): a run that never ends.
+      if (end == v->c_str() || *end != '\0' || !(s > 0) || !std::isfinite(s)) {
         error = "--seconds takes a positive number of seconds, not '" + *v + "'";
         return std::nullopt;
       }
       o.seconds = s;
     } else if (play && a == "--seed") {
-      auto n = number(a, 0);
+      // The random state is 32 bits: a larger seed would silently wrap to a small one.
+      auto n = number(a, 0, UINT32_MAX);
       if (!n) return std::nullopt;
       o.seed = static_cast<unsigned>(*n);
     } else if (play && a == "--screenshot") {

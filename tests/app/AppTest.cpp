@@ -29,6 +29,12 @@ TEST(OptionsTest, BadCommandLinesNameTheProblem) {
       {{"--frames", "0"}, "--frames takes a whole number"},
       {{"--frames", "ten"}, "not 'ten'"},
       {{"--seconds", "-1"}, "--seconds takes a positive number"},
+      {{"--seconds", "inf"}, "--seconds takes a positive number of seconds, not 'inf'"},
+      {{"--seconds", "1e999"}, "not '1e999'"},
+      {{"--seed", "4294967296"},
+       "--seed takes a whole number from 0 to 4294967295, not "
+       "'4294967296'"},
+      {{"--seed", "-1"}, "--seed takes a whole number from 0"},
       {{"--frames", "5", "--seconds", "2"}, "cannot be used together"},
       {{"--headless", "--screenshot", "shot.png"}, "--screenshot needs the window"},
       {{"--profile", "../other"}, "--profile takes a plain name"},
@@ -45,9 +51,8 @@ TEST(OptionsTest, BadCommandLinesNameTheProblem) {
 
 TEST(OptionsTest, PlayOptionsAndDataFolder) {
   std::string error;
-  auto o = Parse({"--headless", "--seconds", "2.5", "--seed", "7", "--profile", "alice",
-                  "--autoplay"},
-                 error);
+  auto o = Parse(
+      {"--headless", "--seconds", "2.5", "--seed", "7", "--profile", "alice", "--autoplay"}, error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
   EXPECT_TRUE(o->autoplay);
@@ -95,8 +100,8 @@ TEST(RunGameTest, FirstStartWritesItsKeysOnceAndTheSecondRunKeepsThem) {
   test::TempDir dir;
   const auto log = dir.path() / "run.log";
   std::string error;
-  auto o = Parse({"--headless", "--frames", "30", "--seed", "1", "--data-dir",
-                  dir.path().c_str(), "--log", log.c_str()},
+  auto o = Parse({"--headless", "--frames", "30", "--seed", "1", "--data-dir", dir.path().c_str(),
+                  "--log", log.c_str()},
                  error);
   ASSERT_TRUE(o) << error;
   auto listPrefs = [&] {

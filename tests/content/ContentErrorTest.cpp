@@ -86,6 +86,21 @@ TEST_F(ContentErrorTest, EachBrokenFileGivesOneErrorNamingFileAndPath) {
          EXPECT_EQ(g->GetComponent<Probe>()->count, 1);
          EXPECT_FLOAT_EQ(g->GetComponent<Probe>()->speed, 0.0f);
        }},
+      {"a float beyond its range",
+       {{"T", R"({"components": [ {"type": "Probe", "count": 1, "speed": 1e39} ]})"}},
+       "content/prefabs/T.json: /components/0/speed: 1e+39 is beyond a float's range (3.4e38 "
+       "either way)",
+       true,
+       [](GameObject* g) {
+         EXPECT_EQ(g->GetComponent<Probe>()->count, 1);
+         EXPECT_FLOAT_EQ(g->GetComponent<Probe>()->speed, 0.0f) << "not infinity";
+       }},
+      {"a vector element beyond a float",
+       {{"T", R"({"transform": {"position": [0, -1e39, 0]}})"}},
+       "content/prefabs/T.json: /transform/position/1: -1e+39 is beyond a float's range (3.4e38 "
+       "either way)",
+       true,
+       [](GameObject* g) { EXPECT_EQ(g->transform()->position(), Vector3(0, 0, 0)); }},
       {"wrong element in a list",
        {{"T", R"({"components": [ {"type": "Probe", "ints": [1, "two"]} ]})"}},
        "content/prefabs/T.json: /components/0/ints/1: expected a whole number, got \"two\"",

@@ -37,6 +37,15 @@ TEST_F(ProjectTest, SectionsAreKeptForOtherModulesAndBadOnesAreSkipped) {
   EXPECT_EQ(Content::Section("audio"), nullptr);
 }
 
+TEST_F(ProjectTest, ASceneListedTwiceKeepsItsFirstPlaceSoTheMainSceneStaysAtItsIndex) {
+  Write("project.json", R"({"scenes": ["Loading", "Loading", "Main"]})");
+  ASSERT_TRUE(Content::LoadProject());
+  EXPECT_EQ(Engine::Current().buildList(), (std::vector<std::string>{"Loading", "Main"}));
+  EXPECT_EQ(Errors(), std::vector<std::string>{
+                          "content/project.json: /scenes/1: scene \"Loading\" is listed twice "
+                          "(first at /scenes/0); this entry is left out, so list each scene once"});
+}
+
 TEST_F(ProjectTest, MissingOrBrokenProjectFileIsReportedByName) {
   EXPECT_FALSE(Content::LoadProject());
   EXPECT_EQ(Errors(), std::vector<std::string>{"content/project.json: no such file"});

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/content/Content.h"
+#include "platform/content/FieldCodec.h"
 #include "platform/engine/Debug.h"
 
 namespace ra {
@@ -18,7 +19,7 @@ std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>>& Cache(
 bool ReadVec(const nlohmann::json& j, Vector3& out) {
   if (!j.is_array() || j.size() != 3) return false;
   for (auto& v : j)
-    if (!v.is_number()) return false;
+    if (!FitsFloat(v)) return false;
   out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
   return true;
 }
@@ -27,7 +28,7 @@ bool ReadVec(const nlohmann::json& j, Vector3& out) {
 bool Parse(const nlohmann::json& j, AnimationClip& clip, std::string& where, std::string& why) {
   if (!j.is_object()) return where = "", why = "expected an object", false;
   if (j.contains("length")) {
-    if (!j["length"].is_number() || j["length"].get<float>() < 0)
+    if (!FitsFloat(j["length"]) || j["length"].get<float>() < 0)
       return where = "/length", why = "expected a number of seconds, 0 or more", false;
     clip.length = j["length"].get<float>();
   }
@@ -47,20 +48,28 @@ bool Parse(const nlohmann::json& j, AnimationClip& clip, std::string& where, std
         c.path = cj["path"].get<std::string>();
       }
       std::string prop = cj.value("property", "");
-      if (prop == "position") c.property = AnimationClip::Property::Position;
-      else if (prop == "rotation") c.property = AnimationClip::Property::Rotation;
-      else if (prop == "scale") c.property = AnimationClip::Property::Scale;
-      else return where = at + "/property", why = "expected \"position\", \"rotation\" or \"scale\"", false;
+      if (prop == "position")
+        c.property = AnimationClip::Property::Position;
+      else if (prop == "rotation")
+        c.property = AnimationClip::Property::Rotation;
+      else if (prop == "scale")
+        c.property = AnimationClip::Property::Scale;
+      else
+        return where = at + "/property", why = "expected \"position\", \"rotation\" or \"scale\"",
+               false;
       if (!cj.contains("keys") || !cj["keys"].is_array() || cj["keys"].empty())
-        return where = at + "/keys", why = "expected a non-empty array of [seconds, [x, y, z]]", false;
+        return where = at + "/keys", why = "expected a non-empty array of [seconds, [x, y, z]]",
+               false;
       for (std::size_t k = 0; k < cj["keys"].size(); ++k) {
         const auto& kj = cj["keys"][k];
         AnimationClip::Key key{};
-        if (!kj.is_array() || kj.size() != 2 || !kj[0].is_number() || !ReadVec(kj[1], key.value))
-          return where = at + "/keys/" + std::to_string(k), why = "expected [seconds, [x, y, z]]", false;
+        if (!kj.is_array() || kj.size() != 2 || !FitsFloat(kj[0]) || !ReadVec(kj[1], key.value))
+          return where = at + "/keys/" + std::to_string(k), why = "expected [seconds, [x, y, z]]",
+                 false;
         key.time = kj[0].get<float>();
         if (!c.keys.empty() && key.time < c.keys.back().time)
-          return where = at + "/keys/" + std::to_string(k), why = "keys must be in time order", false;
+          return where = at + "/keys/" + std::to_string(k), why = "keys must be in time order",
+                 false;
         c.keys.push_back(key);
       }
       clip.curves.push_back(std::move(c));
@@ -70,7 +79,7 @@ bool Parse(const nlohmann::json& j, AnimationClip& clip, std::string& where, std
     if (!j["events"].is_array()) return where = "/events", why = "expected an array", false;
     for (std::size_t i = 0; i < j["events"].size(); ++i) {
       const auto& ej = j["events"][i];
-      if (!ej.is_object() || !ej.contains("time") || !ej["time"].is_number() ||
+      if (!ej.is_object() || !ej.contains("time") || !FitsFloat(ej["time"]) ||
           !ej.contains("method") || !ej["method"].is_string())
         return where = "/events/" + std::to_string(i),
                why = "expected {\"time\": seconds, \"method\": name}", false;
@@ -117,8 +126,9 @@ std::shared_ptr<const AnimationClip> AnimationClip::Load(std::string_view name) 
 void AnimationClip::ClearCache() { Cache().clear(); }
 
 Vector3 AnimationClip::SampleVector(const Curve& c, float t) {
-  return Sample<Vector3>(c, t, [](Vector3 a, Vector3 b, float u) { return Vector3::Lerp(a, b, u); },
-                         [](Vector3 v) { return v; });
+  return Sample<Vector3>(
+      c, t, [](Vector3 a, Vector3 b, float u) { return Vector3::Lerp(a, b, u); },
+      [](Vector3 v) { return v; });
 }
 
 Quaternion AnimationClip::SampleRotation(const Curve& c, float t) {

@@ -1,5 +1,6 @@
 #include "platform/content/Content.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -39,7 +40,19 @@ void ReadScenes(const nlohmann::json& j, LoadContext& ctx) {
     ctx.Expected("an array of scene names", j);
     return;
   }
-  for (auto& n : j) names.push_back(n.get<std::string>());
+  // A name listed twice would shift every later scene to the wrong index (the main scene then
+  // never loads), so the list keeps its first place only.
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    const std::string& name = j[i].get_ref<const std::string&>();
+    const auto first = std::find(names.begin(), names.end(), name);
+    if (first == names.end()) {
+      names.push_back(name);
+      continue;
+    }
+    LoadContext::PathScope at(ctx, i);
+    ctx.Error(Str("scene ", LoadContext::Quote(name), " is listed twice (first at /scenes/",
+                  first - names.begin(), "); this entry is left out, so list each scene once"));
+  }
   if (Engine::HasCurrent()) SceneManager::SetBuildList(std::move(names));
 }
 

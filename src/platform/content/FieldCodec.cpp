@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "platform/content/ComponentRegistry.h"
 
@@ -37,8 +38,21 @@ bool FieldCodec<int>::Read(const nlohmann::json& j, int& out, LoadContext& ctx) 
   return ctx.Expected("a whole number", j);
 }
 
+bool FitsFloat(const nlohmann::json& j) {
+  return j.is_number() && std::fabs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
+
+namespace {
+// Reports a number that FitsFloat refuses; false, for `return`.
+bool BeyondFloat(const nlohmann::json& j, LoadContext& ctx) {
+  ctx.Error(LoadContext::Describe(j) + " is beyond a float's range (3.4e38 either way)");
+  return false;
+}
+}  // namespace
+
 bool FieldCodec<float>::Read(const nlohmann::json& j, float& out, LoadContext& ctx) {
   if (!j.is_number()) return ctx.Expected("a number", j);
+  if (!FitsFloat(j)) return BeyondFloat(j, ctx);
   out = j.get<float>();
   return true;
 }
@@ -62,7 +76,13 @@ bool ReadNumbers(const nlohmann::json& j, std::size_t min, std::size_t max, floa
   if (!j.is_array() || j.size() < min || j.size() > max) return ctx.Expected(what, j);
   for (std::size_t i = 0; i < j.size(); ++i)
     if (!j[i].is_number()) return ctx.Expected(what, j);
-  for (std::size_t i = 0; i < j.size(); ++i) out[i] = j[i].get<float>();
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    if (!FitsFloat(j[i])) {
+      LoadContext::PathScope at(ctx, i);
+      return BeyondFloat(j[i], ctx);
+    }
+    out[i] = j[i].get<float>();
+  }
   return true;
 }
 }  // namespace

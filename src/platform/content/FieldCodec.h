@@ -46,6 +46,10 @@ template <>
 struct FieldCodec<int> {
   static bool Read(const nlohmann::json& j, int& out, LoadContext& ctx);
 };
+// A JSON number a float can hold. JSON allows up to 1.8e308; a float turns anything past
+// 3.4e38 into infinity, which then spreads through physics with no message at all.
+bool FitsFloat(const nlohmann::json& j);
+
 template <>
 struct FieldCodec<float> {
   static bool Read(const nlohmann::json& j, float& out, LoadContext& ctx);

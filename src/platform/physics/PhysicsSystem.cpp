@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "platform/content/Content.h"
+#include "platform/content/FieldCodec.h"
 #include "platform/content/LoadContext.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -738,7 +739,7 @@ void PhysicsSystem::ApplySettings(const nlohmann::json& section, std::string_vie
     const std::string path = at + ": /physics/" + key;
     if (key == "gravity") {
       if (!value.is_array() || value.size() != 3 ||
-          !std::all_of(value.begin(), value.end(), [](const auto& v) { return v.is_number(); })) {
+          !std::all_of(value.begin(), value.end(), [](const auto& v) { return FitsFloat(v); })) {
         Debug::LogError(path + ": expected [x, y, z] in m/s², got " + LoadContext::Describe(value) +
                         "; gravity left at " +
                         Str("[", gravity_.x, ", ", gravity_.y, ", ", gravity_.z, "]"));

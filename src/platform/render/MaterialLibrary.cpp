@@ -69,7 +69,8 @@ std::shared_ptr<Material> Build(std::string_view name, const nlohmann::json& def
     LoadContext::PathScope p(ctx, key);
     const ShaderProperty* declared = shader->property(key);
     if (value.is_number()) {
-      m->SetFloat(key, value.get<float>());
+      float f = 0;
+      if (FieldCodec<float>::Read(value, f, ctx)) m->SetFloat(key, f);
     } else if (value.is_string() && !(declared && declared->type == ShaderPropertyType::Color) &&
                value.get<std::string>().rfind('#', 0) != 0) {
       std::string texError;

@@ -1,6 +1,7 @@
 #include "platform/render/Screenshot.h"
 
 #include <fstream>
+#include <system_error>
 
 #include "platform/engine/Debug.h"
 #include "platform/render/RenderBackend.h"
@@ -23,16 +24,29 @@ std::unique_ptr<Texture2D> CaptureScreen() {
   return shot;
 }
 
+namespace {
+bool CannotWrite(const std::filesystem::path& file) {
+  Debug::LogError("cannot write the picture " + file.string() +
+                  "; check that its folder exists and is writable");
+  return false;
+}
+}  // namespace
+
+bool CanWritePng(const std::filesystem::path& file) {
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(file, ec);
+  // Opening for append creates the file if need be and changes nothing in one that is there.
+  if (!std::ofstream(file, std::ios::binary | std::ios::app)) return CannotWrite(file);
+  if (!existed) std::filesystem::remove(file, ec);
+  return true;
+}
+
 bool WritePng(const Texture2D& texture, const std::filesystem::path& file) {
   const auto png = texture.EncodeToPNG();
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   out.close();
-  if (png.empty() || !out) {
-    Debug::LogError("cannot write the picture " + file.string() +
-                    "; check that its folder exists and is writable");
-    return false;
-  }
+  if (png.empty() || !out) return CannotWrite(file);
   return true;
 }
 
