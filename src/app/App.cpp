@@ -106,6 +106,7 @@ int RunGame(const Options& o) {
   game::BootOptions boot;
   boot.contentDir = o.contentDir;
   boot.seed = o.seed;
+  boot.sound = !o.headless;
   AutoplayRecorder* recorder = nullptr;
   if (o.autoplay)
     boot.addSystems = [&o, &recorder](Engine& e) {

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "game/boot/GameSubsystems.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/content/Content.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -31,6 +32,7 @@ bool Boot(Engine& engine, const BootOptions& options) {
   }
   // After the project: physics takes the project's gravity, step and layer matrix.
   InstallPhysics(engine);
+  InstallAudio(engine, options.sound);
   Content::InstallSceneSource();
   if (options.addSystems) options.addSystems(engine);
   if (options.loadScenes) {

@@ -26,11 +26,13 @@ struct BootOptions {
   // Load the loading scene and then the main scene, as a start of the game does; off for
   // callers that load scenes themselves.
   bool loadScenes = true;
+  // Play on the sound device; off, the same voices run silently (headless runs, tests).
+  bool sound = false;
 };
 
 // Starts the game on `engine`: input, rendering and UI, every component type, the project
-// file, physics with the project's settings, the scene source, the callers' systems, then the
-// scenes. False (the reason logged) when the project file cannot be read; nothing is loaded.
+// file, physics with the project's settings, audio, the scene source, the callers' systems,
+// then the scenes. False (the reason logged) when the project file cannot be read; nothing is loaded.
 bool Boot(Engine& engine, const BootOptions& options = {});
 
 }  // namespace ra::game

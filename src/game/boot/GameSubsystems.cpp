@@ -6,6 +6,7 @@
 #include "game/shell/behaviours/BehavioursRegistration.h"
 #include "game/state/StateRegistration.h"
 #include "platform/animation/AnimationRegistration.h"
+#include "platform/audio/AudioRegistration.h"
 #include "platform/input/InputRegistration.h"
 #include "platform/physics/PhysicsRegistration.h"
 #include "platform/render/RenderRegistration.h"
@@ -27,6 +28,7 @@ void RegisterAllComponents() {
   RegisterUiComponents();
   RegisterAnimationComponents();
   RegisterPhysicsComponents();
+  RegisterAudioComponents();
   RegisterGameComponents();
 }
 

@@ -8,7 +8,7 @@ namespace ra::game {
 void RegisterGameComponents();
 
 // Every component type the game's content names: the platform modules' (render, input, UI,
-// animation, physics) and then the game's own. Safe to call more than once.
+// animation, physics, audio) and then the game's own. Safe to call more than once.
 void RegisterAllComponents();
 
 }  // namespace ra::game

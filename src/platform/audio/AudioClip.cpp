@@ -1,0 +1,143 @@
+#include "platform/audio/AudioClip.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "platform/content/FieldCodec.h"
+#include "platform/content/LoadContext.h"
+
+namespace ra {
+
+namespace {
+
+constexpr const char* kFile = "content/sounds.json";
+
+struct Library {
+  std::optional<nlohmann::json> json;  // empty when the file failed to load
+  std::string loadError;
+  std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> built;
+};
+
+void Load(Library& lib, const std::filesystem::path& root) {
+  std::ifstream in(root / "sounds.json");
+  if (!in) {
+    lib.loadError = std::string(kFile) + " is missing; name the game's sounds there";
+    return;
+  }
+  try {
+    nlohmann::json j = nlohmann::json::parse(in);
+    if (!j.is_object()) {
+      lib.loadError = std::string(kFile) + ": expected an object of named sounds";
+      return;
+    }
+    lib.json = std::move(j);
+  } catch (const nlohmann::json::parse_error& e) {
+    lib.loadError = std::string(kFile) + ": not valid JSON (" + e.what() + ")";
+  }
+}
+
+// Reads a WAV file into mono 16-bit samples at its own rate; false with `error` set.
+bool ReadWav(const std::filesystem::path& path, const std::string& shown, AudioClip& clip,
+             std::string& error) {
+  SDL_AudioSpec spec;
+  Uint8* data = nullptr;
+  Uint32 bytes = 0;
+  if (!SDL_LoadWAV(path.string().c_str(), &spec, &data, &bytes)) {
+    error = shown + ": not a readable WAV file (" + SDL_GetError() + ")";
+    return false;
+  }
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, spec.freq) <
+      0) {
+    error = shown + ": a sample format the mixer cannot convert (" + SDL_GetError() + ")";
+    SDL_FreeWAV(data);
+    return false;
+  }
+  std::vector<Uint8> buffer(static_cast<std::size_t>(bytes) *
+                            static_cast<std::size_t>(cvt.len_mult > 0 ? cvt.len_mult : 1));
+  SDL_memcpy(buffer.data(), data, bytes);
+  SDL_FreeWAV(data);
+  cvt.buf = buffer.data();
+  cvt.len = static_cast<int>(bytes);
+  if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+    error = shown + ": the samples could not be converted (" + SDL_GetError() + ")";
+    return false;
+  }
+  const std::size_t out = static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len);
+  clip.samples.resize(out / sizeof(std::int16_t));
+  SDL_memcpy(clip.samples.data(), buffer.data(), clip.samples.size() * sizeof(std::int16_t));
+  clip.frequency = spec.freq;
+  return true;
+}
+
+std::shared_ptr<AudioClip> Build(std::string_view name, const nlohmann::json& def,
+                                 const std::filesystem::path& root, std::string& error) {
+  LoadContext::ErrorList errors;
+  LoadContext ctx(kFile, LoadContext::Mode::Check, errors);
+  LoadContext::PathScope at(ctx, name);
+  if (!def.is_object()) {
+    ctx.Expected("an object with \"file\", \"volume\", \"maxVoices\", \"ducksMusic\"", def);
+    error = errors.front();
+    return nullptr;
+  }
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::string(name);
+  std::string file = "sounds/" + clip->name + ".wav";
+  for (auto& [key, value] : def.items()) {
+    LoadContext::PathScope p(ctx, key);
+    if (key == "file") {
+      if (value.is_string())
+        file = value.get<std::string>();
+      else
+        ctx.Expected("a WAV file under content/", value);
+    } else if (key == "volume") {
+      if (FieldCodec<float>::Read(value, clip->volume, ctx) &&
+          !(clip->volume >= 0 && clip->volume <= 1))
+        ctx.Expected("a volume from 0 to 1", value);
+    } else if (key == "maxVoices") {
+      if (FieldCodec<int>::Read(value, clip->maxVoices, ctx) && clip->maxVoices < 1)
+        ctx.Expected("1 or more voices", value);
+    } else if (key == "ducksMusic") {
+      FieldCodec<bool>::Read(value, clip->ducksMusic, ctx);
+    } else {
+      ctx.Error("unknown key; a sound has \"file\", \"volume\", \"maxVoices\", \"ducksMusic\"");
+    }
+  }
+  if (errors.empty()) ReadWav(root / file, "content/" + file, *clip, error);
+  if (!errors.empty()) error = errors.front();
+  return error.empty() ? clip : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::Find(std::string_view name, std::string& error) {
+  static std::mutex mutex;
+  static std::map<std::filesystem::path, Library> libraries;  // by content folder
+  std::lock_guard lock(mutex);
+  const std::filesystem::path& root = LoadContext::contentRoot();
+  auto [it, fresh] = libraries.try_emplace(root);
+  Library& lib = it->second;
+  if (fresh) Load(lib, root);
+  if (!lib.json) {
+    error = lib.loadError;
+    return nullptr;
+  }
+  if (auto b = lib.built.find(name); b != lib.built.end()) return b->second;
+  auto def = lib.json->find(std::string(name));
+  if (def == lib.json->end()) {
+    error = std::string(kFile) + " has no sound '" + std::string(name) + "'";
+    return nullptr;
+  }
+  error.clear();
+  auto clip = Build(name, *def, root, error);
+  if (clip) lib.built.emplace(std::string(name), clip);
+  return clip;
+}
+
+}  // namespace ra
