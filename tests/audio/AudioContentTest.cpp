@@ -95,5 +95,24 @@ TEST_F(AudioContentTest, ABrokenSoundIsReportedAgainstItsEntryAndTheFieldStaysEm
   }
 }
 
+// The game's own sounds: every entry of content/sounds.json has its file, and the loops the game
+// plays (motor, flame, music) are long enough to loop without a stutter.
+TEST(GameSoundsContent, EverySoundLoads) {
+  Content::SetRoot(RA_CONTENT_DIR);
+  auto manifest = Content::ReadJson("sounds.json");
+  ASSERT_TRUE(manifest);
+  EXPECT_GE(manifest->size(), 16u);
+  for (const auto& [name, def] : manifest->items()) {
+    std::string error;
+    auto clip = AudioClip::Find(name, error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_GT(clip->length(), 0.03f) << name;
+  }
+  for (const char* loop : {"motor_hum", "flame", "music_menu", "music_fight"}) {
+    std::string error;
+    EXPECT_GE(AudioClip::Find(loop, error)->length(), 0.9f) << loop;
+  }
+}
+
 }  // namespace
 }  // namespace ra
