@@ -48,17 +48,6 @@ constexpr std::string_view kControls[] = {
     "MatchCanvas/Menu/PlayButton",
 };
 
-Transform* FindPath(std::string_view path) {
-  const std::size_t slash = path.find('/');
-  const std::string_view rootName = path.substr(0, slash);
-  for (GameObject* root : Engine::Current().roots()) {
-    if (root->name != rootName || !root->activeInHierarchy()) continue;
-    if (slash == std::string_view::npos) return root->transform();
-    if (Transform* t = root->transform()->Find(path.substr(slash + 1))) return t;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 bool ScreenRect(const RectTransform& rt, Vector2& centre, Vector2& half) {
@@ -136,10 +125,10 @@ void Autoplay::Shop() {
 
 bool Autoplay::PressShownControl(InputScript& script) {
   for (std::string_view path : kControls) {
-    Transform* t = FindPath(path);
-    if (!t || !t->gameObject()->activeInHierarchy()) continue;
-    Button* button = t->gameObject()->GetComponent<Button>();
-    RectTransform* rect = t->gameObject()->GetComponent<RectTransform>();
+    GameObject* shown = GameObject::Find(path);  // active objects only
+    if (!shown) continue;
+    Button* button = shown->GetComponent<Button>();
+    RectTransform* rect = shown->GetComponent<RectTransform>();
     Vector2 centre, half;
     if (!button || !button->IsInteractable() || !rect || !ScreenRect(*rect, centre, half)) continue;
     if (Release(script)) return true;  // the press comes next frame

@@ -31,9 +31,8 @@ TEST(QuaternionTest, EulerAnglesRoundTripIntoZeroTo360) {
     Vector3 in, out;
   };
   const Case cases[] = {
-      {{0, 0, 0}, {0, 0, 0}},      {{10, 20, 30}, {10, 20, 30}},
-      {{0, -90, 0}, {0, 270, 0}},  {{-30, 0, 0}, {330, 0, 0}},
-      {{0, 0, -45}, {0, 0, 315}},  {{0, 450, 0}, {0, 90, 0}},
+      {{0, 0, 0}, {0, 0, 0}},     {{10, 20, 30}, {10, 20, 30}}, {{0, -90, 0}, {0, 270, 0}},
+      {{-30, 0, 0}, {330, 0, 0}}, {{0, 0, -45}, {0, 0, 315}},   {{0, 450, 0}, {0, 90, 0}},
   };
   for (const auto& c : cases) {
     Vector3 e = Quaternion::Euler(c.in).eulerAngles();
@@ -79,6 +78,40 @@ TEST_F(TransformTest, SetParentKeepsWorldPoseOnlyWhenAsked) {
   b->transform()->SetParent(nullptr);
   ExpectNear(b->transform()->position(), {1, 2, 3});
   EXPECT_EQ(a->transform()->childCount(), 1);
+}
+
+// Breadth-first, root included: a shallow "x" wins over a deeper one met first depth-first;
+// active-only searches pass over an inactive object and all below it.
+TEST_F(TransformTest, FindDeepChildTakesTheShallowestMatchAndCanSkipInactiveBranches) {
+  auto* root = GameObject::Create("root");
+  auto* branch = GameObject::Create("branch", root->transform());
+  auto* deepX = GameObject::Create("x", branch->transform());
+  auto* shallowX = GameObject::Create("x", root->transform());
+  auto* hidden = GameObject::Create("hidden", root->transform());
+  auto* below = GameObject::Create("below", hidden->transform());
+  hidden->SetActive(false);
+  struct Case {
+    const char* name;
+    bool activeOnly;
+    GameObject* found;
+  };
+  const Case cases[] = {
+      {"root", false, root},    {"x", false, shallowX},   {"x", true, shallowX},
+      {"below", false, below},  {"below", true, nullptr}, {"hidden", true, nullptr},
+      {"none", false, nullptr},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(FindDeepChild(root->transform(), k.name, k.activeOnly), k.found)
+        << k.name << (k.activeOnly ? " (active only)" : "");
+  EXPECT_EQ(FindDeepChild(nullptr, "x"), nullptr);
+
+  // GameObject::Find searches each root the same way, active objects only.
+  EXPECT_EQ(GameObject::Find("x"), shallowX);
+  shallowX->SetActive(false);
+  EXPECT_EQ(FindDeepChild(root->transform(), "x", true), deepX);
+  EXPECT_EQ(GameObject::Find("x"), deepX);
+  EXPECT_EQ(GameObject::Find("below"), nullptr);
+  EXPECT_EQ(GameObject::Find("root/branch/x"), deepX);
 }
 
 TEST_F(TransformTest, FindGetChildRotateAroundAndLookAt) {

@@ -29,7 +29,7 @@ class RobotBuilderTest : public test::RobotFixture {
   }
 
   static Transform* Part(RobotController* c, const char* name) {
-    return GameplayManager::FindDeepChild(c->transform(), name)->transform();
+    return FindDeepChild(c->transform(), name)->transform();
   }
   // A part set directly under the robot's root, or its direct child `child` ("" for the set).
   static Transform* FindNamedChild(RobotController* c, const char* set, const char* child) {

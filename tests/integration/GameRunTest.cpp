@@ -48,7 +48,7 @@ TEST_F(GameRunTest, TheMainSceneAndTheArenasCarryWhatTheMatchLooksUp) {
          {"PlayerPos", "OtherPos", "AIPos0", "AIPos1", "AIPos2", "AIPos3", "AIPos4", "CameraPos"})
       EXPECT_TRUE(t->Find(place)) << place;
     for (const char* end : {"leftdoor", "rightdoor"}) {
-      GameObject* door = GameplayManager::FindDeepChild(t, end);
+      GameObject* door = FindDeepChild(t, end);
       ASSERT_TRUE(door) << end;
       EXPECT_NE(door->transform()->parent(), t) << end << " lies below the root";
     }

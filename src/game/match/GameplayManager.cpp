@@ -1,7 +1,5 @@
 #include "game/match/GameplayManager.h"
 
-#include <deque>
-
 #include "game/levels/LevelPanel.h"
 #include "game/match/MatchArenas.h"
 #include "game/match/MatchArms.h"
@@ -75,18 +73,6 @@ void GameplayManager::EnterReloadedScene() {
   rightArmParts.clear();
   if (LevelManager* levels = LevelManager::instance.get()) levels->myCurrentStage = 1;
   SetUpScene();
-}
-
-GameObject* GameplayManager::FindDeepChild(Transform* root, std::string_view name) {
-  std::deque<Transform*> queue;
-  if (root) queue.push_back(root);
-  while (!queue.empty()) {
-    Transform* t = queue.front();
-    queue.pop_front();
-    if (t->gameObject()->name == name) return t->gameObject();
-    for (Transform* child : t->children()) queue.push_back(child);
-  }
-  return nullptr;
 }
 
 void GameplayManager::MakeStage() { MatchArenas(*this).Build(); }

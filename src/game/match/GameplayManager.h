@@ -24,7 +24,6 @@
 // seam · labels · diamonds.
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "game/levels/LevelManager.h"
@@ -128,10 +127,6 @@ class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
   void RestartLevel();
   // Leaves the running game (the leave buttons of the match screens).
   void LeaveGame();
-
-  // Breadth-first search of the hierarchy under `root`, `root` included, for the first object
-  // named `name`; null when there is none.
-  static GameObject* FindDeepChild(Transform* root, std::string_view name);
 
   // Every change of the diamond balance: positive adds, negative spends (callers check the
   // balance before they spend). Passes to the Wallet, which saves and reports it.

@@ -23,8 +23,8 @@ void SetStageCollider(GameObject* arena, bool enabled) {
 
 void MatchArenas::FindDoors() {
   Transform* arena = match_.currentbase ? match_.currentbase->transform() : nullptr;
-  match_.leftWall = GameplayManager::FindDeepChild(arena, "leftdoor");
-  match_.rightWall = GameplayManager::FindDeepChild(arena, "rightdoor");
+  match_.leftWall = FindDeepChild(arena, "leftdoor");
+  match_.rightWall = FindDeepChild(arena, "rightdoor");
 }
 
 void MatchArenas::Build() {

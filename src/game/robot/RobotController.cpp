@@ -19,13 +19,11 @@ namespace ra::game {
 
 namespace {
 
-// Depth first below (and including) `root`, inactive objects too: the bar's parts by name.
+// A part of the health bar by name, inactive parts too; null when the bar lacks it.
 template <class T>
-T* FindNamed(GameObject* root, const std::string& name) {
-  if (!root) return nullptr;
-  for (T* c : root->GetComponentsInChildren<T>(true))
-    if (c->name() == name) return c;
-  return nullptr;
+T* PanelPart(GameObject* panel, std::string_view name) {
+  GameObject* part = panel ? FindDeepChild(panel->transform(), name) : nullptr;
+  return part ? part->GetComponent<T>() : nullptr;
 }
 
 }  // namespace
@@ -59,10 +57,10 @@ void RobotController::SetControllerType(RobotControllerType _myType) {
 
 void RobotController::SetRobotStats(const robotStats& _robotStats) {
   GameObject* panel = Healthpanel.get();
-  healthbar = FindNamed<Image>(panel, "FillBar");
-  healthText = FindNamed<Text>(panel, "HealthText");
-  DamageText = FindNamed<Text>(panel, "Damage");
-  throbackForceText = FindNamed<Text>(panel, "PullBackForce");
+  healthbar = PanelPart<Image>(panel, "FillBar");
+  healthText = PanelPart<Text>(panel, "HealthText");
+  DamageText = PanelPart<Text>(panel, "Damage");
+  throbackForceText = PanelPart<Text>(panel, "PullBackForce");
   if (panel && !(healthbar && healthText && DamageText && throbackForceText))
     Debug::LogError("RobotController on '" + name() + "': the health bar '" + panel->name +
                     "' lacks one of FillBar, HealthText, Damage, PullBackForce; fix the "

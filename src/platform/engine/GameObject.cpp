@@ -1,5 +1,7 @@
 #include "platform/engine/GameObject.h"
 
+#include <deque>
+
 #include "platform/engine/Engine.h"
 
 namespace ra {
@@ -8,14 +10,21 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
   return Engine::Current().CreateGameObject(std::move(name), parent);
 }
 
-namespace {
-GameObject* FindIn(GameObject* g, std::string_view name) {
-  if (!g->activeInHierarchy()) return nullptr;
-  if (g->name == name) return g;
-  for (Transform* c : g->transform()->children())
-    if (GameObject* f = FindIn(c->gameObject(), name)) return f;
+GameObject* FindDeepChild(Transform* root, std::string_view name, bool activeOnly) {
+  std::deque<Transform*> queue;
+  if (root) queue.push_back(root);
+  while (!queue.empty()) {
+    Transform* t = queue.front();
+    queue.pop_front();
+    GameObject* g = t->gameObject();
+    if (activeOnly && !g->activeInHierarchy()) continue;
+    if (g->name == name) return g;
+    for (Transform* child : t->children()) queue.push_back(child);
+  }
   return nullptr;
 }
+
+namespace {
 template <class F>
 void ForEachActive(GameObject* g, F&& f) {
   if (!g->activeInHierarchy()) return;
@@ -37,7 +46,7 @@ GameObject* GameObject::Find(std::string_view name) {
     return nullptr;
   }
   for (GameObject* r : roots)
-    if (GameObject* f = FindIn(r, name)) return f;
+    if (GameObject* f = FindDeepChild(r->transform(), name, true)) return f;
   return nullptr;
 }
 

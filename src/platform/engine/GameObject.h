@@ -26,7 +26,8 @@ class GameObject final : public Object {
 
   // A new object at the origin of `parent` (or of the active scene's root), active.
   static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
-  // The first active object with that name (or '/'-separated path from a root).
+  // The first active object with that name, root by root, each tree searched as FindDeepChild
+  // does; or, given a '/'-separated path, the active object at that path from a root.
   static GameObject* Find(std::string_view name);
   static GameObject* FindWithTag(std::string_view tag);
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
@@ -106,6 +107,13 @@ class GameObject final : public Object {
   bool destroying_ = false;
   int scene_ = 0;  // engine scene slot of a root object (children follow their root)
 };
+
+// The one search of a tree by name: the first object named `name` under `root`, `root`
+// included, breadth-first (take the next object from a queue, return it if its name matches,
+// else append its children), so a shallower object wins over a deeper one of the same name.
+// `activeOnly` passes over inactive objects and everything below them. Null for a null root
+// or when nothing matches.
+GameObject* FindDeepChild(Transform* root, std::string_view name, bool activeOnly = false);
 
 template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
