@@ -216,11 +216,11 @@ void Autoplay::Draw(InputScript& script) {
   if (strokeStep_ == 0) {
     // The joystick is let go a frame before the box is pressed.
     if (Release(script)) return;
-    strokeShape_ = Random::Range(0, kShapes);
+    strokeShape_ = Random::autoplay().Range(0, kShapes);
     strokeCentre_ = centre;
-    strokeFrom_ = centre + Vector2{-half.x * 0.7f, Random::Range(-0.6f, 0.6f) * half.y};
-    strokeTo_ = centre + Vector2{half.x * 0.7f, Random::Range(-0.6f, 0.6f) * half.y};
-    strokeBend_ = Vector2{0, Random::Range(-0.5f, 0.5f) * half.y};
+    strokeFrom_ = centre + Vector2{-half.x * 0.7f, Random::autoplay().Range(-0.6f, 0.6f) * half.y};
+    strokeTo_ = centre + Vector2{half.x * 0.7f, Random::autoplay().Range(-0.6f, 0.6f) * half.y};
+    strokeBend_ = Vector2{0, Random::autoplay().Range(-0.5f, 0.5f) * half.y};
     script.PointerDown(StrokePoint(0, half));
     hold_ = Hold::Stroke;
   } else if (strokeStep_ <= kStrokeFrames) {

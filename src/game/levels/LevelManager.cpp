@@ -132,7 +132,7 @@ void LevelManager::StartNextLevel() {}
 
 void LevelManager::ClearLevel() {
   isLevelCleared = true;
-  const int multiple = Random::Range(0, 10);
+  const int multiple = Random::gameplay().Range(0, 10);
   Wallet::Add(multiple * myCurrentLevel);
   if (GameManager::_instance) GameManager::_instance->isLevelCleared = true;
   if (OnLevelCleared.hasHandlers()) OnLevelCleared.Raise();

@@ -230,9 +230,9 @@ void GameplayManager::ProduceDiamonds(Vector3 point) {
   if (myGameType != GameType::SINGLEPLAYER) return;
   // The bound is drawn anew at every test: after j diamonds (j = 3..7) the burst ends with
   // probability (j - 2) / 5.
-  for (int i = 0; i < Random::Range(3, 8); ++i) {
-    const float u = Random::Range(-1.5f, 1.5f);
-    const float v = Random::Range(-1.5f, 1.5f);
+  for (int i = 0; i < Random::gameplay().Range(3, 8); ++i) {
+    const float u = Random::gameplay().Range(-1.5f, 1.5f);
+    const float v = Random::gameplay().Range(-1.5f, 1.5f);
     if (!Instantiate(diamondPrefab, {point.x + u, point.y, point.z + v}, Quaternion::identity()))
       return;  // no template (already logged): one message, not seven
   }

@@ -35,16 +35,16 @@ void MatchArenas::Build() {
         "in the scene");
     return;
   }
-  const Prefab& arena =
-      templates[static_cast<std::size_t>(Random::Range(0, static_cast<int>(templates.size())))];
+  const Prefab& arena = templates[static_cast<std::size_t>(
+      Random::gameplay().Range(0, static_cast<int>(templates.size())))];
   GameObject* first = Instantiate(arena);
   if (first) first->transform()->SetRotation(Quaternion::identity());
   match_.currentbase = first;
   FindDoors();
   match_.Basis.clear();
   match_.Basis.push_back(first);
-  const float direction =
-      Random::Range(0, 2) == 0 ? GameplayManager::kStageSpacing : -GameplayManager::kStageSpacing;
+  const float direction = Random::gameplay().Range(0, 2) == 0 ? GameplayManager::kStageSpacing
+                                                              : -GameplayManager::kStageSpacing;
   LevelManager* levels = LevelManager::instance.get();
   const int stages = levels ? levels->getStagesForLevel(levels->myCurrentLevel) : 1;
   const Vector3 origin = first ? first->transform()->position() : Vector3::zero();

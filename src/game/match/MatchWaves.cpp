@@ -55,9 +55,10 @@ Vector3 PositionOf(const Transform* t) { return t ? t->position() : Vector3::zer
 }  // namespace
 
 int MatchWaves::DrawRobotCount(const LevelManager::LevelInfo& info) {
-  return std::min(Random::Range(info.numberOfEnemies,
-                                info.numberOfEnemies + info.deviationToNumberOfEnemies + 1),
-                  GameplayManager::kMaxRobots);
+  return std::min(
+      Random::gameplay().Range(info.numberOfEnemies,
+                               info.numberOfEnemies + info.deviationToNumberOfEnemies + 1),
+      GameplayManager::kMaxRobots);
 }
 
 GameObject* MatchWaves::BuildPlayerRobot(const LevelManager::LevelInfo& info, int count) {
@@ -104,13 +105,13 @@ void MatchWaves::BuildFirstWave(const LevelManager::LevelInfo& info, int count) 
   match_.GeneratedAI.assign(static_cast<std::size_t>(count), nullptr);
   for (int i = 0; i < count; ++i) {
     // Drawn in the order body, weapon, wheels, each from 1 to used + deviation - 1.
-    const int body = Random::Range(1, info.bodiesUsed + info.deviation);
-    const int weapon = Random::Range(1, info.weaponsUsed + info.deviation);
-    const int wheels = Random::Range(1, info.wheelsUsed + info.deviation);
+    const int body = Random::gameplay().Range(1, info.bodiesUsed + info.deviation);
+    const int weapon = Random::gameplay().Range(1, info.weaponsUsed + info.deviation);
+    const int wheels = Random::gameplay().Range(1, info.wheelsUsed + info.deviation);
     GameObject* robot = BuildComputerRobot(i, body, weapon, wheels);
     if (RobotController* cpu = ControllerOf(robot))
       // The first stage's wave starts with 0.3 to 0.8 of its built health.
-      cpu->ImproveHealth(Random::Range(0.3f, 0.8f));
+      cpu->ImproveHealth(Random::gameplay().Range(0.3f, 0.8f));
   }
 }
 
@@ -119,9 +120,10 @@ void MatchWaves::BuildNextWave(const LevelManager::LevelInfo& info, int count) {
   // Later waves draw from the top of the level's range; their health is not scaled, and the
   // player's robot keeps what it has left.
   for (int i = 0; i < count; ++i) {
-    const int body = Random::Range(info.bodiesUsed, info.bodiesUsed + info.deviation);
-    const int weapon = Random::Range(info.weaponsUsed, info.weaponsUsed + info.deviation);
-    const int wheels = Random::Range(info.wheelsUsed, 2 * info.wheelsUsed);
+    const int body = Random::gameplay().Range(info.bodiesUsed, info.bodiesUsed + info.deviation);
+    const int weapon =
+        Random::gameplay().Range(info.weaponsUsed, info.weaponsUsed + info.deviation);
+    const int wheels = Random::gameplay().Range(info.wheelsUsed, 2 * info.wheelsUsed);
     BuildComputerRobot(i, body, weapon, wheels);
   }
 }

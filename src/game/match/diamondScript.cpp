@@ -23,13 +23,13 @@ void diamondScript::OnDisable() {
 void diamondScript::Start() {
   if (Rigidbody* body = GetComponent<Rigidbody>()) {
     // Drawn in the order x, y, z, then the three spin values.
-    float x = Random::Range(-10.0f, 10.0f);
-    float y = Random::Range(0.0f, 10.0f);
-    float z = Random::Range(-10.0f, 10.0f);
+    float x = Random::gameplay().Range(-10.0f, 10.0f);
+    float y = Random::gameplay().Range(0.0f, 10.0f);
+    float z = Random::gameplay().Range(-10.0f, 10.0f);
     body->SetVelocity({x, y, z});
-    float sx = Random::Range(-600.0f, 600.0f);
-    float sy = Random::Range(-600.0f, 600.0f);
-    float sz = Random::Range(-600.0f, 600.0f);
+    float sx = Random::gameplay().Range(-600.0f, 600.0f);
+    float sy = Random::gameplay().Range(-600.0f, 600.0f);
+    float sz = Random::gameplay().Range(-600.0f, 600.0f);
     body->SetAngularVelocity({sx, sy, sz});
   }
 }

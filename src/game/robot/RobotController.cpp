@@ -50,7 +50,8 @@ void RobotController::Start() {
 void RobotController::SetControllerType(RobotControllerType _myType) {
   myType = _myType;
   if (myType != RobotControllerType::CPU) return;
-  transform()->SetRotation(Quaternion::Euler(0, static_cast<float>(Random::Range(0, 360)), 0));
+  transform()->SetRotation(
+      Quaternion::Euler(0, static_cast<float>(Random::gameplay().Range(0, 360)), 0));
   if (Transform* indicator = myParts.indicator.get())
     if (auto* renderer = indicator->GetComponent<MeshRenderer>()) renderer->SetEnabled(false);
 }

@@ -1,28 +1,30 @@
 #pragma once
-// The engine's random source: xorshift128, seedable, with a readable seed so a run can be
-// repeated. Range(int, int) excludes max; Range(float, float) includes both ends.
+// The game's random streams, one per purpose, all seeded from one number (--seed, the test
+// fixtures' seed) so a run can be repeated:
+//
+//   gameplay()  what decides a fight: arenas, waves, the computer's parts and health, spawn
+//               turns, rewards, diamond bursts and their flight
+//   effects()   what only shows: particles
+//   autoplay()  the built-in bot's hand
+//
+// Keeping them apart is the point: a new spark or a change to how the bot draws must not shift
+// the draws of every fight after it. Gameplay code draws from gameplay() and nothing else
+// draws from it. The gameplay stream starts from the seed itself, so a seed gives the fights it
+// gave when there was only one stream, as long as nothing else drew in between.
 
 #include <cstdint>
 
-#include "platform/engine/Quaternion.h"
-#include "platform/engine/Vector.h"
+#include "platform/engine/RandomStream.h"
 
 namespace ra {
 
 class Random {
  public:
-  static void InitState(std::uint32_t seed);
+  static void InitState(std::uint32_t seed);  // seeds every stream
   static std::uint32_t seed();
-  static int Range(int minInclusive, int maxExclusive);
-  static float Range(float minInclusive, float maxInclusive);
-  static float value();  // 0..1 inclusive
-  static Vector3 insideUnitSphere();
-  static Vector2 insideUnitCircle();
-  static Vector3 onUnitSphere();
-  static Quaternion rotation();
-
- private:
-  static std::uint32_t Next();
+  static RandomStream& gameplay();
+  static RandomStream& effects();
+  static RandomStream& autoplay();
 };
 
 }  // namespace ra

@@ -1,22 +1,17 @@
 #include "platform/render/ParticleSystem.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Mathf.h"
+#include "platform/engine/Random.h"
 #include "platform/render/FacingGeometry.h"
 
 namespace ra {
 
 namespace {
-// Each effect gets its own seed so that two effects started together do not move in step.
-std::uint32_t NextSeed() {
-  static std::atomic<std::uint32_t> counter{1};
-  return 0x9e3779b9u * counter++;
-}
 constexpr float kGravity = -9.81f;
 }  // namespace
 
@@ -25,7 +20,9 @@ void ParticleSystem::OnEnable() {
 }
 
 void ParticleSystem::Play() {
-  if (!playing_) rng_.seed(NextSeed());
+  // A seed of its own from the effects stream: two effects started together do not move in
+  // step, a run repeats with its --seed, and no effect shifts the gameplay draws.
+  if (!playing_) rng_.seed(Random::effects().Next());
   playing_ = emitting_ = true;
   cycleTime_ = 0;
   rateCarry_ = 0;

@@ -4,7 +4,7 @@
 // live in world space: moving the object moves where new ones appear, not the old ones.
 //
 // Ranges are [min, max]; each particle draws its value uniformly from the range. The effect
-// draws from its own random sequence, so effects never shift the game's Random.
+// draws from its own sequence, seeded at Play from Random::effects(), never from gameplay's.
 //
 // Timing: while playing, `duration` seconds of game time make one cycle; bursts fire when the
 // cycle's clock passes their time. A looping effect starts the next cycle; otherwise it stops
