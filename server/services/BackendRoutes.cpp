@@ -1,0 +1,199 @@
+#include "BackendRoutes.h"
+
+#include <limits>
+
+#include "Auth.h"
+#include "Friendship.h"
+#include "Router.h"
+#include "Secrets.h"
+#include "Wire.h"
+#include "platform/services/api/ServicesApi.h"
+
+namespace ra::services {
+
+namespace {
+
+constexpr std::size_t kMaxDisplayNameBytes = 25;
+constexpr std::size_t kMaxStatisticsPerWrite = 50;
+constexpr std::size_t kIdBytes = 64;
+
+bool IsStatisticName(std::string_view name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  return true;
+}
+
+}  // namespace
+
+void BackendRoutes::Register(Router& router) {
+  auto add = [&](const char* method, std::string_view path,
+                 Response (BackendRoutes::*f)(Request&)) {
+    router.Add(method, std::string(path), [this, f](Request& r) { return (this->*f)(r); });
+  };
+  add("POST", api::kLoginPath, &BackendRoutes::Login);
+  add("POST", api::kLogoutPath, &BackendRoutes::Logout);
+  add("POST", api::kDisplayNamePath, &BackendRoutes::SetDisplayName);
+  add("GET", api::kStatisticsPath, &BackendRoutes::ReadStatistics);
+  add("POST", api::kStatisticsPath, &BackendRoutes::WriteStatistics);
+  add("GET", api::kFriendsPath, &BackendRoutes::ListFriends);
+  add("POST", api::kAddFriendPath, &BackendRoutes::AddFriend);
+  add("POST", api::kRemoveFriendPath, &BackendRoutes::RemoveFriend);
+  add("GET", api::kProfilePath, &BackendRoutes::Profile);
+  add("POST", api::kPushRegisterPath, &BackendRoutes::RegisterPush);
+}
+
+Response BackendRoutes::Login(Request& request) {
+  const nlohmann::json body = Wire::Object(request);
+  const std::string accessToken = Wire::Text(body, api::kAccessToken, 64);
+  const bool create = body.value(std::string(api::kCreateAccount), false);
+  context_.Limit("login-address:" + request.address, context_.options.signInsPerAddress,
+                 std::chrono::minutes(10), "logins from this address");
+  nlohmann::json answer;
+  context_.store.Transact([&](StoreSession& s) {
+    const Auth::Caller social = Auth::Check(s, accessToken, SecretKind::kSocial);
+    if (social.appId != context_.options.appId)
+      throw HttpError(401, "the access token was issued for another application");
+    context_.Limit("login-account:" + social.id, context_.options.signInsPerAccount,
+                   std::chrono::minutes(10), "logins of this account");
+    std::string playerId;
+    bool created = false;
+    if (Rows rows = s.Exec(Stmt::kFindPlayerBySocial, {social.id}); !rows.empty()) {
+      playerId = rows[0][0];
+    } else if (create) {
+      playerId = Secrets::NewId();
+      s.Exec(Stmt::kInsertPlayer, {playerId, social.id, std::to_string(Auth::Now())});
+      created = true;
+    } else {
+      throw HttpError(404,
+                      "no account is linked to this social account; log in with createAccount");
+    }
+    const Auth::Issued ticket =
+        Auth::Issue(s, SecretKind::kSession, playerId, "", context_.options.sessionSeconds);
+    answer = {{api::kPlayerId, playerId},
+              {api::kSessionTicket, ticket.secret},
+              {api::kExpiresAt, ticket.expiresAt},
+              {api::kNewlyCreated, created}};
+  });
+  return Wire::Json(answer);
+}
+
+Response BackendRoutes::Logout(Request& request) {
+  context_.store.Transact([&](StoreSession& s) {
+    Auth::Check(s, request, SecretKind::kSession);
+    Auth::Revoke(s, request.authorization, SecretKind::kSession);
+  });
+  return Wire::Json(nlohmann::json::object());
+}
+
+Response BackendRoutes::SetDisplayName(Request& request) {
+  const nlohmann::json body = Wire::Object(request);
+  const std::string name = Wire::Text(body, api::kDisplayName, kMaxDisplayNameBytes);
+  context_.store.Transact([&](StoreSession& s) {
+    const Auth::Caller caller = Auth::Check(s, request, SecretKind::kSession);
+    s.Exec(Stmt::kSetDisplayName, {caller.id, name});
+  });
+  return Wire::Json({{api::kDisplayName, name}});
+}
+
+Response BackendRoutes::ReadStatistics(Request& request) {
+  nlohmann::json list = nlohmann::json::array();
+  context_.store.Transact([&](StoreSession& s) {
+    const Auth::Caller caller = Auth::Check(s, request, SecretKind::kSession);
+    for (const Row& row : s.Exec(Stmt::kReadStatistics, {caller.id}))
+      list.push_back({{api::kName, row[0]}, {api::kValue, std::stoll(row[1])}});
+  });
+  return Wire::Json({{api::kStatistics, list}});
+}
+
+Response BackendRoutes::WriteStatistics(Request& request) {
+  const nlohmann::json body = Wire::Object(request);
+  const auto it = body.find(api::kStatistics);
+  if (it == body.end() || !it->is_array() || it->empty() || it->size() > kMaxStatisticsPerWrite)
+    throw HttpError(400, "\"statistics\" must be a list of 1 to 50 {name, value}");
+  std::vector<std::pair<std::string, long long>> writes;
+  for (const auto& entry : *it) {
+    if (!entry.is_object()) throw HttpError(400, "each statistic must be {name, value}");
+    const std::string name = Wire::Text(entry, api::kName, 64);
+    if (!IsStatisticName(name))
+      throw HttpError(400, "statistic names are 1 to 64 letters, digits or _");
+    writes.emplace_back(name, Wire::Integer(entry, api::kValue, std::numeric_limits<int>::min(),
+                                            std::numeric_limits<int>::max()));
+  }
+  context_.store.Transact([&](StoreSession& s) {
+    const Auth::Caller caller = Auth::Check(s, request, SecretKind::kSession);
+    for (const auto& [name, value] : writes)
+      s.Exec(Stmt::kWriteStatistic, {caller.id, name, std::to_string(value)});
+  });
+  return Wire::Json(nlohmann::json::object());
+}
+
+Response BackendRoutes::ListFriends(Request& request) {
+  nlohmann::json list = nlohmann::json::array();
+  context_.store.Transact([&](StoreSession& s) {
+    const Auth::Caller caller = Auth::Check(s, request, SecretKind::kSession);
+    for (const Row& row : s.Exec(Stmt::kListFriends, {caller.id}))
+      list.push_back(
+          {{api::kPlayerId, row[0]}, {api::kSocialName, row[1]}, {api::kSocialUserId, row[2]}});
+  });
+  return Wire::Json({{api::kFriends, list}});
+}
+
+Response BackendRoutes::AddFriend(Request& request) {
+  const nlohmann::json body = Wire::Object(request);
+  const std::string other = Wire::Text(body, api::kFriendPlayerId, kIdBytes);
+  context_.store.Transact([&](StoreSession& s) {
+    const Auth::Caller caller = Auth::Check(s, request, SecretKind::kSession);
+    context_.Limit("friend:" + caller.id, context_.options.friendRequestsPerDay,
+                   std::chrono::hours(24), "friend requests today");
+    Friendship::RequireOtherPlayer(s, caller.id, other);
+    if (s.Exec(Stmt::kAddFriend, {caller.id, other, std::to_string(Auth::NowMicros())}).empty())
+      throw HttpError(409, "player " + other + " is already your friend");
+  });
+  return Wire::Json(nlohmann::json::object());
+}
+
+Response BackendRoutes::RemoveFriend(Request& request) {
+  const nlohmann::json body = Wire::Object(request);
+  const std::string other = Wire::Text(body, api::kFriendPlayerId, kIdBytes);
+  context_.store.Transact([&](StoreSession& s) {
+    const Auth::Caller caller = Auth::Check(s, request, SecretKind::kSession);
+    if (s.Exec(Stmt::kRemoveFriend, {caller.id, other}).empty())
+      throw HttpError(404, "player " + other + " is not your friend");
+  });
+  return Wire::Json(nlohmann::json::object());
+}
+
+Response BackendRoutes::Profile(Request& request) {
+  const std::string playerId = Wire::Query(request, api::kPlayerId, kIdBytes);
+  nlohmann::json answer;
+  context_.store.Transact([&](StoreSession& s) {
+    Auth::Check(s, request, SecretKind::kSession);
+    const Rows rows = s.Exec(Stmt::kFindPlayer, {playerId});
+    if (rows.empty()) throw HttpError(404, "no player has the id " + playerId);
+    answer = {{api::kPlayerId, rows[0][0]},
+              {api::kDisplayName, rows[0][1]},
+              {api::kLinkedAccounts,
+               {{{api::kPlatform, api::kSocialPlatform}, {api::kPlatformUserId, rows[0][2]}}}}};
+  });
+  return Wire::Json(answer);
+}
+
+Response BackendRoutes::RegisterPush(Request& request) {
+  const nlohmann::json body = Wire::Object(request);
+  const std::string token = Wire::Text(body, api::kDeviceToken, 64);
+  if (!Wire::IsHex(token, 32)) throw HttpError(400, "\"deviceToken\" must be 64 hex digits");
+  const bool confirm = body.value(std::string(api::kSendConfirmation), false);
+  const std::string message = confirm ? Wire::Text(body, api::kConfirmationMessage, 200) : "";
+  const std::string hash = Secrets::Sha256Hex(token);
+  context_.store.Transact([&](StoreSession& s) {
+    const Auth::Caller caller = Auth::Check(s, request, SecretKind::kSession);
+    if (s.Exec(Stmt::kBindPushDevice, {hash, caller.id}).empty())
+      throw HttpError(404, "unknown device token: ask the push service for one");
+    if (confirm) context_.push.QueueToDevice(s, hash, message, "", nlohmann::json::object());
+  });
+  if (confirm) context_.push.Wake({hash});
+  return Wire::Json(nlohmann::json::object());
+}
+
+}  // namespace ra::services

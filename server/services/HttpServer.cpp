@@ -1,0 +1,200 @@
+#include "HttpServer.h"
+
+#include <boost/asio/strand.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "EventStream.h"
+#include "platform/services/api/ServicesApi.h"
+
+namespace ra::services {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+
+namespace {
+
+constexpr auto kIdleTimeout = std::chrono::seconds(60);
+constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string PercentDecode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '+') {
+      out.push_back(' ');
+    } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+               HexValue(text[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+void ParseTarget(std::string_view target, Request& request) {
+  const auto question = target.find('?');
+  request.path = std::string(target.substr(0, question));
+  if (question == std::string_view::npos) return;
+  std::string_view rest = target.substr(question + 1);
+  while (!rest.empty()) {
+    const auto amp = rest.find('&');
+    const std::string_view pair = rest.substr(0, amp);
+    const auto eq = pair.find('=');
+    if (!pair.empty())
+      request.query[PercentDecode(pair.substr(0, eq))] =
+          eq == std::string_view::npos ? "" : PercentDecode(pair.substr(eq + 1));
+    if (amp == std::string_view::npos) break;
+    rest = rest.substr(amp + 1);
+  }
+}
+
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(tcp::socket socket, const HttpServer::Handler& handler)
+      : stream_(std::move(socket)), handler_(handler) {}
+
+  void Start() {
+    net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->Read(); });
+  }
+
+ private:
+  void Read() {
+    parser_.emplace();
+    parser_->body_limit(api::kMaxRequestBytes);
+    parser_->header_limit(kMaxHeaderBytes);
+    stream_.expires_after(kIdleTimeout);
+    http::async_read(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+  }
+
+  void OnRead(beast::error_code ec) {
+    if (ec == http::error::body_limit) return Refuse(413, "the request is over 64 KiB");
+    if (ec == http::error::header_limit) return Refuse(431, "the request's headers are too long");
+    if (ec) return Close();  // closed, timed out or not HTTP: nothing to answer
+
+    auto& message = parser_->get();
+    Request request;
+    request.method = std::string(message.method_string());
+    const auto target = message.target();
+    ParseTarget(std::string_view(target.data(), target.size()), request);
+    const auto field = message[http::field::authorization];
+    const std::string_view auth(field.data(), field.size());
+    if (auth.starts_with(api::kBearerPrefix))
+      request.authorization = std::string(auth.substr(api::kBearerPrefix.size()));
+    request.body = std::move(message.body());
+    beast::error_code ignored;
+    const auto peer = stream_.socket().remote_endpoint(ignored);
+    request.address = ignored ? "" : peer.address().to_string();
+    const bool keepAlive = message.keep_alive();
+
+    Response answer = handler_(request);
+    if (answer.stream) return OpenStream(std::move(answer));
+
+    response_.emplace(static_cast<http::status>(answer.status), message.version());
+    response_->set(http::field::server, "robot-arena-services");
+    response_->set(http::field::content_type, answer.contentType);
+    for (auto& [name, value] : answer.headers) response_->set(name, value);
+    response_->body() = std::move(answer.body);
+    response_->keep_alive(keepAlive);
+    response_->prepare_payload();
+    http::async_write(stream_, *response_,
+                      [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+                        if (ec || !keepAlive) return self->Close();
+                        self->response_.reset();
+                        self->Read();
+                      });
+  }
+
+  void Refuse(int status, std::string_view why) {
+    response_.emplace(static_cast<http::status>(status), 11);
+    response_->set(http::field::content_type, "application/json");
+    response_->body() = std::string(R"({"error":")") + std::string(why) + "\"}";
+    response_->keep_alive(false);
+    response_->prepare_payload();
+    http::async_write(
+        stream_, *response_,
+        [self = shared_from_this()](beast::error_code, std::size_t) { self->Close(); });
+  }
+
+  // A stream's answer has no length: the events run until either side closes.
+  void OpenStream(Response answer) {
+    header_ =
+        "HTTP/1.1 200 OK\r\nServer: robot-arena-services\r\nContent-Type: " + answer.contentType +
+        "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n";
+    stream_.expires_never();
+    net::async_write(stream_.socket(), net::buffer(header_),
+                     [self = shared_from_this(), open = std::move(answer.stream)](
+                         beast::error_code ec, std::size_t) {
+                       if (ec) return self->Close();
+                       open(std::make_shared<EventStream>(self->stream_.release_socket()));
+                     });
+  }
+
+  void Close() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.close();
+  }
+
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  const HttpServer::Handler& handler_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  std::optional<http::response<http::string_body>> response_;
+  std::string header_;
+};
+
+}  // namespace
+
+HttpServer::HttpServer(const std::string& address, unsigned short port, int threads,
+                       Handler handler)
+    : context_(threads), acceptor_(context_), handler_(std::move(handler)), threads_(threads) {
+  const tcp::endpoint endpoint(net::ip::make_address(address), port);
+  acceptor_.open(endpoint.protocol());
+  acceptor_.set_option(net::socket_base::reuse_address(true));
+  acceptor_.bind(endpoint);
+  acceptor_.listen(net::socket_base::max_listen_connections);
+  port_ = acceptor_.local_endpoint().port();
+  Accept();
+}
+
+HttpServer::~HttpServer() { Stop(); }
+
+void HttpServer::Accept() {
+  acceptor_.async_accept(net::make_strand(context_),
+                         [this](beast::error_code ec, tcp::socket socket) {
+                           if (!ec) {
+                             socket.set_option(tcp::no_delay(true));
+                             std::make_shared<Session>(std::move(socket), handler_)->Start();
+                           }
+                           if (acceptor_.is_open()) Accept();
+                         });
+}
+
+void HttpServer::Run() {
+  std::vector<std::thread> pool;
+  for (int i = 1; i < threads_; ++i) pool.emplace_back([this] { context_.run(); });
+  context_.run();
+  for (auto& t : pool) t.join();
+}
+
+void HttpServer::Stop() { context_.stop(); }
+
+}  // namespace ra::services

@@ -1,0 +1,41 @@
+#pragma once
+// The HTTP/1.1 server: Boost.Beast over Asio, a fixed pool of threads running one io_context.
+// Connections are asynchronous, so an open push stream costs a socket and a few hundred bytes,
+// not a thread. Keep-alive; a connection idle for 60 s is closed; request bodies over
+// api::kMaxRequestBytes are refused with 413 and headers over 16 KiB with 431.
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Http.h"
+
+namespace ra::services {
+
+class HttpServer {
+ public:
+  using Handler = std::function<Response(Request&)>;
+
+  // Binds at once (throws std::system_error when the address is taken); port 0 picks a free one.
+  HttpServer(const std::string& address, unsigned short port, int threads, Handler handler);
+  ~HttpServer();
+  unsigned short port() const { return port_; }
+  boost::asio::io_context& context() { return context_; }
+  // Serves on the pool until Stop(); blocks.
+  void Run();
+  void Stop();
+
+ private:
+  void Accept();
+
+  boost::asio::io_context context_;
+  boost::asio::ip::tcp::acceptor acceptor_;
+  Handler handler_;
+  int threads_;
+  unsigned short port_ = 0;
+};
+
+}  // namespace ra::services

@@ -1,0 +1,30 @@
+#pragma once
+// The routes that need no account: the time service, interstitial ads, analytics ingest and
+// the metrics page.
+
+#include "Context.h"
+#include "Http.h"
+#include "Metrics.h"
+
+namespace ra::services {
+
+class Router;
+
+class PublicRoutes {
+ public:
+  PublicRoutes(Context& context, Metrics& metrics) : context_(context), metrics_(metrics) {}
+  void Register(Router& router);
+
+  // "yyyy-MM-dd/HH:mm:ss" of a Unix time, UTC.
+  static std::string TimeText(long long unixSeconds);
+
+ private:
+  Response Interstitial(Request& request);
+  Response Creative(Request& request);
+  Response Analytics(Request& request);
+
+  Context& context_;
+  Metrics& metrics_;
+};
+
+}  // namespace ra::services

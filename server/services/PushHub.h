@@ -1,0 +1,55 @@
+#pragma once
+// Push delivery: device tokens, one server-sent-event stream per token, store and forward.
+//
+// A push is a row per device of the receiving player; after the raising transaction commits,
+// Wake() notifies every services process on the store (LISTEN/NOTIFY carries only the device's
+// token hash). A process holding that device's stream claims the device's waiting rows, oldest
+// first, and writes them; a write that fails gives its row back. A device that connects gets
+// what waited for it, up to api::kPushKeepDays old.
+
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Http.h"
+#include "Metrics.h"
+#include "Store.h"
+
+namespace ra::services {
+
+class EventStream;
+class RateLimiter;
+class Router;
+
+class PushHub {
+ public:
+  PushHub(Store& store, Metrics& metrics, RateLimiter& limits);
+  void Register(Router& router);
+
+  // Stores the push for every device registered to `playerId`; returns the devices to Wake.
+  std::vector<std::string> Queue(StoreSession& session, const std::string& playerId,
+                                 std::string_view title, std::string_view body,
+                                 const nlohmann::json& data);
+  // The same for one device, by its token hash.
+  void QueueToDevice(StoreSession& session, const std::string& tokenHash, std::string_view title,
+                     std::string_view body, const nlohmann::json& data);
+  // After the transaction that queued has committed.
+  void Wake(const std::vector<std::string>& tokenHashes);
+
+ private:
+  Response IssueToken(Request& request);
+  Response OpenStream(Request& request);
+  void Flush(const std::string& tokenHash);
+  void Drop(const std::string& tokenHash, const std::shared_ptr<EventStream>& stream);
+
+  Store& store_;
+  Metrics& metrics_;
+  RateLimiter& limits_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, std::shared_ptr<EventStream>> streams_;  // by token hash
+};
+
+}  // namespace ra::services

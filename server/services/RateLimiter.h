@@ -1,0 +1,29 @@
+#pragma once
+// Sliding-window limits by key ("signin-address:10.0.0.7", "friend:ABCD..."), in this
+// process's memory: several processes each count on their own, so a cluster of N allows up to
+// N times a limit. Thread-safe.
+
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace ra::services {
+
+class RateLimiter {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // True when `key` has had fewer than `limit` events in the last `window`; then counts this
+  // one. False (and not counted) otherwise, with the seconds until a slot frees in
+  // `retryAfterSeconds`.
+  bool Allow(const std::string& key, int limit, std::chrono::seconds window,
+             int& retryAfterSeconds);
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<std::string, std::deque<Clock::time_point>> events_;
+  std::size_t sweepAt_ = 4096;
+};
+
+}  // namespace ra::services

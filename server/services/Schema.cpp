@@ -1,0 +1,158 @@
+#include "Schema.h"
+
+#include <array>
+#include <cassert>
+
+namespace ra::services {
+
+namespace {
+
+struct Entry {
+  Stmt id;
+  std::string_view name;
+  std::string_view sql;
+};
+
+// In enum order, which the static_assert below checks.
+constexpr std::array<Entry, static_cast<std::size_t>(Stmt::kCount)> kStatements{{
+    {Stmt::kInsertSecret, "insert_secret",
+     "INSERT INTO secrets (hash, kind, owner, app_id, expires_at, revoked) "
+     "VALUES ($1, $2, $3, $4, $5, 0)"},
+    {Stmt::kFindSecret, "find_secret",
+     "SELECT owner, app_id FROM secrets "
+     "WHERE hash = $1 AND kind = $2 AND revoked = 0 AND expires_at > $3"},
+    {Stmt::kRevokeSecret, "revoke_secret",
+     "UPDATE secrets SET revoked = 1 WHERE hash = $1 AND kind = $2"},
+    {Stmt::kFindSocialUserBySecret, "find_social_user_by_secret",
+     "SELECT user_id FROM social_users WHERE secret_hash = $1"},
+    {Stmt::kInsertSocialUser, "insert_social_user",
+     "INSERT INTO social_users (user_id, secret_hash, name, created_at) "
+     "VALUES ($1, $2, $3, $4)"},
+    {Stmt::kFindSocialUser, "find_social_user",
+     "SELECT user_id, name FROM social_users WHERE user_id = $1"},
+    {Stmt::kSetSocialName, "set_social_name",
+     "UPDATE social_users SET name = $2 WHERE user_id = $1"},
+    {Stmt::kFindPlayerBySocial, "find_player_by_social",
+     "SELECT player_id FROM players WHERE social_user_id = $1"},
+    {Stmt::kInsertPlayer, "insert_player",
+     "INSERT INTO players (player_id, social_user_id, display_name, created_at) "
+     "VALUES ($1, $2, '', $3)"},
+    {Stmt::kFindPlayer, "find_player",
+     "SELECT player_id, display_name, social_user_id FROM players WHERE player_id = $1"},
+    {Stmt::kSetDisplayName, "set_display_name",
+     "UPDATE players SET display_name = $2 WHERE player_id = $1"},
+    {Stmt::kReadStatistics, "read_statistics",
+     "SELECT name, value FROM statistics WHERE player_id = $1 ORDER BY name"},
+    {Stmt::kReadStatistic, "read_statistic",
+     "SELECT value FROM statistics WHERE player_id = $1 AND name = $2"},
+    {Stmt::kWriteStatistic, "write_statistic",
+     "INSERT INTO statistics (player_id, name, value) VALUES ($1, $2, $3) "
+     "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value"},
+    {Stmt::kListFriends, "list_friends",
+     "SELECT f.friend_id, u.name, u.user_id FROM friends f "
+     "JOIN players p ON p.player_id = f.friend_id "
+     "JOIN social_users u ON u.user_id = p.social_user_id "
+     "WHERE f.player_id = $1 ORDER BY f.added_us, f.friend_id"},
+    {Stmt::kIsFriend, "is_friend", "SELECT 1 FROM friends WHERE player_id = $1 AND friend_id = $2"},
+    {Stmt::kAddFriend, "add_friend",
+     "INSERT INTO friends (player_id, friend_id, added_us) VALUES ($1, $2, $3) "
+     "ON CONFLICT DO NOTHING RETURNING friend_id"},
+    {Stmt::kRemoveFriend, "remove_friend",
+     "DELETE FROM friends WHERE (player_id = $1 AND friend_id = $2) "
+     "OR (player_id = $2 AND friend_id = $1) RETURNING player_id"},
+    {Stmt::kInsertPushDevice, "insert_push_device",
+     "INSERT INTO push_devices (token_hash, player_id, created_at) VALUES ($1, '', $2)"},
+    {Stmt::kBindPushDevice, "bind_push_device",
+     "UPDATE push_devices SET player_id = $2 WHERE token_hash = $1 RETURNING token_hash"},
+    {Stmt::kFindPushDevice, "find_push_device",
+     "SELECT player_id FROM push_devices WHERE token_hash = $1"},
+    {Stmt::kDevicesOfPlayer, "devices_of_player",
+     "SELECT token_hash FROM push_devices WHERE player_id = $1"},
+    {Stmt::kInsertPush, "insert_push",
+     "INSERT INTO pushes (token_hash, payload, created_at, delivered) VALUES ($1, $2, $3, 0)"},
+    {Stmt::kPendingPushes, "pending_pushes",
+     "SELECT push_id, payload FROM pushes "
+     "WHERE token_hash = $1 AND delivered = 0 AND created_at > $2 ORDER BY push_id"},
+    {Stmt::kClaimPush, "claim_push",
+     "UPDATE pushes SET delivered = 1 WHERE push_id = $1 AND delivered = 0 RETURNING push_id"},
+    {Stmt::kUnclaimPush, "unclaim_push", "UPDATE pushes SET delivered = 0 WHERE push_id = $1"},
+    {Stmt::kPurgePushes, "purge_pushes",
+     "DELETE FROM pushes WHERE created_at <= $1 OR delivered = 1"},
+    {Stmt::kFindGamesPlayer, "find_games_player",
+     "SELECT games_id FROM games_players WHERE device_hash = $1"},
+    {Stmt::kInsertGamesPlayer, "insert_games_player",
+     "INSERT INTO games_players (games_id, device_hash, created_at) VALUES ($1, $2, $3)"},
+    {Stmt::kReportScore, "report_score",
+     "INSERT INTO scores (leaderboard_id, games_id, score, reported_us) VALUES ($1, $2, $3, $4) "
+     "ON CONFLICT (leaderboard_id, games_id) DO UPDATE "
+     "SET score = excluded.score, reported_us = excluded.reported_us "
+     "WHERE excluded.score > scores.score"},
+    {Stmt::kReadScore, "read_score",
+     "SELECT score, reported_us FROM scores WHERE leaderboard_id = $1 AND games_id = $2"},
+    // Rank order: higher score first, then the earlier report, then the player id.
+    {Stmt::kCountBetter, "count_better",
+     "SELECT COUNT(*) FROM scores WHERE leaderboard_id = $1 AND (score > $2 OR (score = $2 "
+     "AND (reported_us < $3 OR (reported_us = $3 AND games_id < $4))))"},
+    {Stmt::kScoresPage, "scores_page",
+     "SELECT s.games_id, COALESCE(u.name, ''), s.score FROM scores s "
+     "LEFT JOIN games_players g ON g.games_id = s.games_id "
+     "LEFT JOIN social_users u ON u.secret_hash = g.device_hash "
+     "WHERE s.leaderboard_id = $1 ORDER BY s.score DESC, s.reported_us, s.games_id "
+     "LIMIT $2 OFFSET $3"},
+    {Stmt::kInsertAnalytics, "insert_analytics",
+     "INSERT INTO analytics_events (received_at, address, event) VALUES ($1, $2, $3)"},
+}};
+
+constexpr bool InEnumOrder() {
+  for (std::size_t i = 0; i < kStatements.size(); ++i)
+    if (static_cast<std::size_t>(kStatements[i].id) != i) return false;
+  return true;
+}
+static_assert(InEnumOrder(), "list the statements in the order of the Stmt enum");
+
+}  // namespace
+
+const std::vector<Migration>& Schema::Migrations() {
+  // Never edit a migration that has shipped: stores out there already ran it. Add the next.
+  static const std::vector<Migration> migrations{
+      {1,
+       "CREATE TABLE secrets (hash TEXT PRIMARY KEY, kind TEXT NOT NULL, owner TEXT NOT NULL, "
+       "app_id TEXT NOT NULL, expires_at BIGINT NOT NULL, revoked INTEGER NOT NULL);"
+       "CREATE INDEX secrets_expiry ON secrets (expires_at);"
+       "CREATE TABLE social_users (user_id TEXT PRIMARY KEY, secret_hash TEXT NOT NULL UNIQUE, "
+       "name TEXT NOT NULL, created_at BIGINT NOT NULL);"
+       "CREATE TABLE players (player_id TEXT PRIMARY KEY, social_user_id TEXT NOT NULL UNIQUE, "
+       "display_name TEXT NOT NULL, created_at BIGINT NOT NULL);"
+       "CREATE TABLE statistics (player_id TEXT NOT NULL, name TEXT NOT NULL, "
+       "value BIGINT NOT NULL, PRIMARY KEY (player_id, name));"
+       "CREATE TABLE friends (player_id TEXT NOT NULL, friend_id TEXT NOT NULL, "
+       "added_us BIGINT NOT NULL, PRIMARY KEY (player_id, friend_id));"
+       "CREATE TABLE push_devices (token_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL, "
+       "created_at BIGINT NOT NULL);"
+       "CREATE INDEX push_devices_player ON push_devices (player_id);"
+       "CREATE TABLE pushes (push_id {serial}, token_hash TEXT NOT NULL, payload TEXT NOT NULL, "
+       "created_at BIGINT NOT NULL, delivered INTEGER NOT NULL);"
+       "CREATE INDEX pushes_pending ON pushes (token_hash, delivered, push_id);"
+       "CREATE TABLE games_players (games_id TEXT PRIMARY KEY, device_hash TEXT NOT NULL UNIQUE, "
+       "created_at BIGINT NOT NULL);"
+       "CREATE TABLE scores (leaderboard_id TEXT NOT NULL, games_id TEXT NOT NULL, "
+       "score BIGINT NOT NULL, reported_us BIGINT NOT NULL, "
+       "PRIMARY KEY (leaderboard_id, games_id));"
+       "CREATE INDEX scores_rank ON scores (leaderboard_id, score DESC, reported_us, games_id);"
+       "CREATE TABLE analytics_events (event_id {serial}, received_at BIGINT NOT NULL, "
+       "address TEXT NOT NULL, event TEXT NOT NULL)"},
+  };
+  return migrations;
+}
+
+std::string_view Schema::Sql(Stmt statement) {
+  assert(statement != Stmt::kCount && "Stmt::kCount counts the statements; it is not one");
+  return kStatements[static_cast<std::size_t>(statement)].sql;
+}
+
+std::string_view Schema::Name(Stmt statement) {
+  assert(statement != Stmt::kCount && "Stmt::kCount counts the statements; it is not one");
+  return kStatements[static_cast<std::size_t>(statement)].name;
+}
+
+}  // namespace ra::services

@@ -1,0 +1,26 @@
+#pragma once
+// robot-arena-services' settings, from its command line (main.cpp lists the flags).
+
+#include <string>
+#include <thread>
+
+namespace ra::services {
+
+struct ServerOptions {
+  std::string address = "0.0.0.0";
+  unsigned short port = 8080;
+  std::string db = "sqlite:robot-arena-services.sqlite";
+  int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  std::string ticketKeyFile;          // the room servers' key; without it no connect tickets
+  std::string appId = "robot-arena";  // the one application social tokens are issued for
+  // Sign-ins per social account and per address in 10 minutes; friend requests per day.
+  int signInsPerAccount = 5;
+  int signInsPerAddress = 10;
+  int friendRequestsPerDay = 100;
+  // Lifetimes in seconds.
+  long long socialTokenSeconds = 24 * 3600;
+  long long sessionSeconds = 24 * 3600;
+  long long roomTicketSeconds = 10 * 60;
+};
+
+}  // namespace ra::services

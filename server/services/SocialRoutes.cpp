@@ -1,0 +1,116 @@
+#include "SocialRoutes.h"
+
+#include "Auth.h"
+#include "Avatar.h"
+#include "Router.h"
+#include "Secrets.h"
+#include "Wire.h"
+#include "platform/services/api/ServicesApi.h"
+
+namespace ra::services {
+
+namespace {
+
+constexpr std::size_t kMaxNameBytes = 25;
+
+nlohmann::json Me(const std::string& id, const std::string& name) {
+  return {{api::kId, id}, {api::kName, name}, {api::kFirstName, name.substr(0, name.find(' '))}};
+}
+
+}  // namespace
+
+void SocialRoutes::Register(Router& router) {
+  router.Add("POST", std::string(api::kSocialSignInPath), [this](Request& r) { return SignIn(r); });
+  router.Add("POST", std::string(api::kSocialSignOutPath),
+             [this](Request& r) { return SignOut(r); });
+  router.Add("POST", std::string(api::kSocialNamePath), [this](Request& r) { return SetName(r); });
+  router.AddPrefix("GET", std::string(api::kSocialGraphPrefix),
+                   [this](Request& r) { return Graph(r); });
+}
+
+Response SocialRoutes::SignIn(Request& request) {
+  const nlohmann::json body = Wire::Object(request);
+  const std::string secret = Wire::Text(body, api::kDeviceSecret, 64);
+  if (!Wire::IsHex(secret, 32))
+    throw HttpError(400, "\"deviceSecret\" must be 64 lower-case hex digits");
+  const std::string appId = Wire::Text(body, api::kAppId, 64);
+  const std::string secretHash = Secrets::Sha256Hex(secret);
+  const auto window = std::chrono::minutes(10);
+  context_.Limit("signin-address:" + request.address, context_.options.signInsPerAddress, window,
+                 "sign-ins from this address");
+  context_.Limit("signin-account:" + secretHash, context_.options.signInsPerAccount, window,
+                 "sign-ins of this account");
+  nlohmann::json answer;
+  context_.store.Transact([&](StoreSession& s) {
+    std::string userId;
+    if (Rows rows = s.Exec(Stmt::kFindSocialUserBySecret, {secretHash}); !rows.empty()) {
+      userId = rows[0][0];
+    } else {
+      userId = Secrets::NewId();
+      s.Exec(Stmt::kInsertSocialUser,
+             {userId, secretHash, "Player " + userId.substr(0, 4), std::to_string(Auth::Now())});
+    }
+    const Auth::Issued token =
+        Auth::Issue(s, SecretKind::kSocial, userId, appId, context_.options.socialTokenSeconds);
+    answer = {{api::kAccessToken, token.secret},
+              {api::kUserId, userId},
+              {api::kExpiresAt, token.expiresAt}};
+  });
+  return Wire::Json(answer);
+}
+
+Response SocialRoutes::SignOut(Request& request) {
+  context_.store.Transact([&](StoreSession& s) {
+    Auth::Check(s, request, SecretKind::kSocial);
+    Auth::Revoke(s, request.authorization, SecretKind::kSocial);
+  });
+  return Wire::Json(nlohmann::json::object());
+}
+
+Response SocialRoutes::SetName(Request& request) {
+  const nlohmann::json body = Wire::Object(request);
+  const std::string name = Wire::Text(body, api::kName, kMaxNameBytes);
+  nlohmann::json answer;
+  context_.store.Transact([&](StoreSession& s) {
+    const Auth::Caller caller = Auth::Check(s, request, SecretKind::kSocial);
+    s.Exec(Stmt::kSetSocialName, {caller.id, name});
+    answer = Me(caller.id, name);
+  });
+  return Wire::Json(answer);
+}
+
+Response SocialRoutes::Graph(Request& request) {
+  std::string query = request.path.substr(api::kSocialGraphPrefix.size());
+  while (query.starts_with('/')) query.erase(0, 1);
+  const bool picture = query.ends_with("/picture");
+  const std::string subject = picture ? query.substr(0, query.size() - 8) : query;
+  if (subject.empty() || subject.find('/') != std::string::npos)
+    throw HttpError(404, "graph queries are \"me\", \"me/picture\" and \"<user id>/picture\"");
+  if (!picture && subject != "me")
+    throw HttpError(404, "only \"me\" has a profile to read; other users show their picture");
+
+  int size = 100;
+  if (auto it = request.query.find(std::string(api::kPictureType)); it != request.query.end()) {
+    if (it->second == "small")
+      size = 50;
+    else if (it->second == "large")
+      size = 200;
+    else if (it->second != "med" && it->second != "normal")
+      throw HttpError(400, "picture type must be small, med, normal or large");
+  }
+  std::string userId, name;
+  context_.store.Transact([&](StoreSession& s) {
+    const Auth::Caller caller = Auth::Check(s, request, SecretKind::kSocial);
+    const Rows rows = s.Exec(Stmt::kFindSocialUser, {subject == "me" ? caller.id : subject});
+    if (rows.empty()) throw HttpError(404, "no such user: " + subject);
+    userId = rows[0][0];
+    name = rows[0][1];
+  });
+  if (!picture) return Wire::Json(Me(userId, name));
+  Response response;
+  response.contentType = "image/png";
+  response.body = Avatar::Png(userId, size);
+  return response;
+}
+
+}  // namespace ra::services

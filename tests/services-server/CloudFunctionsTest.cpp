@@ -1,0 +1,176 @@
+// The cloud functions as the game calls them: every row of what callers rely on, with the
+// pushes they raise and the refusals that keep one player from acting as another.
+
+#include "ServicesFixture.h"
+#include "platform/services/api/ServicesApi.h"
+
+namespace ra::test {
+namespace {
+
+using nlohmann::json;
+
+class CloudFunctionsTest : public ServicesTest {};
+
+TEST_P(CloudFunctionsTest, FriendRequestPushesTheRequesterIdAndAcceptanceAnswers) {
+  Player anna = api().SignUp("Anna Bolt"), ben = api().SignUp("Ben Gear");
+  const std::string annaDevice = api().NewPushToken(), benDevice = api().NewPushToken();
+  for (auto [p, token] : {std::pair{&anna, annaDevice}, std::pair{&ben, benDevice}})
+    ASSERT_EQ(
+        api()
+            .Post(std::string(api::kPushRegisterPath), {{api::kDeviceToken, token}}, p->ticket)
+            .status,
+        200);
+  EventReader annaPushes(port(), annaDevice), benPushes(port(), benDevice);
+
+  // The sender calls the function and adds the friend on its own list without waiting.
+  Reply sent =
+      api().Call(anna, "SendFriendRequest", {{"OPID", ben.playerId}, {"MPID", anna.playerId}});
+  ASSERT_EQ(sent.status, 200) << sent.body;
+  EXPECT_EQ(sent.json[api::kResult], "");
+  ASSERT_EQ(api()
+                .Post(std::string(api::kAddFriendPath), {{api::kFriendPlayerId, ben.playerId}},
+                      anna.ticket)
+                .status,
+            200);
+  auto got = benPushes.Next(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0]["notification"]["title"], "New Friend Request");
+  EXPECT_EQ(got[0]["data"]["OPID"], anna.playerId);
+  EXPECT_EQ(got[0]["data"]["body"], "Anna Bolt sent you a friend request");
+
+  // The receiver passes that id back as OPID of the acceptance and adds the sender.
+  Reply accepted = api().Call(ben, "AcceptFriendRequest",
+                              {{"OPID", got[0]["data"]["OPID"]}, {"MPID", ben.playerId}});
+  ASSERT_EQ(accepted.status, 200) << accepted.body;
+  ASSERT_EQ(api()
+                .Post(std::string(api::kAddFriendPath), {{api::kFriendPlayerId, anna.playerId}},
+                      ben.ticket)
+                .status,
+            200);
+  got = annaPushes.Next(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0]["notification"]["title"], "Friend Request Accepted");
+
+  Reply invited = api().Call(anna, "InviteToParty",
+                             {{"OPID", ben.playerId}, {"MPID", anna.playerId}, {"ROOMID", "4711"}});
+  ASSERT_EQ(invited.status, 200) << invited.body;
+  got = benPushes.Next(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0]["notification"]["title"], "New Challenge");
+  EXPECT_EQ(got[0]["data"]["roomID"], "4711");
+  EXPECT_EQ(got[0]["data"]["body"], "Anna Bolt challenges you to a fight");
+}
+
+TEST_P(CloudFunctionsTest, PresenceReadsStatusSlashTimeAndSetOfflineHoldsUntilTheNextWrite) {
+  Player anna = api().SignUp(), ben = api().SignUp();
+  ASSERT_EQ(api()
+                .Post(std::string(api::kAddFriendPath), {{api::kFriendPlayerId, ben.playerId}},
+                      anna.ticket)
+                .status,
+            200);
+  auto status = [&] {
+    Reply r = api().Call(anna, "CheckOnlineStatus", {{"OPID", ben.playerId}, {"MPID", ""}});
+    EXPECT_EQ(r.status, 200) << r.body;
+    return r.json.is_object() ? r.json[api::kResult].get<std::string>() : "";
+  };
+  auto write = [&](int online, int time) {
+    ASSERT_EQ(
+        api()
+            .Post(std::string(api::kStatisticsPath),
+                  {{api::kStatistics, json::array({{{"name", "OnlineStatus"}, {"value", online}},
+                                                   {{"name", "UpdateTime"}, {"value", time}}})}},
+                  ben.ticket)
+            .status,
+        200);
+  };
+  EXPECT_EQ(status(), "0/0");  // never written
+  write(1, 23848710);
+  EXPECT_EQ(status(), "1/23848710");
+  ASSERT_EQ(api().Call(anna, "SetPlayerOffline", {{"OPID", ben.playerId}, {"MPID", ""}}).status,
+            200);
+  EXPECT_EQ(status(), "0/23848710");
+  write(1, 23848740);
+  EXPECT_EQ(status(), "1/23848740");
+}
+
+TEST_P(CloudFunctionsTest, RemoveFriendTakesBothDirectionsAndASecondRemoveFails) {
+  Player anna = api().SignUp(), ben = api().SignUp();
+  for (auto [from, to] : {std::pair{&anna, &ben}, std::pair{&ben, &anna}})
+    ASSERT_EQ(api()
+                  .Post(std::string(api::kAddFriendPath), {{api::kFriendPlayerId, to->playerId}},
+                        from->ticket)
+                  .status,
+              200);
+  ASSERT_EQ(
+      api().Call(anna, "RemoveFriend", {{"OPID", ben.playerId}, {"MPID", anna.playerId}}).status,
+      200);
+  for (Player* p : {&anna, &ben})
+    EXPECT_EQ(api().Get(std::string(api::kFriendsPath), p->ticket).json[api::kFriends],
+              json::array());
+  EXPECT_EQ(
+      api().Call(anna, "RemoveFriend", {{"OPID", ben.playerId}, {"MPID", anna.playerId}}).status,
+      404);
+}
+
+// Refusals: each row is one call the server must turn down, and how.
+TEST_P(CloudFunctionsTest, RefusesForgedCallersStrangersAndNonsense) {
+  Player anna = api().SignUp(), ben = api().SignUp(), cleo = api().SignUp();
+  ASSERT_EQ(api()
+                .Post(std::string(api::kAddFriendPath), {{api::kFriendPlayerId, ben.playerId}},
+                      anna.ticket)
+                .status,
+            200);
+  ASSERT_EQ(api()
+                .Post(std::string(api::kAddFriendPath), {{api::kFriendPlayerId, anna.playerId}},
+                      ben.ticket)
+                .status,
+            200);
+  struct Case {
+    const char* what;
+    const char* function;
+    json parameters;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"MPID of another player",
+       "SendFriendRequest",
+       {{"OPID", cleo.playerId}, {"MPID", ben.playerId}},
+       403},
+      {"request to oneself",
+       "SendFriendRequest",
+       {{"OPID", anna.playerId}, {"MPID", anna.playerId}},
+       409},
+      {"request to an unknown id",
+       "SendFriendRequest",
+       {{"OPID", "0000000000000000"}, {"MPID", ""}},
+       404},
+      {"request to a friend",
+       "SendFriendRequest",
+       {{"OPID", ben.playerId}, {"MPID", anna.playerId}},
+       409},
+      {"accept without a request",
+       "AcceptFriendRequest",
+       {{"OPID", cleo.playerId}, {"MPID", ""}},
+       409},
+      {"invite a stranger",
+       "InviteToParty",
+       {{"OPID", cleo.playerId}, {"MPID", ""}, {"ROOMID", "1"}},
+       403},
+      {"invite without a room", "InviteToParty", {{"OPID", ben.playerId}, {"MPID", ""}}, 400},
+      {"status of a stranger", "CheckOnlineStatus", {{"OPID", cleo.playerId}, {"MPID", ""}}, 403},
+      {"set a stranger offline", "SetPlayerOffline", {{"OPID", cleo.playerId}, {"MPID", ""}}, 403},
+      {"no OPID", "CheckOnlineStatus", {{"MPID", ""}}, 400},
+      {"a parameter that is no text", "CheckOnlineStatus", {{"OPID", 5}}, 400},
+      {"an unknown function", "GiveDiamonds", {{"OPID", ben.playerId}}, 404},
+  };
+  for (const Case& c : cases) {
+    Reply r = api().Call(anna, c.function, c.parameters);
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.body;
+    EXPECT_TRUE(r.json.contains("error")) << c.what;
+  }
+}
+
+RA_SERVICES_STORES(CloudFunctionsTest);
+
+}  // namespace
+}  // namespace ra::test
