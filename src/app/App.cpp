@@ -13,6 +13,7 @@
 #include "app/WindowedLoop.h"
 #include "game/boot/Boot.h"
 #include "game/levels/PrintLevelTable.h"
+#include "game/state/SavedProgress.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -139,6 +140,23 @@ int RunGame(const Options& o) {
 }
 
 int RunPrefs(const Options& o, std::ostream& out, std::ostream& err) {
+  // A value the game could not read back would only be logged and ignored by it: refuse it here,
+  // before anything is written.
+  bool refused = false;
+  for (const auto& [key, value] : o.sets) {
+    const auto rule = game::SavedProgress::RuleFor(key);
+    long long n = 0;
+    if (!rule || rule->type == PrefType::String ||
+        (ParseInt(value, n) && n >= rule->min && n <= rule->max))
+      continue;
+    err << "robot-arena prefs: " << key << " takes a whole number from " << rule->min << " to "
+        << rule->max << ", not '" << value << "'\n";
+    refused = true;
+  }
+  if (refused) {
+    err << "robot-arena prefs: nothing was written\n";
+    return 1;
+  }
   const auto dataDir = o.ResolvedDataDir();
   if (!PrepareDataDir(dataDir, err)) return 1;
   // A running game would overwrite what --set writes with its own copy of the values.
@@ -161,9 +179,13 @@ int RunPrefs(const Options& o, std::ostream& out, std::ostream& err) {
     for (const auto& [key, value] : PlayerPrefs::All()) out << key << " = " << value << '\n';
   } else {
     for (const auto& [key, value] : o.sets) {
+      // The game's keys are written as the game reads them; any other key keeps the type it
+      // holds, or is a number when it looks like one.
+      const auto rule = game::SavedProgress::RuleFor(key);
       long long n = 0;
-      bool holdsText = PlayerPrefs::TypeOf(key) == PrefType::String;
-      if (!holdsText && ParseInt(value, n) && n >= INT32_MIN && n <= INT32_MAX)
+      const bool asText =
+          rule ? rule->type == PrefType::String : PlayerPrefs::TypeOf(key) == PrefType::String;
+      if (!asText && ParseInt(value, n) && n >= INT32_MIN && n <= INT32_MAX)
         PlayerPrefs::SetInt(key, static_cast<int>(n));
       else
         PlayerPrefs::SetString(key, value);

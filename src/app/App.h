@@ -11,8 +11,9 @@ namespace ra::app {
 // Plays the game (windowed, or headless with --headless). Returns the process exit code.
 int RunGame(const Options& options);
 // `robot-arena prefs`: prints the saved progress as sorted "key = value" lines, or writes
-// the --set values. Integer-looking values are stored as integers unless the key already
-// holds text.
+// the --set values. A key the game reads takes only what the game can read back (its type and
+// range); one bad value refuses the whole command. Other keys store integer-looking values as
+// integers unless the key already holds text.
 int RunPrefs(const Options& options, std::ostream& out, std::ostream& err);
 // `robot-arena levels`: the level table, one row a level.
 int RunLevels(std::ostream& out);

@@ -112,27 +112,92 @@ TEST_F(PlayerPrefsTest, CompletedWritesSurviveAKilledProcess) {
   EXPECT_FALSE(log_.HasErrors());
 }
 
-TEST_F(PlayerPrefsTest, AKeyHoldsOneTypeAndTheOtherGetterReturnsItsDefault) {
+TEST_F(PlayerPrefsTest, AKeyHoldsOneTypeAndSettingTheOtherReplacesIt) {
   ASSERT_TRUE(PlayerPrefs::Open(file_));
   PlayerPrefs::SetString("CurrentLevel", "7");
-  EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel", -1), -1) << "a string is not parsed as an int";
   EXPECT_EQ(PlayerPrefs::GetString("CurrentLevel"), "7");
   EXPECT_EQ(PlayerPrefs::TypeOf("CurrentLevel"), PrefType::String);
-
   PlayerPrefs::SetInt("CurrentLevel", 3);  // replaces the string
-  EXPECT_EQ(PlayerPrefs::GetString("CurrentLevel", "none"), "none");
   PlayerPrefs::SetString("PlayerName", "");
   PlayerPrefs::Close();
 
   ASSERT_TRUE(PlayerPrefs::Open(file_));
   EXPECT_EQ(PlayerPrefs::TypeOf("CurrentLevel"), PrefType::Int);
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 3);
-  EXPECT_EQ(PlayerPrefs::GetString("CurrentLevel", "none"), "none");
   // An empty string is a value, not an absent key.
   EXPECT_TRUE(PlayerPrefs::HasKey("PlayerName"));
   EXPECT_EQ(PlayerPrefs::TypeOf("PlayerName"), PrefType::String);
-  EXPECT_EQ(PlayerPrefs::GetInt("PlayerName", 9), 9);
   EXPECT_EQ(PlayerPrefs::TypeOf("Diamonds"), std::nullopt);
+  EXPECT_FALSE(log_.HasErrors());
+}
+
+// A value the reader cannot use (another program wrote it, or an older game): the reader gets
+// its fallback and a message naming key and file, and the file keeps the value whatever the
+// game writes to that key during the run, so nothing the player might want back is lost.
+TEST_F(PlayerPrefsTest, AnUnusableSavedValueIsLoggedReadAsTheFallbackAndKeptInTheFile) {
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  PlayerPrefs::Close();
+  Exec(file_,
+       "INSERT INTO prefs VALUES ('Diamonds', 'string', 'lots'), ('Big', 'int', 3000000000), "
+       "('Low', 'int', -5), ('Name', 'int', 42), ('Good', 'int', 12)");
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  struct Case {
+    const char* key;
+    std::function<std::string()> read;
+    const char* answer;
+    const char* says;  // empty: no message
+  };
+  const std::vector<Case> cases = {
+      {"Diamonds", [] { return std::to_string(PlayerPrefs::GetInt("Diamonds")); }, "0",
+       "holds the text \"lots\", but the game reads it as a whole number from -2147483648 to "
+       "2147483647; playing with 0"},
+      {"Big", [] { return std::to_string(PlayerPrefs::GetInt("Big", 7)); }, "7",
+       "holds 3000000000, but"},
+      {"Low", [] { return std::to_string(PlayerPrefs::GetInt("Low", 1, 0, 99)); }, "1",
+       "holds -5, but the game reads it as a whole number from 0 to 99; playing with 1"},
+      {"Name", [] { return PlayerPrefs::GetString("Name", "anon"); }, "anon",
+       "holds 42, but the game reads it as text; playing with \"anon\""},
+      {"Good", [] { return std::to_string(PlayerPrefs::GetInt("Good", 0, 0, 99)); }, "12", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    log_.Clear();
+    EXPECT_EQ(c.read(), c.answer);
+    EXPECT_EQ(c.read(), c.answer);
+    if (!*c.says) {
+      EXPECT_FALSE(log_.HasErrors());
+      continue;
+    }
+    ASSERT_EQ(log_.lines().size(), 1u) << "said once however often it is read";
+    EXPECT_NE(log_.lines()[0].text.find(std::string("PlayerPrefs: saved \"") + c.key + "\" in " +
+                                        file_.string() + " " + c.says),
+              std::string::npos)
+        << log_.lines()[0].text;
+    // The game plays on with what it writes, in memory; the file keeps the value.
+    log_.Clear();
+    PlayerPrefs::SetInt(c.key, 4);
+    PlayerPrefs::SetInt(c.key, 8);
+    EXPECT_EQ(PlayerPrefs::GetInt(c.key), 8);
+    EXPECT_EQ(log_.texts(),
+              std::vector<std::string>{std::string("PlayerPrefs: \"") + c.key +
+                                       "\" is not saved this run, so that " + file_.string() +
+                                       " keeps the value it holds for mending"});
+    PlayerPrefs::DeleteKey(c.key);
+  }
+  PlayerPrefs::Close();
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  EXPECT_EQ(PlayerPrefs::All(), (Pairs{{"Big", "3000000000"},
+                                       {"Diamonds", "lots"},
+                                       {"Good", "12"},
+                                       {"Low", "-5"},
+                                       {"Name", "42"}}));
+  // The developer reset clears everything, held keys included.
+  PlayerPrefs::GetInt("Diamonds");
+  PlayerPrefs::DeleteAll();
+  PlayerPrefs::SetInt("Diamonds", 5);
+  PlayerPrefs::Close();
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  EXPECT_EQ(PlayerPrefs::All(), (Pairs{{"Diamonds", "5"}}));
 }
 
 TEST_F(PlayerPrefsTest, DeleteKeyAndDeleteAllReachTheFile) {

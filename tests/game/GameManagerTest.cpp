@@ -83,7 +83,10 @@ TEST_F(GameManagerTest, ARecordPositionOutsideTheListFallsBackToTheFirstRecord) 
   EXPECT_EQ(gm->myCurrentRobot.myWeapons.index, 1);
   EXPECT_EQ(gm->myCurrentRobot.myWheels.index, 3);
   EXPECT_TRUE(log_.Contains("saved \"myBody\" = 3"));
-  EXPECT_TRUE(log_.Contains("saved \"myWeapons\" = -1"));
+  // A position below 0 is no position at all: the saved value is refused as it is read.
+  EXPECT_TRUE(log_.Contains("saved \"myWeapons\" in " + data_.path().string() +
+                            "/prefs.sqlite holds -1, but the game reads it as a whole number "
+                            "from 0 to 2147483647; playing with 0"));
 }
 
 TEST_F(GameManagerTest, TheDeveloperResetLeavesFiveKeysAndTheNextStartRestoresAll) {

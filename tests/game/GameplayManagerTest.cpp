@@ -41,9 +41,9 @@ TEST_F(AddDiamondsTest, EachChangeMovesBalanceAndRoundTotalAndIsReportedUnlessZe
       {500, 0, 500, nullptr, 0},
       {500, -150, 350, "Sink", 150},
       {500, 4, 504, "Source", 4},
-      {10, -30, -20, "Sink", 30},  // no lower bound here
+      {10, -30, 0, "Sink", 30},  // a balance below 0 could not be read back
       {kMax - 5, 20000, kMax, "Source", 20000},
-      {kMin + 5, -100, kMin, "Sink", 100},
+      {5, kMin, 0, "Sink", -static_cast<double>(kMin)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.balance << " + " << c.amount);

@@ -33,7 +33,7 @@ TEST_F(WalletTest, EveryPayerChangesTheBalanceWithoutAMatchManager) {
       {"developer gift", [this] { Make<GameManager>("GM")->GiveDiamonds(); }, 5, 20005},
       {"a spend", [] { Wallet::Add(-150); }, 500, 350},
       {"past the top", [] { Wallet::Add(10); }, INT_MAX - 3, INT_MAX},
-      {"past the bottom", [] { Wallet::Add(-10); }, INT_MIN + 3, INT_MIN},
+      {"past the bottom", [] { Wallet::Add(-10); }, 3, 0},
   };
   for (const Case& c : cases) {
     PlayerPrefs::SetInt("Diamonds", c.from);

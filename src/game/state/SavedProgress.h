@@ -7,8 +7,12 @@
 // and the unlock keys append the index ("BodyUnlocked3"). The current-robot keys ("myBody",
 // "myWeapons", "myWheels") are 0-based list positions instead.
 
+#include <climits>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/engine/PlayerPrefs.h"
 
 namespace ra::game {
 
@@ -21,14 +25,30 @@ inline constexpr std::string_view kFirstTime = "isFirstTime";
 inline constexpr std::string_view kDiamonds = "Diamonds";
 inline constexpr std::string_view kCurrentLevel = "CurrentLevel";
 inline constexpr std::string_view kStage = "myStage";
+inline constexpr std::string_view kPlayerName = "PlayerName";
+inline constexpr std::string_view kPlayerNameNumber = "PlayerNameNumber";
 std::string_view SelectedKey(PartKind kind);
 std::string UnlockedKey(PartKind kind, int index);
 std::string_view CurrentRobotKey(PartKind kind);
 
-// "isFirstTime" is 0 (unset) until the first start has written the defaults.
+// What a saved value must be for the game to use it: its type and, for a number, the range its
+// reader takes. The readers here go by it (a value outside is logged, kept in the file and
+// replaced by the reader's fallback for the run), and the saved-progress tool refuses to write
+// anything else.
+struct KeyRule {
+  PrefType type = PrefType::Int;
+  int min = INT_MIN;
+  int max = INT_MAX;
+};
+// The rule of a key the game reads; empty for any other key.
+std::optional<KeyRule> RuleFor(std::string_view key);
+
+// "isFirstTime" is 0 (unset) until the first start has written the defaults. A saved flag the
+// game cannot read counts as done, so the defaults never overwrite the progress beside it.
 bool FirstRunDone();
-// The first start's defaults: the flag, the current robot, level and stage 1, the first part
-// of each kind owned and selected, 500 diamonds.
+// The first start's defaults, in one transaction so that a launch killed midway leaves all of
+// them or none: the flag, the current robot, level and stage 1, the first part of each kind
+// owned and selected, 500 diamonds.
 void WriteFirstRunDefaults();
 // The developer reset: every key deleted, then the current robot, "BodyUnlocked1" and
 // "BodySelected" written; the next start writes the first-run defaults again.

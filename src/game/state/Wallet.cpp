@@ -15,7 +15,7 @@ int SaturatingAdd(int a, int b) {
 }
 
 void Add(int amount) {
-  SavedProgress::SetDiamonds(SaturatingAdd(SavedProgress::Diamonds(), amount));
+  SavedProgress::SetDiamonds(std::max(0, SaturatingAdd(SavedProgress::Diamonds(), amount)));
   if (amount > 0)
     Analytics::NewResourceEvent(Analytics::ResourceFlowType::Source, "Diamonds",
                                 static_cast<float>(amount), "Gem", "");

@@ -12,7 +12,8 @@ namespace ra::game::Wallet {
 inline Event<int> OnChanged;
 
 // Positive adds, negative spends; callers that spend check Balance() first. The balance is a
-// 32-bit int in the saved progress: it stops at the ends of that range instead of wrapping.
+// 32-bit int in the saved progress that never goes below 0 (a negative one is unusable saved
+// progress): it stops at 0 and at the top of the int range instead of wrapping.
 void Add(int amount);
 int Balance();
 

@@ -43,13 +43,18 @@ struct StmtFinalize {
 using Db = std::unique_ptr<sqlite3, DbClose>;
 using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
 
-using Value = std::variant<int, std::string>;
+// Ints as the file holds them: 64 bits, so a value no int can hold is seen as such instead of
+// being cut to its low 32 bits.
+using Value = std::variant<long long, std::string>;
 
 struct Store {
   fs::path file;
   Db db;
   Stmt upsert, remove, removeAll;
   std::map<std::string, Value, std::less<>> values;
+  // Keys whose saved value the game could not use: the file keeps that value, and changes to
+  // these keys last for this run only. Mapped to whether that was said yet.
+  std::map<std::string, bool, std::less<>> held;
 };
 
 Store& Current() {
@@ -160,7 +165,7 @@ Attempt TryOpen(const fs::path& file, Store& store) {
   std::map<std::string, Value, std::less<>> values;
   rc = ForEachRow(raw, "SELECT key, type, value FROM prefs", [&](sqlite3_stmt* s) {
     if (ColumnText(s, 1) == "int")
-      values.emplace(ColumnText(s, 0), sqlite3_column_int(s, 2));
+      values.emplace(ColumnText(s, 0), static_cast<long long>(sqlite3_column_int64(s, 2)));
     else
       values.emplace(ColumnText(s, 0), ColumnText(s, 2));
   });
@@ -219,14 +224,27 @@ void Run(sqlite3_stmt* s, std::string_view what) {
   sqlite3_clear_bindings(s);
 }
 
+// True when `key` must not reach the file: its saved value was unusable and stays for mending.
+// Says so once per key.
+bool Held(std::string_view key) {
+  Store& store = Current();
+  auto it = store.held.find(key);
+  if (it == store.held.end()) return false;
+  if (!it->second)
+    Debug::LogError(Str("PlayerPrefs: \"", key, "\" is not saved this run, so that ",
+                        store.file.string(), " keeps the value it holds for mending"));
+  it->second = true;
+  return true;
+}
+
 void Write(std::string_view key, Value value) {
   Store& store = Current();
-  if (store.db) {
+  if (store.db && !Held(key)) {
     sqlite3_stmt* s = store.upsert.get();
     BindText(s, 1, key);
-    if (const int* i = std::get_if<int>(&value)) {
+    if (const long long* i = std::get_if<long long>(&value)) {
       BindText(s, 2, "int");
-      sqlite3_bind_int(s, 3, *i);
+      sqlite3_bind_int64(s, 3, *i);
     } else {
       BindText(s, 2, "string");
       BindText(s, 3, std::get<std::string>(value));
@@ -240,6 +258,31 @@ const Value* Find(std::string_view key) {
   auto& values = Current().values;
   auto it = values.find(key);
   return it == values.end() ? nullptr : &it->second;
+}
+
+// A saved value a reader cannot use (the wrong type, or outside the range it takes): said once
+// per key, and the key is held so that the game's later writes cannot replace what the player
+// may want back. The game plays on with the reader's fallback.
+void Unusable(std::string_view key, const Value& value, std::string_view wanted,
+              std::string_view fallback) {
+  Store& store = Current();
+  if (store.held.count(key)) return;
+  store.held.emplace(std::string(key), false);
+  std::string shown;
+  if (const long long* i = std::get_if<long long>(&value)) {
+    shown = Str(*i);
+  } else {
+    // Cut, so that a long text cannot flood the log.
+    constexpr std::size_t kLongest = 40;
+    const std::string& text = std::get<std::string>(value);
+    shown = text.size() > kLongest ? Str("the text \"", text.substr(0, kLongest - 3), "...\"")
+                                   : Str("the text \"", text, "\"");
+  }
+  Debug::LogError(Str("PlayerPrefs: saved \"", key, "\"",
+                      store.file.empty() ? "" : Str(" in ", store.file.string()), " holds ", shown,
+                      ", but the game reads it as ", wanted, "; playing with ", fallback,
+                      " and leaving the saved value as it is (mend it with robot-arena prefs "
+                      "--set)"));
 }
 
 }  // namespace
@@ -282,18 +325,47 @@ bool PlayerPrefs::isOpen() { return Current().db != nullptr; }
 
 const fs::path& PlayerPrefs::file() { return Current().file; }
 
-int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue, int min, int max) {
   const Value* v = Find(key);
-  const int* i = v ? std::get_if<int>(v) : nullptr;
-  return i ? *i : defaultValue;
+  if (!v) return defaultValue;
+  const long long* i = std::get_if<long long>(v);
+  if (i && *i >= min && *i <= max) return static_cast<int>(*i);
+  Unusable(key, *v, Str("a whole number from ", min, " to ", max), Str(defaultValue));
+  return defaultValue;
 }
 
-void PlayerPrefs::SetInt(std::string_view key, int value) { Write(key, value); }
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+  Write(key, static_cast<long long>(value));
+}
+
+void PlayerPrefs::SetInts(const std::vector<std::pair<std::string, int>>& values) {
+  Store& store = Current();
+  auto failed = [&] {
+    Debug::LogError(Str("PlayerPrefs: could not save ", values.size(), " values to ",
+                        store.file.string(), " (", sqlite3_errmsg(store.db.get()),
+                        "); the changes last for this run only"));
+  };
+  if (store.db &&
+      sqlite3_exec(store.db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    // Written one by one they could be cut apart by a kill: all stay in memory instead.
+    failed();
+    for (const auto& [key, value] : values)
+      store.values.insert_or_assign(key, static_cast<long long>(value));
+    return;
+  }
+  for (const auto& [key, value] : values) SetInt(key, value);
+  if (store.db && sqlite3_exec(store.db.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    failed();
+    sqlite3_exec(store.db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+}
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
   const Value* v = Find(key);
-  const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
-  return s ? *s : std::string(defaultValue);
+  if (!v) return std::string(defaultValue);
+  if (const std::string* s = std::get_if<std::string>(v)) return *s;
+  Unusable(key, *v, "text", Str("\"", defaultValue, "\""));
+  return std::string(defaultValue);
 }
 
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
@@ -305,12 +377,12 @@ bool PlayerPrefs::HasKey(std::string_view key) { return Find(key) != nullptr; }
 std::optional<PrefType> PlayerPrefs::TypeOf(std::string_view key) {
   const Value* v = Find(key);
   if (!v) return std::nullopt;
-  return std::holds_alternative<int>(*v) ? PrefType::Int : PrefType::String;
+  return std::holds_alternative<long long>(*v) ? PrefType::Int : PrefType::String;
 }
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
   Store& store = Current();
-  if (store.db) {
+  if (store.db && !Held(key)) {
     BindText(store.remove.get(), 1, key);
     Run(store.remove.get(), Str("the removal of key \"", key, "\""));
   }
@@ -319,14 +391,16 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
 
 void PlayerPrefs::DeleteAll() {
   Store& store = Current();
+  // The developer reset: everything goes, a value kept for mending included.
   if (store.db) Run(store.removeAll.get(), "the removal of every key");
   store.values.clear();
+  store.held.clear();
 }
 
 std::vector<std::pair<std::string, std::string>> PlayerPrefs::All() {
   std::vector<std::pair<std::string, std::string>> out;
   for (const auto& [key, value] : Current().values) {
-    if (const int* i = std::get_if<int>(&value))
+    if (const long long* i = std::get_if<long long>(&value))
       out.emplace_back(key, std::to_string(*i));
     else
       out.emplace_back(key, std::get<std::string>(value));
