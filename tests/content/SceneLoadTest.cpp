@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "ContentFixture.h"
+#include "platform/content/AssetKinds.h"
 #include "platform/engine/SceneManager.h"
 
 namespace ra::test {
@@ -81,6 +84,64 @@ TEST_F(SceneLoadTest, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
   EXPECT_EQ(CountNamed("Arena"), 1);
   EXPECT_EQ(CountNamed("Boot"), 0);
   EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// Assets named "asset:<x>", decoded by recording who asked, on which thread.
+struct DecodedAssets {
+  static inline std::mutex mutex;
+  static inline std::vector<std::pair<std::string, std::thread::id>> decoded;
+  static void Register() {
+    AssetKinds::Add({"test-asset", [](std::string_view s) { return s.rfind("asset:", 0) == 0; },
+                     [](std::string_view s) {
+                       std::lock_guard lock(mutex);
+                       decoded.emplace_back(std::string(s), std::this_thread::get_id());
+                     }});
+    decoded.clear();
+  }
+};
+
+TEST_F(SceneLoadTest, ABackgroundLoadReadsDecodesAndChecksWhatItsFilesNameOnItsOwnThread) {
+  DecodedAssets::Register();
+  // The scene names a template (which nests another through a field) and a data file, which
+  // names a template of its own; strings name assets, one of them twice.
+  Write("prefabs/parts/Bolt.json", R"({"components": [ {"type": "Probe", "label": "asset:b"} ]})");
+  Write("prefabs/Crate.json",
+        R"({"components": [ {"type": "Probe", "spawn": {"prefab": "parts/Bolt"},
+                                                   "label": "asset:a"} ]})");
+  Write("prefabs/FromData.json", R"({"name": "FromData"})");
+  Write("parts.json", R"({"list": [ {"model": "FromData", "icon": "asset:a"} ]})");
+  Write("scenes/Main.json", R"({"objects": [
+      {"name": "Shop", "components": [ {"type": "Probe", "label": "parts.json",
+                                        "spawn": {"prefab": "Crate"}} ]} ]})");
+  auto op = SceneManager::LoadSceneAsync("Main");
+  op->allowSceneActivation = false;
+  std::vector<float> seen;
+  for (int i = 0; i < 5000 && op->progress() < 0.9f; ++i) {
+    Frames(1);
+    seen.push_back(op->progress());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_FLOAT_EQ(op->progress(), 0.9f);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "progress never runs backwards";
+  // Read: the scene, three templates and the data file. Decoded: two assets. Checked: the
+  // three templates and the scene.
+  EXPECT_EQ(op->work().total(), 5 + 2 + 4);
+  EXPECT_EQ(op->work().done(), op->work().total());
+  {
+    std::lock_guard lock(DecodedAssets::mutex);
+    ASSERT_EQ(DecodedAssets::decoded.size(), 2u);
+    for (const auto& [name, thread] : DecodedAssets::decoded)
+      EXPECT_NE(thread, std::this_thread::get_id()) << name << " was decoded on the main thread";
+  }
+  // The template only the data file names was checked already: spoiling its file now changes
+  // nothing for the game.
+  Write("prefabs/FromData.json", "{ not json");
+  EXPECT_TRUE(Prefab::Load("FromData").valid());
+  op->allowSceneActivation = true;
+  Frames(1);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_TRUE(ProbeOn(GameObject::Find("Shop"))->spawn.valid());
 }
 
 TEST_F(SceneLoadTest, KeptManagerSurvivesAReloadAndTakesOverTheNewScenesReferences) {

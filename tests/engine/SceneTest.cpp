@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
 #include "support/EngineFixture.h"
 
 namespace ra {
@@ -31,7 +34,7 @@ class Manager : public Behaviour {
 class CodeScenes : public SceneSource {
  public:
   int prepares = 0;
-  std::shared_ptr<const void> Prepare(const std::string& name) override {
+  std::shared_ptr<const void> Prepare(const std::string& name, LoadProgress&) override {
     ++prepares;
     return std::make_shared<std::string>(name);
   }
@@ -101,6 +104,68 @@ TEST_F(SceneTest, AsyncLoadHoldsAtNinetyPercentUntilActivationAllowed) {
   EXPECT_TRUE(op->isDone());
   EXPECT_FLOAT_EQ(op->progress(), 1.0f);
   EXPECT_EQ(SceneManager::GetActiveScene().name, "Main");
+}
+
+// Prepares in four counted units, each one only when the test lets it, so the test sees every
+// step of the progress while frames go on.
+class SteppedScenes : public SceneSource {
+ public:
+  std::mutex mutex;
+  std::condition_variable wake;
+  int allowed = 0;  // units the test has let through
+  std::shared_ptr<const void> Prepare(const std::string& name, LoadProgress& progress) override {
+    progress.AddWork(4);
+    for (int unit = 1; unit <= 4; ++unit) {
+      std::unique_lock lock(mutex);
+      wake.wait(lock, [&] { return allowed >= unit; });
+      progress.Done();
+    }
+    return std::make_shared<std::string>(name);
+  }
+  void Activate(const std::string& name, std::shared_ptr<const void>) override {
+    GameObject::Create("thing-" + name);
+  }
+  void Allow(int units) {
+    {
+      std::lock_guard lock(mutex);
+      allowed = units;
+    }
+    wake.notify_all();
+  }
+};
+
+TEST_F(SceneTest, AsyncProgressIsTheShareOfThePreparationDoneAndFramesGoOnMeanwhile) {
+  engine().LoadSceneNow(0);
+  auto stepped = std::make_shared<SteppedScenes>();
+  SceneManager::SetSource(stepped);
+  auto op = SceneManager::LoadSceneAsync(1);
+  op->allowSceneActivation = false;
+  const auto waitFor = [&](int units) {
+    for (int i = 0; i < 5000 && op->work().done() < units; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  for (int units = 0; units <= 3; ++units) {
+    stepped->Allow(units);
+    waitFor(units);
+    const int before = Time::frameCount();
+    Frames(3);  // the worker is blocked: every frame still runs
+    EXPECT_EQ(Time::frameCount(), before + 3);
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f * static_cast<float>(units) / 4) << units;
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Loading");
+  }
+  stepped->Allow(4);
+  for (int i = 0; i < 5000 && op->progress() < 0.9f; ++i) {
+    Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  Frames(5);
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f) << "held while activation is not allowed";
+  EXPECT_FALSE(GameObject::Find("thing-Main"));
+  op->allowSceneActivation = true;
+  Frames(1);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_TRUE(GameObject::Find("thing-Main"));
 }
 
 TEST_F(SceneTest, UnknownSceneIsAnErrorNotACrash) {

@@ -212,7 +212,7 @@ TEST_F(RigidbodyTest, BodyGainingAndLosingCollidersStandsOnWhatItHas) {
 // Scenes built in code: each has a floor with its top at y = 0.
 class FloorScenes : public SceneSource {
  public:
-  std::shared_ptr<const void> Prepare(const std::string& name) override {
+  std::shared_ptr<const void> Prepare(const std::string& name, LoadProgress&) override {
     return std::make_shared<std::string>(name);
   }
   void Activate(const std::string&, std::shared_ptr<const void>) override {

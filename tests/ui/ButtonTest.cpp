@@ -141,7 +141,7 @@ TEST_F(ButtonTest, ClickActionsRunInOrderAndMayDestroyTheButton) {
 class MenuScene : public SceneSource {
  public:
   std::vector<std::string>* log = nullptr;
-  std::shared_ptr<const void> Prepare(const std::string&) override {
+  std::shared_ptr<const void> Prepare(const std::string&, LoadProgress&) override {
     return std::make_shared<int>(0);
   }
   void Activate(const std::string&, std::shared_ptr<const void>) override {

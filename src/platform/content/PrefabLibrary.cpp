@@ -14,7 +14,8 @@ PrefabLibrary& PrefabLibrary::Get() {
 }
 
 std::shared_ptr<PrefabEntry> PrefabLibrary::Acquire(std::string_view name,
-                                                    LoadContext::ErrorList& errors) {
+                                                    LoadContext::ErrorList& errors,
+                                                    const nlohmann::ordered_json* parsed) {
   std::shared_ptr<PrefabEntry> entry;
   {
     std::lock_guard lock(mapMutex_);
@@ -36,8 +37,10 @@ std::shared_ptr<PrefabEntry> PrefabLibrary::Acquire(std::string_view name,
 
   const std::string relative = "prefabs/" + entry->name + ".json";
   const std::string shown = Content::DisplayName(relative);
-  nlohmann::ordered_json doc;
-  switch (ReadJsonFile(relative, doc, errors)) {
+  nlohmann::ordered_json read;
+  const JsonFileStatus status = parsed ? JsonFileStatus::Ok : ReadJsonFile(relative, read, errors);
+  const nlohmann::ordered_json& doc = parsed ? *parsed : read;
+  switch (status) {
     case JsonFileStatus::Missing:
       entry->missing = true;
       break;

@@ -34,7 +34,9 @@ class PrefabLibrary {
 
   // The entry for `name`, loaded unless it is being loaded further up this thread's stack
   // (then it is returned not ready). Errors inside the template go to `errors`.
-  std::shared_ptr<PrefabEntry> Acquire(std::string_view name, LoadContext::ErrorList& errors);
+  // `parsed` is the template's file already read (a scene load read it to find what it names).
+  std::shared_ptr<PrefabEntry> Acquire(std::string_view name, LoadContext::ErrorList& errors,
+                                       const nlohmann::ordered_json* parsed = nullptr);
   // "A -> B -> A" for the templates being loaded on this thread, ending with `name`.
   std::string Chain(std::string_view name);
   // Forgets every template (content moved). Handles already given out keep theirs.

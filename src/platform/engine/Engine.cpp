@@ -360,7 +360,7 @@ std::shared_ptr<SceneLoadOperation> Engine::RequestLoadAsync(int buildIndex) {
     load.prepare = std::async(std::launch::async, [src = source_, op = load.op,
                                                    name = buildList_[static_cast<std::size_t>(
                                                        buildIndex)]] {
-      op->prepared_ = src->Prepare(name);
+      op->prepared_ = src->Prepare(name, op->work_);
       op->preparedReady_.store(true, std::memory_order_release);
     });
   } else {
@@ -409,7 +409,10 @@ void Engine::PerformLoad(int buildIndex, std::shared_ptr<const void> prepared) {
   for (auto& s : systems_) s->SceneUnloaded();
   activeScene_ = Scene{name, buildIndex};
   if (source_) {
-    if (!prepared) prepared = source_->Prepare(name);
+    if (!prepared) {
+      LoadProgress work;
+      prepared = source_->Prepare(name, work);
+    }
     if (prepared) source_->Activate(name, prepared);
   }
   // Objects that destroyed themselves while waking (a second copy of a kept manager) go now,

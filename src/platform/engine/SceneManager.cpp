@@ -1,13 +1,24 @@
 #include "platform/engine/SceneManager.h"
 
+#include <algorithm>
+
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 
 namespace ra {
 
+float LoadProgress::fraction() const {
+  const int t = total(), d = done();
+  if (t <= 0) return 0.0f;
+  return d >= t ? 1.0f : static_cast<float>(d) / static_cast<float>(t);
+}
+
 float SceneLoadOperation::progress() const {
   if (isDone()) return 1.0f;
-  return preparedReady_.load(std::memory_order_acquire) ? 0.9f : 0.0f;
+  // Only a finished preparation reads 0.9: a source that counted its work short must not
+  // let a loading screen activate what is not there yet.
+  if (preparedReady_.load(std::memory_order_acquire)) return 0.9f;
+  return std::min(0.9f * work_.fraction(), 0.89f);
 }
 
 void SceneManager::SetBuildList(std::vector<std::string> names) {

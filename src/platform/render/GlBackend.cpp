@@ -85,12 +85,7 @@ unsigned Link(const std::string& vertex, const std::string& fragment, const std:
   return p;
 }
 
-struct Vertex {
-  float position[3];
-  float normal[3];
-  float uv[2];
-  float color[4];
-};
+using Vertex = Mesh::GpuVertex;
 
 }  // namespace
 
@@ -232,32 +227,15 @@ const GlBackend::GpuMesh& GlBackend::Upload(const Mesh& mesh) {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   }
-  const auto& pos = mesh.vertices();
-  const auto& nrm = mesh.normals();
-  const auto& uv = mesh.uv();
-  const auto& col = mesh.colors();
-  std::vector<Vertex> data(pos.size());
-  for (std::size_t i = 0; i < pos.size(); ++i) {
-    // Missing normals, coordinates or colours read as zero, zero and white.
-    const Vector3 n = i < nrm.size() ? nrm[i] : Vector3{};
-    const Vector2 t = i < uv.size() ? uv[i] : Vector2{};
-    const Color c = i < col.size() ? col[i] : Color::white();
-    data[i] = {{pos[i].x, pos[i].y, pos[i].z}, {n.x, n.y, n.z}, {t.x, t.y}, {c.r, c.g, c.b, c.a}};
-  }
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(Vertex)), data.data(),
-               GL_STATIC_DRAW);
-  // Indices past the vertex list would read outside the buffer: drop such triangles.
-  std::vector<std::uint32_t> indices;
-  const auto& tris = mesh.triangles();
-  indices.reserve(tris.size());
-  for (std::size_t i = 0; i + 2 < tris.size(); i += 3)
-    if (tris[i] < pos.size() && tris[i + 1] < pos.size() && tris[i + 2] < pos.size())
-      indices.insert(indices.end(), {tris[i], tris[i + 1], tris[i + 2]});
+  const std::shared_ptr<const Mesh::GpuData> data = mesh.gpuData();
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->vertices.size() * sizeof(Vertex)),
+               data->vertices.data(), GL_STATIC_DRAW);
+  const std::vector<std::uint32_t>& indices = data->indices;
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                GL_STATIC_DRAW);
   g.indexCount = static_cast<int>(indices.size());
-  g.version = mesh.gpu().version();
+  g.version = data->version;
   return g;
 }
 

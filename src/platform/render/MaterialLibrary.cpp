@@ -96,12 +96,14 @@ std::shared_ptr<Material> Build(std::string_view name, const nlohmann::json& def
   return m;
 }
 
-}  // namespace
-
-std::shared_ptr<Material> MaterialLibrary::Find(std::string_view name, std::string& error) {
+std::mutex& LibraryMutex() {
   static std::mutex mutex;
+  return mutex;
+}
+
+// The library of the current content folder, read on first use. Under LibraryMutex().
+Library& CurrentLibrary() {
   static std::map<std::filesystem::path, Library> libraries;  // by content folder
-  std::lock_guard lock(mutex);
   const std::filesystem::path& root = LoadContext::contentRoot();
   auto [it, fresh] = libraries.try_emplace(root);
   Library& lib = it->second;
@@ -109,6 +111,20 @@ std::shared_ptr<Material> MaterialLibrary::Find(std::string_view name, std::stri
     lib.root = root;
     Load(lib);
   }
+  return lib;
+}
+
+}  // namespace
+
+bool MaterialLibrary::Defines(std::string_view name) {
+  std::lock_guard lock(LibraryMutex());
+  const Library& lib = CurrentLibrary();
+  return lib.json && lib.json->contains(std::string(name));
+}
+
+std::shared_ptr<Material> MaterialLibrary::Find(std::string_view name, std::string& error) {
+  std::lock_guard lock(LibraryMutex());
+  Library& lib = CurrentLibrary();
   if (!lib.json) {
     error = lib.loadError;
     return nullptr;

@@ -26,6 +26,8 @@ class MaterialLibrary {
   // Null with `error` set (naming content/materials.json and the entry) when the name is not
   // defined or its definition is broken.
   static std::shared_ptr<Material> Find(std::string_view name, std::string& error);
+  // True when content/materials.json defines `name` (nothing is built).
+  static bool Defines(std::string_view name);
 };
 
 }  // namespace ra

@@ -1,8 +1,44 @@
 #include "platform/render/Mesh.h"
 
+#include <mutex>
 #include <utility>
 
 namespace ra {
+
+namespace {
+std::mutex& GpuDataMutex() {
+  static std::mutex m;
+  return m;
+}
+}  // namespace
+
+std::shared_ptr<const Mesh::GpuData> Mesh::gpuData() const {
+  const std::uint64_t version = gpu_.version();
+  {
+    std::lock_guard lock(GpuDataMutex());
+    if (gpuData_ && gpuData_->version == version) return gpuData_;
+  }
+  auto data = std::make_shared<GpuData>();
+  data->version = version;
+  data->vertices.resize(vertices_.size());
+  for (std::size_t i = 0; i < vertices_.size(); ++i) {
+    const Vector3 p = vertices_[i];
+    const Vector3 n = i < normals_.size() ? normals_[i] : Vector3{};
+    const Vector2 t = i < uv_.size() ? uv_[i] : Vector2{};
+    const Color c = i < colors_.size() ? colors_[i] : Color::white();
+    data->vertices[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {t.x, t.y}, {c.r, c.g, c.b, c.a}};
+  }
+  // Indices past the vertex list would read outside the buffer: such triangles are dropped.
+  data->indices.reserve(triangles_.size());
+  const std::size_t count = vertices_.size();
+  for (std::size_t i = 0; i + 2 < triangles_.size(); i += 3)
+    if (triangles_[i] < count && triangles_[i + 1] < count && triangles_[i + 2] < count)
+      data->indices.insert(data->indices.end(),
+                           {triangles_[i], triangles_[i + 1], triangles_[i + 2]});
+  std::lock_guard lock(GpuDataMutex());
+  gpuData_ = data;
+  return data;
+}
 
 void Mesh::SetVertices(std::vector<Vector3> v) {
   vertices_ = std::move(v);

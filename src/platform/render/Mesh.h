@@ -51,6 +51,23 @@ class Mesh {
 
   const GpuResource& gpu() const { return gpu_; }
 
+  // The arrays the GPU draws from: one interleaved vertex per position (missing normals,
+  // coordinates and colours read as zero, zero and white) and the triangles whose indices
+  // lie inside the vertex list. Built on first use after a change and kept; thread-safe, so
+  // a background scene load prepares them and the main thread only copies them to the GPU.
+  struct GpuVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    float color[4];
+  };
+  struct GpuData {
+    std::uint64_t version = 0;  // gpu().version() it was built from
+    std::vector<GpuVertex> vertices;
+    std::vector<std::uint32_t> indices;
+  };
+  std::shared_ptr<const GpuData> gpuData() const;
+
   // A shared primitive by name, or null for an unknown name.
   static std::shared_ptr<Mesh> Primitive(std::string_view name);
   static const char* PrimitiveNames();  // "cube, sphere, ..." for messages
@@ -70,6 +87,7 @@ class Mesh {
   std::vector<std::uint32_t> triangles_;
   Bounds bounds_;
   GpuResource gpu_;
+  mutable std::shared_ptr<const GpuData> gpuData_;  // under a lock shared by all meshes
 };
 
 }  // namespace ra

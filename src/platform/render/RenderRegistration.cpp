@@ -1,8 +1,17 @@
 #include "platform/render/RenderRegistration.h"
 
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "platform/content/AssetKinds.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/LoadContext.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/MaterialLibrary.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -31,7 +40,62 @@ struct FieldCodec<ParticleBurst> {
   }
 };
 
+namespace {
+
+bool EndsWith(std::string_view s, std::string_view end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+bool IsContentFile(const std::filesystem::path& relative) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(LoadContext::contentRoot() / relative, ec);
+}
+
+// What a background scene load decodes ahead: the same names the codecs in RenderCodecs.h
+// read, through the same caches.
+void RegisterAssetKinds() {
+  AssetKinds::Add({"image",
+                   [](std::string_view s) {
+                     return (EndsWith(s, ".png") || EndsWith(s, ".jpg") || EndsWith(s, ".jpeg")) &&
+                            IsContentFile(s);
+                   },
+                   [](std::string_view s) {
+                     std::string error;
+                     Texture2D::LoadShared(LoadContext::contentRoot() / s, error);
+                   }});
+  AssetKinds::Add({"sprite",
+                   [](std::string_view s) {
+                     const std::string file(s);
+                     return IsContentFile("sprites/" +
+                                          (EndsWith(s, ".png") ? file : file + ".png"));
+                   },
+                   [](std::string_view s) {
+                     std::string error;
+                     Sprite::Load(std::string(s), error);
+                   }});
+  AssetKinds::Add({"mesh",
+                   [](std::string_view s) {
+                     return Mesh::Primitive(s) != nullptr ||
+                            (EndsWith(s, ".obj") && IsContentFile(s));
+                   },
+                   [](std::string_view s) {
+                     std::string error;
+                     auto mesh = EndsWith(s, ".obj")
+                                     ? Mesh::LoadObj(LoadContext::contentRoot() / s, error)
+                                     : Mesh::Primitive(s);
+                     if (mesh) mesh->gpuData();
+                   }});
+  AssetKinds::Add({"material", [](std::string_view s) { return MaterialLibrary::Defines(s); },
+                   [](std::string_view s) {
+                     std::string error;
+                     MaterialLibrary::Find(s, error);
+                   }});
+}
+
+}  // namespace
+
 void RegisterRenderComponents() {
+  RegisterAssetKinds();
   RegisterEnum<CameraClearFlags>({{"SolidColor", static_cast<int>(CameraClearFlags::SolidColor)},
                                   {"Depth", static_cast<int>(CameraClearFlags::Depth)},
                                   {"Nothing", static_cast<int>(CameraClearFlags::Nothing)}});

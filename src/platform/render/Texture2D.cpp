@@ -54,12 +54,16 @@ std::shared_ptr<Texture2D> Texture2D::LoadShared(const std::filesystem::path& fi
   static std::mutex mutex;
   static std::map<std::filesystem::path, std::shared_ptr<Texture2D>> cache;
   const std::filesystem::path key = file.lexically_normal();
-  std::lock_guard lock(mutex);
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
+  {
+    std::lock_guard lock(mutex);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+  }
+  // Decoded outside the lock: a scene loading in the background decodes its images while
+  // the main thread may need one of its own. Two threads decoding one file keep the first.
   auto tex = Load(key, error);
-  if (tex) cache.emplace(key, tex);
-  return tex;
+  if (!tex) return nullptr;
+  std::lock_guard lock(mutex);
+  return cache.emplace(key, tex).first->second;
 }
 
 bool Texture2D::LoadImage(const std::vector<std::uint8_t>& bytes, std::string* error) {
