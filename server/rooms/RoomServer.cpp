@@ -1,0 +1,483 @@
+#include "RoomServer.h"
+
+#include <cstdio>
+#include <ctime>
+#include <sstream>
+#include <type_traits>
+#include <utility>
+
+#include "platform/network/protocol/ConnectTicket.h"
+
+namespace ra::rooms {
+
+using namespace protocol;
+
+namespace {
+
+constexpr std::size_t kMaxRoomName = 64;
+constexpr int kMaxPlayersPerRoom = 16;
+constexpr std::size_t kMaxMethodName = 64;
+constexpr std::size_t kMaxPrefabName = 128;
+constexpr enet_uint32 kHelloDeadlineMs = 5000;
+constexpr enet_uint32 kDropLogIntervalMs = 10000;
+// A dead peer is noticed within 5 s: ENet gives up on a peer once an unacknowledged reliable
+// packet is older than the maximum, and pings every second keep one in flight.
+constexpr enet_uint32 kPeerTimeoutMinimumMs = 3000;
+constexpr enet_uint32 kPeerTimeoutMaximumMs = 5000;
+
+constexpr const char* kDropNames[] = {"malformed", "wrong_channel", "before_hello", "not_in_room",
+                                      "not_owner", "unknown_view",  "stale_stream", "bad_request"};
+static_assert(std::size(kDropNames) == static_cast<std::size_t>(RoomServer::Drop::kCount));
+
+constexpr std::uint8_t kServerStreamKind = 13;
+static_assert(std::is_same_v<std::variant_alternative_t<kServerStreamKind, ServerMessage>, Stream>,
+              "kServerStreamKind must be Stream's index in ServerMessage");
+
+void Log(const std::string& line) {
+  std::fputs(("robot-arena-rooms: " + line + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+bool ValidName(const std::string& name, std::size_t max) {
+  if (name.empty() || name.size() > max) return false;
+  for (unsigned char ch : name)
+    if (ch < 0x20 || ch == 0x7f) return false;  // no control characters in logs or labels
+  return true;
+}
+
+}  // namespace
+
+// --- options and lifetime --------------------------------------------------------------------
+
+RoomServer::RoomServer(RoomServerOptions options) : options_(std::move(options)) {}
+
+RoomServer::~RoomServer() {
+  if (host_) enet_host_destroy(host_);
+}
+
+bool RoomServer::Start(std::string& error) {
+  ENetAddress address{};
+  address.host = ENET_HOST_ANY;
+  address.port = options_.port;
+  host_ = enet_host_create(&address, options_.maxPeers, kChannelCount, 0, 0);
+  if (!host_) {
+    error = "cannot open UDP port " + std::to_string(options_.port) +
+            " (in use? pick another with --port)";
+    return false;
+  }
+  // ENet's defaults let a peer send 32 MiB packets and park as much unprocessed data.
+  host_->maximumPacketSize = kMaxPacketBytes;
+  host_->maximumWaitingData = kMaxPacketBytes;
+  ENetAddress bound{};
+  enet_socket_get_address(host_->socket, &bound);
+  port_ = bound.port;
+  Log("listening on UDP port " + std::to_string(port_) +
+      (options_.ticketKey ? ", connect tickets required"
+                          : ", OPEN: no ticket key given, any client is let in"));
+  return true;
+}
+
+void RoomServer::Run(const std::atomic<bool>& stop, std::atomic<bool>& metricsWanted) {
+  while (!stop.load()) {
+    ENetEvent event;
+    // 10 ms at most asleep, so stop and metrics requests are answered promptly.
+    int r = enet_host_service(host_, &event, 10);
+    while (r > 0) {
+      switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+          OnConnect(event.peer);
+          break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+          OnDisconnect(event.peer);
+          break;
+        case ENET_EVENT_TYPE_RECEIVE:
+          OnReceive(event.peer, event.channelID, event.packet);
+          break;
+        case ENET_EVENT_TYPE_NONE:
+          break;
+      }
+      r = enet_host_service(host_, &event, 0);
+    }
+    enet_host_flush(host_);
+    if (metricsWanted.exchange(false)) {
+      std::fputs(Metrics().c_str(), stdout);
+      std::fflush(stdout);
+    }
+    if (enet_time_get() - lastSweep_ >= 1000) {
+      lastSweep_ = enet_time_get();
+      DisconnectLateHellos();
+    }
+  }
+}
+
+// --- connections -----------------------------------------------------------------------------
+
+void RoomServer::OnConnect(ENetPeer* peer) {
+  auto c = std::make_unique<Connection>();
+  c->id = nextConnection_++;
+  c->peer = peer;
+  char ip[64] = "?";
+  enet_address_get_host_ip(&peer->address, ip, sizeof ip);
+  c->address = std::string(ip) + ":" + std::to_string(peer->address.port);
+  c->connectedAt = enet_time_get();
+  peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(c->id));
+  enet_peer_timeout(peer, 0, kPeerTimeoutMinimumMs, kPeerTimeoutMaximumMs);
+  connections_[c->id] = std::move(c);
+}
+
+void RoomServer::OnDisconnect(ENetPeer* peer) {
+  const auto id = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(peer->data));
+  auto it = connections_.find(id);
+  if (it == connections_.end()) return;
+  Leave(*it->second);
+  connections_.erase(it);
+  peer->data = nullptr;
+}
+
+void RoomServer::OnReceive(ENetPeer* peer, std::uint8_t channel, ENetPacket* packet) {
+  const auto id = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(peer->data));
+  auto it = connections_.find(id);
+  if (it == connections_.end()) {
+    enet_packet_destroy(packet);
+    return;
+  }
+  Connection& c = *it->second;
+  ++messagesIn_;
+  auto decoded = DecodeClientMessage({packet->data, packet->dataLength});
+  if (!decoded) {
+    Dropped(c, Drop::Malformed, decoded.error);
+  } else {
+    const bool isStream = std::holds_alternative<Stream>(decoded.message);
+    if (channel != (isStream ? kStreamChannel : kReliableChannel)) {
+      Dropped(c, Drop::WrongChannel,
+              "message kind " + std::to_string(decoded.message.index()) + " on channel " +
+                  std::to_string(channel));
+    } else if (const auto* hello = std::get_if<Hello>(&decoded.message)) {
+      if (c.welcomed)
+        Dropped(c, Drop::BadRequest, "a second Hello");
+      else
+        OnHello(c, *hello);
+    } else if (!c.welcomed) {
+      Dropped(c, Drop::BeforeHello, "message kind " + std::to_string(decoded.message.index()));
+    } else {
+      Handle(c, decoded.message, packet);
+    }
+  }
+  enet_packet_destroy(packet);
+}
+
+void RoomServer::OnHello(Connection& c, const Hello& hello) {
+  if (hello.appId != options_.appId || hello.appVersion != options_.appVersion) {
+    Refuse(c, "this game is \"" + hello.appId + "\" version \"" + hello.appVersion +
+                  "\" but the server serves \"" + options_.appId + "\" version \"" +
+                  options_.appVersion + "\"; update the game");
+    return;
+  }
+  if (options_.ticketKey) {
+    auto player = VerifyConnectTicket(*options_.ticketKey, hello.ticket, std::time(nullptr));
+    if (!player) {
+      Refuse(c, "the connect ticket is missing, forged or expired; sign in again");
+      return;
+    }
+    c.playerId = *player;
+  } else {
+    c.playerId = "guest-" + std::to_string(c.id);
+  }
+  c.welcomed = true;
+  Send(c, Welcome{c.playerId});
+}
+
+void RoomServer::Refuse(Connection& c, const std::string& reason) {
+  Log("refused " + c.address + ": " + reason);
+  Send(c, Refused{reason});
+  enet_peer_disconnect_later(c.peer, kDisconnectByServer);
+}
+
+void RoomServer::DisconnectLateHellos() {
+  const enet_uint32 now = enet_time_get();
+  for (auto& [id, c] : connections_) {
+    if (c->welcomed || now - c->connectedAt < kHelloDeadlineMs) continue;
+    Log("disconnected " + c->address + ": no Hello within 5 seconds");
+    enet_peer_disconnect(c->peer, kDisconnectByServer);
+    c->connectedAt = now;  // asked once; ENet ends it
+  }
+}
+
+std::string RoomServer::Describe(const Connection& c) const {
+  return c.address + (c.playerId.empty() ? "" : " (" + c.playerId + ")");
+}
+
+// --- room operations -------------------------------------------------------------------------
+
+void RoomServer::OnCreate(Connection& c, const CreateRoom& m) {
+  if (c.room)
+    return Fail(c, Operation::CreateRoom, FailCode::AlreadyInRoom, "Leave the current room first.");
+  if (!ValidName(m.name, kMaxRoomName))
+    return Fail(c, Operation::CreateRoom, FailCode::BadRequest,
+                "A room name is 1 to 64 characters.");
+  if (m.maxPlayers < 1 || m.maxPlayers > kMaxPlayersPerRoom)
+    return Fail(c, Operation::CreateRoom, FailCode::BadRequest, "A room holds 1 to 16 players.");
+  if (rooms_.count(m.name))
+    return Fail(c, Operation::CreateRoom, FailCode::NameTaken,
+                "A room with that name already exists.");
+  if (static_cast<int>(rooms_.size()) >= options_.maxRooms)
+    return Fail(c, Operation::CreateRoom, FailCode::TooManyRooms,
+                "The server is full. Try again in a minute.");
+  auto room = std::make_unique<Room>(m.name, m.maxPlayers, m.listed);
+  Room& r = *room;
+  rooms_[m.name] = std::move(room);
+  roomOrder_.push_back(&r);
+  Log("room \"" + m.name + "\" created by " + Describe(c) + " (" + std::to_string(m.maxPlayers) +
+      " players, " + (m.listed ? "listed" : "unlisted") + ")");
+  Enter(c, r);
+}
+
+void RoomServer::OnJoin(Connection& c, const JoinRoom& m) {
+  if (c.room)
+    return Fail(c, Operation::JoinRoom, FailCode::AlreadyInRoom, "Leave the current room first.");
+  auto it = rooms_.find(m.name);
+  if (it == rooms_.end())
+    return Fail(c, Operation::JoinRoom, FailCode::NoSuchRoom, "There is no room with that code.");
+  Room& room = *it->second;
+  if (room.full()) return Fail(c, Operation::JoinRoom, FailCode::RoomFull, "The room is full.");
+  if (!room.open())
+    return Fail(c, Operation::JoinRoom, FailCode::RoomClosed, "The room is closed.");
+  Enter(c, room);
+}
+
+void RoomServer::OnJoinRandom(Connection& c) {
+  if (c.room)
+    return Fail(c, Operation::JoinRandomRoom, FailCode::AlreadyInRoom,
+                "Leave the current room first.");
+  for (Room* room : roomOrder_)
+    if (room->listed() && room->open() && !room->full()) return Enter(c, *room);
+  Fail(c, Operation::JoinRandomRoom, FailCode::NoRandomRoom, "No open room is free.");
+}
+
+void RoomServer::Enter(Connection& c, Room& room) {
+  c.room = &room;
+  c.actor = room.Add(c.id);
+  Send(c,
+       JoinedRoom{room.name(), c.actor, room.master(), static_cast<std::uint8_t>(room.maxPlayers()),
+                  room.open(), room.listed(), room.actors()});
+  // A late joiner builds every networked object that is still alive.
+  for (const auto& [id, created] : room.objects()) Send(c, created);
+  SendToRoom(room, PlayerEntered{c.actor}, c.actor);
+}
+
+void RoomServer::Leave(Connection& c) {
+  if (!c.room) return;
+  Room& room = *c.room;
+  const int actor = c.actor;
+  c.room = nullptr;
+  c.actor = 0;
+  room.Remove(actor);
+  for (int id : room.RemoveObjectsOf(actor)) SendToRoom(room, Removed{id});
+  if (room.empty()) {
+    Log("room \"" + room.name() + "\" closed");
+    std::erase(roomOrder_, &room);
+    rooms_.erase(room.name());  // `room` is gone from here on
+  } else {
+    SendToRoom(room, PlayerLeft{actor, room.master()});
+  }
+  if (c.peer->state == ENET_PEER_STATE_CONNECTED) Send(c, LeftRoom{});
+}
+
+void RoomServer::Fail(Connection& c, Operation op, FailCode code, std::string message) {
+  Send(c, OperationFailed{op, code, std::move(message)});
+}
+
+// --- messages in rooms -----------------------------------------------------------------------
+
+void RoomServer::Handle(Connection& c, const ClientMessage& message, ENetPacket* packet) {
+  std::visit(
+      [&](const auto& m) {
+        using M = std::decay_t<decltype(m)>;
+        if constexpr (std::is_same_v<M, Hello>) {
+          // Answered before dispatch.
+        } else if constexpr (std::is_same_v<M, CreateRoom>) {
+          OnCreate(c, m);
+        } else if constexpr (std::is_same_v<M, JoinRoom>) {
+          OnJoin(c, m);
+        } else if constexpr (std::is_same_v<M, JoinRandomRoom>) {
+          OnJoinRandom(c);
+        } else if (!c.room) {
+          // Everything below happens inside a room.
+          Dropped(c, Drop::NotInRoom, "message kind " + std::to_string(message.index()));
+        } else if constexpr (std::is_same_v<M, LeaveRoom>) {
+          Leave(c);
+        } else if constexpr (std::is_same_v<M, CloseRoom>) {
+          if (c.room->open()) {
+            c.room->Close();
+            SendToRoom(*c.room, RoomOpenChanged{false});
+          }
+        } else if constexpr (std::is_same_v<M, RaiseEvent>) {
+          OnRaiseEvent(c, m);
+        } else if constexpr (std::is_same_v<M, AllocateViewId>) {
+          Send(c, ViewIdAllocated{c.room->AllocateViewId(c.actor)});
+        } else if constexpr (std::is_same_v<M, SendRpc>) {
+          OnRpc(c, m);
+        } else if constexpr (std::is_same_v<M, InstantiatePrefab>) {
+          OnInstantiate(c, m);
+        } else if constexpr (std::is_same_v<M, DestroyView>) {
+          OnDestroy(c, m);
+        } else if constexpr (std::is_same_v<M, Stream>) {
+          OnStream(c, m, packet);
+        } else {
+          static_assert(std::is_same_v<M, void>, "every client message needs a handler");
+        }
+      },
+      message);
+}
+
+void RoomServer::OnRaiseEvent(Connection& c, const RaiseEvent& m) {
+  // Room events go reliably: the room-full event is what starts a match, and a lost one would
+  // leave that game waiting for good.
+  const EventRaised event{m.code, c.actor, m.content};
+  switch (m.receivers) {
+    case EventReceivers::Others:
+      SendToRoom(*c.room, event, c.actor);
+      break;
+    case EventReceivers::All:
+      SendToRoom(*c.room, event);
+      break;
+    case EventReceivers::MasterClient:
+      if (Connection* master = Member(*c.room, c.room->master())) Send(*master, event);
+      break;
+  }
+}
+
+void RoomServer::OnRpc(Connection& c, const SendRpc& m) {
+  if (!ValidName(m.method, kMaxMethodName))
+    return Dropped(
+        c, Drop::BadRequest,
+        "remote call with a method name of " + std::to_string(m.method.size()) + " bytes");
+  // The sender is the server's to say: a client cannot make a call look like another's.
+  const Rpc rpc{m.viewId, c.actor, m.method, m.args};
+  switch (m.target) {
+    case RpcTarget::Others:
+    case RpcTarget::All:  // the sender ran its own share already
+      SendToRoom(*c.room, rpc, c.actor);
+      break;
+    case RpcTarget::AllViaServer:
+      SendToRoom(*c.room, rpc);
+      break;
+    case RpcTarget::MasterClient:
+      // The master client runs its own calls at once and never sends them.
+      if (c.room->master() != c.actor)
+        if (Connection* master = Member(*c.room, c.room->master())) Send(*master, rpc);
+      break;
+  }
+}
+
+void RoomServer::OnInstantiate(Connection& c, const InstantiatePrefab& m) {
+  if (!ValidName(m.prefab, kMaxPrefabName))
+    return Dropped(
+        c, Drop::BadRequest,
+        "networked creation with a template name of " + std::to_string(m.prefab.size()) + " bytes");
+  const int id = c.room->AllocateViewId(c.actor);
+  if (id == 0)
+    return Dropped(c, Drop::BadRequest, "networked creation with all 999 view ids in use");
+  const Created created{id, m.prefab, m.position, m.rotation, m.group};
+  c.room->AddObject(created);
+  SendToRoom(*c.room, created);
+}
+
+void RoomServer::OnDestroy(Connection& c, const DestroyView& m) {
+  if (m.viewId / kViewsPerActor != c.actor)
+    return Dropped(
+        c, Drop::NotOwner,
+        "removal of view " + std::to_string(m.viewId) + " by actor " + std::to_string(c.actor));
+  if (!c.room->RemoveObject(m.viewId))
+    return Dropped(
+        c, Drop::UnknownView,
+        "removal of view " + std::to_string(m.viewId) + ", which is no networked creation");
+  SendToRoom(*c.room, Removed{m.viewId});
+}
+
+void RoomServer::OnStream(Connection& c, const Stream& m, ENetPacket* packet) {
+  if (m.viewId / kViewsPerActor != c.actor)
+    return Dropped(
+        c, Drop::NotOwner,
+        "stream of view " + std::to_string(m.viewId) + " by actor " + std::to_string(c.actor));
+  if (!c.room->AcceptStream(m.viewId, m.seq))
+    return Dropped(c, Drop::StaleStream,
+                   "stream " + std::to_string(m.seq) + " of view " + std::to_string(m.viewId));
+  // Streams are the bulk of the traffic: relay the checked bytes as they came, with the kind
+  // byte of the server's direction, instead of encoding them again.
+  std::vector<Connection*> to;
+  for (const auto& [actor, id] : c.room->members())
+    if (actor != c.actor) to.push_back(connections_.at(id).get());
+  if (to.empty()) return;
+  ENetPacket* out = enet_packet_create(packet->data, packet->dataLength, 0);
+  out->data[0] = kServerStreamKind;
+  SendPacket(to, out, kStreamChannel);
+}
+
+// --- sending ---------------------------------------------------------------------------------
+
+void RoomServer::Send(Connection& c, const ServerMessage& m) {
+  const auto bytes = Encode(m);
+  SendPacket({&c}, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE),
+             kReliableChannel);
+}
+
+void RoomServer::SendToRoom(Room& room, const ServerMessage& m, int except) {
+  std::vector<Connection*> to;
+  for (const auto& [actor, id] : room.members())
+    if (actor != except) to.push_back(connections_.at(id).get());
+  if (to.empty()) return;
+  const auto bytes = Encode(m);
+  SendPacket(to, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE),
+             kReliableChannel);
+}
+
+void RoomServer::SendPacket(const std::vector<Connection*>& to, ENetPacket* packet,
+                            std::uint8_t channel) {
+  // ENet counts the packet's references and frees it once the last peer has sent it; a packet
+  // no peer took must be freed here.
+  for (Connection* c : to)
+    if (enet_peer_send(c->peer, channel, packet) == 0) ++messagesOut_;
+  if (packet->referenceCount == 0) enet_packet_destroy(packet);
+}
+
+RoomServer::Connection* RoomServer::Member(Room& room, int actor) {
+  auto it = room.members().find(actor);
+  return it == room.members().end() ? nullptr : connections_.at(it->second).get();
+}
+
+// --- drops and metrics -----------------------------------------------------------------------
+
+void RoomServer::Dropped(const Connection& c, Drop why, const std::string& detail) {
+  const auto i = static_cast<std::size_t>(why);
+  ++drops_[i];
+  const enet_uint32 now = enet_time_get();
+  if (lastDropLog_[i] != 0 && now - lastDropLog_[i] < kDropLogIntervalMs) {
+    ++unlogged_[i];
+    return;
+  }
+  std::string line =
+      std::string("dropped a ") + kDropNames[i] + " packet from " + Describe(c) + ": " + detail;
+  if (unlogged_[i] > 0)
+    line += " (and " + std::to_string(unlogged_[i]) + " more since the last such line)";
+  Log(line);
+  lastDropLog_[i] = now == 0 ? 1 : now;
+  unlogged_[i] = 0;
+}
+
+std::string RoomServer::Metrics() const {
+  std::size_t players = 0;
+  for (const auto& [id, c] : connections_) players += c->welcomed ? 1 : 0;
+  std::ostringstream out;
+  out << "# TYPE rooms_rooms gauge\nrooms_rooms " << rooms_.size() << "\n"
+      << "# TYPE rooms_players gauge\nrooms_players " << players << "\n"
+      << "# TYPE rooms_messages_in_total counter\nrooms_messages_in_total " << messagesIn_ << "\n"
+      << "# TYPE rooms_messages_out_total counter\nrooms_messages_out_total " << messagesOut_
+      << "\n# TYPE rooms_drops_total counter\n";
+  for (std::size_t i = 0; i < drops_.size(); ++i)
+    out << "rooms_drops_total{reason=\"" << kDropNames[i] << "\"} " << drops_[i] << "\n";
+  out << "# EOF\n";
+  return out.str();
+}
+
+}  // namespace ra::rooms

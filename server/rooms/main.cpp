@@ -1,0 +1,115 @@
+// robot-arena-rooms: the room server of the game's online fights.
+//
+//   robot-arena-rooms [--port 5055] [--ticket-key-file FILE] [--max-rooms N] [--config FILE]
+//
+// --port 0 takes any free port (the first log line names it). The application id and version
+// a game must present come from the config file's "rooms" settings ("appId", "appVersion").
+// Without a ticket key the server lets anyone in and says so. SIGUSR1 prints the metrics
+// (Prometheus text) to standard output; SIGINT or SIGTERM stops the server.
+
+#include <enet/enet.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "RoomServer.h"
+#include "platform/network/protocol/ConnectTicket.h"
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+std::atomic<bool> g_metrics{false};
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr,
+               "robot-arena-rooms: %s\nusage: robot-arena-rooms [--port 5055] "
+               "[--ticket-key-file FILE] [--max-rooms N] [--config FILE]\n",
+               problem.c_str());
+  return 2;
+}
+
+bool ParseNumber(const char* text, long min, long max, long& out) {
+  char* end = nullptr;
+  out = std::strtol(text, &end, 10);
+  return end && *end == '\0' && end != text && out >= min && out <= max;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ra::rooms::RoomServerOptions options;
+  std::string keyFile;
+  std::string configFile = RA_CONFIG_FILE;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    long n = 0;
+    if (arg == "--port" && hasValue) {
+      if (!ParseNumber(argv[++i], 0, 65535, n)) return Usage("--port takes 0 to 65535");
+      options.port = static_cast<std::uint16_t>(n);
+    } else if (arg == "--max-rooms" && hasValue) {
+      if (!ParseNumber(argv[++i], 1, 1000000, n)) return Usage("--max-rooms takes 1 to 1000000");
+      options.maxRooms = static_cast<int>(n);
+    } else if (arg == "--ticket-key-file" && hasValue) {
+      keyFile = argv[++i];
+    } else if (arg == "--config" && hasValue) {
+      configFile = argv[++i];
+    } else {
+      return Usage("unknown or incomplete option '" + std::string(arg) + "'");
+    }
+  }
+
+  std::ifstream in(configFile);
+  const auto config = nlohmann::json::parse(in, nullptr, false);
+  if (!config.is_object() || !config.contains("rooms") || !config["rooms"].is_object()) {
+    std::fprintf(stderr, "robot-arena-rooms: %s has no \"rooms\" object (appId, appVersion)\n",
+                 configFile.c_str());
+    return 1;
+  }
+  const auto& rooms = config["rooms"];
+  if (!rooms.contains("appId") || !rooms["appId"].is_string() || !rooms.contains("appVersion") ||
+      !rooms["appVersion"].is_string()) {
+    std::fprintf(stderr, "robot-arena-rooms: %s: rooms.appId and rooms.appVersion must be text\n",
+                 configFile.c_str());
+    return 1;
+  }
+  options.appId = rooms["appId"].get<std::string>();
+  options.appVersion = rooms["appVersion"].get<std::string>();
+
+  if (!keyFile.empty()) {
+    std::string error;
+    options.ticketKey = ra::protocol::LoadTicketKey(keyFile, error);
+    if (!options.ticketKey) {
+      std::fprintf(stderr, "robot-arena-rooms: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
+  if (enet_initialize() != 0) {
+    std::fprintf(stderr, "robot-arena-rooms: ENet failed to initialise\n");
+    return 1;
+  }
+  std::signal(SIGINT, [](int) { g_stop = true; });
+  std::signal(SIGTERM, [](int) { g_stop = true; });
+  std::signal(SIGUSR1, [](int) { g_metrics = true; });
+
+  int code = 0;
+  {
+    ra::rooms::RoomServer server(options);
+    std::string error;
+    if (server.Start(error)) {
+      server.Run(g_stop, g_metrics);
+    } else {
+      std::fprintf(stderr, "robot-arena-rooms: %s\n", error.c_str());
+      code = 1;
+    }
+  }
+  enet_deinitialize();
+  return code;
+}

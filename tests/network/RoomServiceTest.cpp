@@ -1,0 +1,277 @@
+// The room client against the real room server on loopback: rooms, master hand-over, remote
+// call order, ownership, dead peers, and packets no game should send.
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "network/RoomFixture.h"
+#include "platform/network/NetworkTransformSync.h"
+
+namespace ra::test {
+namespace {
+
+using protocol::FailCode;
+
+class RoomServiceTest : public RoomFixture {};
+
+TEST_F(RoomServiceTest, RoomKindsAndJoinFailures) {
+  Game& a = Connect("A");
+  Game& b = Connect("B");
+  Game& c = Connect("C");
+  // A private room: joinable by name only.
+  a.client->CreateRoom("4711", {2, false});
+  ASSERT_TRUE(PumpUntil([&] { return a.client->InRoom(); }));
+  EXPECT_EQ(a.client->LocalActor(), 1);
+  EXPECT_TRUE(a.client->isMasterClient());
+  EXPECT_EQ(a.client->PlayerCount(), 1);
+  EXPECT_TRUE(a.client->RoomIsOpen());
+
+  struct Case {
+    const char* what;
+    Game* who;
+    std::function<void()> ask;
+    std::string expected;
+  } before[] = {
+      {"random join finds no listed room", &b, [&] { b.client->JoinRandomRoom(); },
+       Str("random failed ", int(FailCode::NoRandomRoom), " No open room is free.")},
+      {"missing room", &b, [&] { b.client->JoinRoom("999"); },
+       Str("join failed ", int(FailCode::NoSuchRoom), " There is no room with that code.")},
+      {"taken name", &b,
+       [&] {
+         b.client->CreateRoom("4711", {2, true});
+       },
+       Str("create failed ", int(FailCode::NameTaken), " A room with that name already exists.")},
+      {"empty name", &b,
+       [&] {
+         b.client->CreateRoom("", {2, true});
+       },
+       Str("create failed ", int(FailCode::BadRequest), " A room name is 1 to 64 characters.")},
+      {"no players", &b,
+       [&] {
+         b.client->CreateRoom("x", {0, true});
+       },
+       Str("create failed ", int(FailCode::BadRequest), " A room holds 1 to 16 players.")},
+      {"already in a room", &a, [&] { a.client->JoinRoom("4711"); },
+       Str("join failed ", int(FailCode::AlreadyInRoom), " Leave the current room first.")},
+  };
+  auto check = [&](Case& k) {
+    Game& who = *k.who;
+    who.log->lines.clear();
+    k.ask();
+    EXPECT_TRUE(PumpUntil([&] { return who.log->Has(k.expected); }))
+        << k.what << ": got " << (who.log->lines.empty() ? "nothing" : who.log->lines.back());
+  };
+  for (Case& k : before) check(k);
+
+  b.client->JoinRoom("4711");
+  ASSERT_TRUE(PumpUntil([&] { return b.client->InRoom() && a.log->Has("entered 2"); }));
+  EXPECT_EQ(b.client->LocalActor(), 2);
+  EXPECT_EQ(b.client->PlayerCount(), 2);
+  EXPECT_FALSE(b.client->isMasterClient());
+
+  Case full{"full room", &c, [&] { c.client->JoinRoom("4711"); },
+            Str("join failed ", int(FailCode::RoomFull), " The room is full.")};
+  check(full);
+  // Closed, and with a free place once B has gone: still refused.
+  a.client->CloseRoom();
+  ASSERT_TRUE(PumpUntil([&] { return !b.client->RoomIsOpen(); }));
+  b.client->LeaveRoom();
+  ASSERT_TRUE(PumpUntil([&] { return b.log->Has("left") && a.client->PlayerCount() == 1; }));
+  EXPECT_EQ(b.log->lines.back(), "connected") << "back on the master server after leaving";
+  Case closed{"closed room", &c, [&] { c.client->JoinRoom("4711"); },
+              Str("join failed ", int(FailCode::RoomClosed), " The room is closed.")};
+  check(closed);
+
+  // A listed room is found by a random join.
+  c.client->CreateRoom("public", {2, true});
+  ASSERT_TRUE(PumpUntil([&] { return c.client->InRoom(); }));
+  b.client->JoinRandomRoom();
+  ASSERT_TRUE(PumpUntil([&] { return b.client->InRoom(); }));
+  EXPECT_EQ(b.client->roomName(), "public");
+  EXPECT_EQ(server_.Metric("rooms_rooms"), 2);
+}
+
+TEST_F(RoomServiceTest, MasterPassesToTheLowestActorAndEmptyRoomsClose) {
+  auto [a, b] = Duel(3);
+  Game& c = Connect("C");
+  c.client->JoinRoom("duel");
+  ASSERT_TRUE(PumpUntil([&] { return c.client->InRoom() && b->client->PlayerCount() == 3; }));
+  EXPECT_EQ(c.client->LocalActor(), 3);
+  EXPECT_EQ(c.client->masterActor(), 1);
+
+  a->client->LeaveRoom();
+  ASSERT_TRUE(
+      PumpUntil([&] { return b->log->Has("player left 1") && c.log->Has("player left 1"); }));
+  EXPECT_TRUE(b->log->Has("master 2"));
+  EXPECT_TRUE(c.log->Has("master 2"));
+  EXPECT_TRUE(b->client->isMasterClient());
+  EXPECT_FALSE(c.client->isMasterClient());
+  // A scene view belongs to the master client.
+  EXPECT_TRUE(b->client->IsMine(1));
+  EXPECT_FALSE(c.client->IsMine(1));
+
+  b->client->LeaveRoom();
+  c.client->LeaveRoom();
+  ASSERT_TRUE(PumpUntil([&] { return !b->client->InRoom() && !c.client->InRoom(); }));
+  EXPECT_FALSE(server_.WaitForLine("room \"duel\" closed").empty());
+  EXPECT_EQ(server_.Metric("rooms_rooms"), 0);
+  // The name is free again, and actors start from 1 in the new room.
+  c.client->CreateRoom("duel", {2, true});
+  ASSERT_TRUE(PumpUntil([&] { return c.client->InRoom(); }));
+  EXPECT_EQ(c.client->LocalActor(), 1);
+}
+
+TEST_F(RoomServiceTest, RemoteCallTargetsAndOrder) {
+  auto [a, b] = Duel();
+  Notebook* na = Scene(*a, 1);
+  Notebook* nb = Scene(*b, 1);
+  // All and a master client call sent by the master run at once, before any pump.
+  a->client->SendRpc(1, "Note", RpcTarget::All, {std::string("all")});
+  a->client->SendRpc(1, "Note", RpcTarget::MasterClient, {std::string("master-own")});
+  EXPECT_EQ(na->notes, (std::vector<std::string>{"all", "master-own"}));
+  a->client->SendRpc(1, "Note", RpcTarget::Others, {std::string("others")});
+  b->client->SendRpc(1, "Note", RpcTarget::MasterClient, {std::string("to-master")});
+  b->client->SendRpc(1, "Note", RpcTarget::Others, {std::string("from-b")});
+  // Both send through the server at the same time: both games see one order.
+  for (int i = 0; i < 5; ++i) {
+    a->client->SendRpc(1, "Note", RpcTarget::AllViaServer, {Str("a", i)});
+    b->client->SendRpc(1, "Note", RpcTarget::AllViaServer, {Str("b", i)});
+  }
+  auto via = [](const Notebook* n) {
+    std::vector<std::string> out;
+    for (const std::string& s : n->notes)
+      if (s.size() == 2) out.push_back(s);
+    return out;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return via(na).size() == 10 && via(nb).size() == 10; }));
+  PumpFor(0.1);
+  EXPECT_EQ(via(na), via(nb));
+  // Each sender's own calls keep their order.
+  std::vector<std::string> fromA;
+  for (const std::string& s : via(nb))
+    if (s[0] == 'a') fromA.push_back(s);
+  EXPECT_EQ(fromA, (std::vector<std::string>{"a0", "a1", "a2", "a3", "a4"}));
+
+  auto has = [](const Notebook* n, const char* s) {
+    return std::count(n->notes.begin(), n->notes.end(), s);
+  };
+  EXPECT_EQ(has(na, "all"), 1);  // not echoed back
+  EXPECT_EQ(has(nb, "all"), 1);
+  EXPECT_EQ(has(nb, "master-own"), 0);
+  EXPECT_EQ(has(nb, "others"), 1);
+  EXPECT_EQ(has(na, "others"), 0);
+  EXPECT_EQ(has(na, "to-master"), 1);
+  EXPECT_EQ(has(nb, "to-master"), 0);
+  EXPECT_EQ(has(na, "from-b"), 1);
+  EXPECT_EQ(has(nb, "from-b"), 0);
+}
+
+TEST_F(RoomServiceTest, CallsForMissingViewsOrMethodsAreNotRun) {
+  auto [a, b] = Duel();
+  Notebook* nb = Scene(*b, 1);
+  log_.Clear();
+  a->client->SendRpc(2001, "Note", RpcTarget::Others, {std::string("no copy yet")});
+  a->client->SendRpc(1, "AdHealth", RpcTarget::Others, {100});
+  a->client->SendRpc(1, "Note", RpcTarget::Others, {std::string("after")});
+  ASSERT_TRUE(PumpUntil([&] { return !nb->notes.empty(); }));
+  EXPECT_EQ(nb->notes, std::vector<std::string>{"after"});
+  EXPECT_TRUE(
+      log_.Contains("remote call \"Note\" from actor 1 for view 2001: this game has no "
+                    "view with that id; not run"));
+  EXPECT_TRUE(log_.Contains("remote call \"AdHealth\" from actor 1 on view 1"));
+}
+
+TEST_F(RoomServiceTest, RoomEventsReachTheirReceivers) {
+  auto [a, b] = Duel();
+  b->client->RaiseEvent(1, {}, EventReceivers::All);
+  a->client->RaiseEvent(7, {NetworkValue(3), NetworkValue(std::string("x"))},
+                        EventReceivers::Others);
+  b->client->RaiseEvent(9, {}, EventReceivers::MasterClient);
+  ASSERT_TRUE(PumpUntil([&] {
+    return a->log->Has("event 1 from 2 with 0 values") &&
+           b->log->Has("event 1 from 2 with 0 values") &&
+           b->log->Has("event 7 from 1 with 2 values") &&
+           a->log->Has("event 9 from 2 with 0 values");
+  }));
+  PumpFor(0.1);
+  EXPECT_FALSE(a->log->Has("event 7 from 1 with 2 values"));
+  EXPECT_FALSE(b->log->Has("event 9 from 2 with 0 values"));
+}
+
+TEST_F(RoomServiceTest, AKilledGameIsNoticedAndTheMasterPassesOn) {
+  Game& b = Connect("B");
+  RawPeer killed(server_.port());
+  ASSERT_TRUE(killed.connected());
+  killed.Send(protocol::Hello{"robot-arena", "1", ""});
+  killed.Send(protocol::CreateRoom{"doomed", 2, true});
+  killed.Pump(200);
+  ASSERT_TRUE(killed.Got<protocol::JoinedRoom>());
+  b.client->JoinRoom("doomed");
+  ASSERT_TRUE(PumpUntil([&] { return b.client->InRoom(); }));
+  EXPECT_FALSE(b.client->isMasterClient());
+  killed.Vanish();
+  // ENet gives a silent peer up after 5 s at most; the margin covers a loaded machine.
+  ASSERT_TRUE(PumpUntil([&] { return b.log->Has("player left 1"); }, 8.0));
+  EXPECT_TRUE(b.client->isMasterClient());
+  EXPECT_EQ(b.client->PlayerCount(), 1);
+}
+
+TEST_F(RoomServiceTest, WrongApplicationVersionIsRefusedWithTheReason) {
+  Game& g = AddGame("Old", "", "0.9");
+  g.client->ConnectUsingSettings();
+  ASSERT_TRUE(PumpUntil([&] { return !g.log->lines.empty(); }));
+  EXPECT_EQ(g.log->lines[0],
+            "disconnected RefusedByServer: this game is \"robot-arena\" version \"0.9\" but the "
+            "server serves \"robot-arena\" version \"1\"; update the game");
+  EXPECT_FALSE(g.client->IsConnected());
+}
+
+TEST_F(RoomServiceTest, StreamsMoveTheCopyAndOnlyTheOwnerMayWriteThem) {
+  auto [a, b] = Duel(3);
+  // A's robot and B's copy of it.
+  auto robot = [](Game& g, Vector3 at) {
+    GameObject* r = GameObject::Create("Robot", g.root->transform());
+    auto* view = r->AddComponent<NetworkView>();
+    view->viewID = 1001;
+    view->observed.push_back(r->AddComponent<NetworkTransformSync>());
+    r->transform()->SetPosition(at);
+    return r;
+  };
+  GameObject* mine = robot(*a, {5, 0, 2});
+  GameObject* copy = robot(*b, {0, 0, 0});
+  ASSERT_TRUE(PumpUntil([&] {
+    return Vector3::Distance(copy->transform()->position(), {5, 0, 2}) < 0.01f;
+  }));
+  EXPECT_EQ(mine->transform()->position().x, 5);  // the owner's is never read back
+
+  // A third player writes A's robot's stream: the server drops it, never relays it.
+  RawPeer forger(server_.port());
+  forger.Send(protocol::Hello{"robot-arena", "1", ""});
+  forger.Send(protocol::JoinRoom{"duel"});
+  forger.Pump(200);
+  ASSERT_TRUE(forger.Got<protocol::JoinedRoom>());
+  const std::vector<NetworkValue> far = {99.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+  for (std::uint32_t seq = 1; seq <= 20; ++seq)
+    forger.Send(protocol::Stream{1001, 1u << 30 | seq, far});
+  float farthest = 0;
+  PumpUntil(
+      [&] {
+        forger.Pump(1);
+        farthest = std::max(farthest, copy->transform()->position().x);
+        return false;
+      },
+      0.5);
+  EXPECT_LT(farthest, 6.0f);
+  EXPECT_EQ(server_.Metric("rooms_drops_total{reason=\"not_owner\"}"), 20);
+  // Its own view's stream goes through, once per sequence number.
+  forger.Send(protocol::Stream{3001, 5, far});
+  forger.Send(protocol::Stream{3001, 4, far});
+  forger.Pump(100);
+  EXPECT_EQ(server_.Metric("rooms_drops_total{reason=\"stale_stream\"}"), 1);
+}
+
+}  // namespace
+}  // namespace ra::test
