@@ -4,6 +4,7 @@
 #include "game/match/GameplayManager.h"
 #include "game/match/MatchWaves.h"
 #include "game/robot/RobotController.h"
+#include "game/shell/behaviours/UiManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Strings.h"
 
@@ -51,12 +52,16 @@ void MatchResults::LevelLost() {
 
 void MatchResults::RoundLost() {
   match_.isMPGameLost = true;
+  if (UiManager* ui = UiManager::_instance.get())
+    ui->SetTotalDiamondsCaught(match_.totalDiamondsCaughtThisRound);
   if (GameplayManager::OnMultiplayerLose.hasHandlers()) GameplayManager::OnMultiplayerLose.Raise();
   if (GameplayManager::OnGameEnded.hasHandlers()) GameplayManager::OnGameEnded.Raise();
 }
 
 void MatchResults::RoundWon() {
   match_.isMPGameWon = true;
+  if (UiManager* ui = UiManager::_instance.get())
+    ui->SetTotalDiamondsCaught(match_.totalDiamondsCaughtThisRound);
   match_.isGameStarted = false;
   if (GameplayManager::OnMultiplayerWin.hasHandlers()) GameplayManager::OnMultiplayerWin.Raise();
   if (GameplayManager::OnGameEnded.hasHandlers()) GameplayManager::OnGameEnded.Raise();

@@ -34,9 +34,12 @@ void RegisterRobotComponents() {
       .Method("Attack", &RobotController::Attack)
       .Method("StopAttack", &RobotController::StopAttack);
   // The other game's damage report. Registration runs again for every engine of a test run;
-  // the allow-list is the process's, so its entries go in once.
-  if (!NetworkCallables::Get().Allows("RemoveHealthOnNetwork"))
+  // the allow-list is the process's, so it is filled once.
+  static const bool allowed = [] {
     NetworkCallables::Get().Add("RemoveHealthOnNetwork", &RobotController::RemoveHealthOnNetwork);
+    return true;
+  }();
+  (void)allowed;
   registry.Add<WeaponManager>("WeaponManager")
       .Field("isSingleWeapon", &WeaponManager::isSingleWeapon)
       .Field("isRotationBitsPresent", &WeaponManager::isRotationBitsPresent)

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "platform/engine/Component.h"
+#include "game/seams/Published.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Vector.h"
@@ -21,7 +21,7 @@ class Joystick;
 
 namespace ra::game {
 
-class MatchSeam {
+class MatchSeam : public Published<MatchSeam> {
  public:
   // --- questions ---------------------------------------------------------------------------
   // True while robots may drive and fight.
@@ -45,21 +45,7 @@ class MatchSeam {
   // The level labels of the match screens show `level`.
   virtual void SetMyLevel(int level) = 0;
 
-  // --- the published match ------------------------------------------------------------------
-  // `owner` is the component that implements the seam; the seam reads as gone with it.
-  static void Publish(Component& owner, MatchSeam& seam) {
-    owner_ = Ref<Component>(&owner);
-    seam_ = &seam;
-  }
-  static void Withdraw(const MatchSeam& seam) {
-    if (seam_ == &seam) {
-      owner_ = nullptr;
-      seam_ = nullptr;
-    }
-  }
-  // The match in progress, or null.
-  static MatchSeam* Current() { return owner_ ? seam_ : nullptr; }
-
+  // --- the published match (Published<MatchSeam>::Current) -------------------------------
   static bool IsGameStarted() { return Current() && Current()->GameStarted(); }
   static bool IsSinglePlayer() { return !Current() || Current()->SinglePlayer(); }
   static bool IsLevelFailed() { return Current() && Current()->LevelFailed(); }
@@ -71,10 +57,6 @@ class MatchSeam {
 
  protected:
   ~MatchSeam() = default;
-
- private:
-  static inline Ref<Component> owner_;
-  static inline MatchSeam* seam_ = nullptr;
 };
 
 }  // namespace ra::game

@@ -2,6 +2,7 @@
 
 #include "game/shell/behaviours/ResetToUI.h"
 #include "game/shell/behaviours/RotateForeverInAxis.h"
+#include "game/shell/behaviours/UiManager.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/FieldCodec.h"
 
@@ -19,6 +20,15 @@ void RegisterShellBehaviours() {
       .Field("Pos", &ResetToUI::Pos)
       .Field("rotation", &ResetToUI::rotation)
       .Field("scale", &ResetToUI::scale);
+  registry.Add<UiManager>("UiManager")
+      .Field("defaultOnObj", &UiManager::defaultOnObj)
+      .Field("defaultOffObj", &UiManager::defaultOffObj)
+      .Field("bottomButtons", &UiManager::bottomButtons)
+      .Field("DiamondsCaughtText", &UiManager::DiamondsCaughtText)
+      .Field("JoinGamePanel", &UiManager::JoinGamePanel)
+      .Method("ResetUiToDefault", &UiManager::ResetUiToDefault)
+      .Method("RemoveJoinPanel", &UiManager::RemoveJoinPanel)
+      .Method("MakeJoinpanelInteractible", &UiManager::MakeJoinpanelInteractible);
 }
 
 }  // namespace ra::game

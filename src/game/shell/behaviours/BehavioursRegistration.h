@@ -1,5 +1,6 @@
 #pragma once
-// The small behaviours of menus and models that robot assembly and the shop add to models.
+// The shell components that need nothing of the game: the small behaviours that robot assembly
+// and the shop add to models, and the menus' reset (UiManager).
 // Names this subsystem's components for content; called from RegisterGameComponents.
 
 namespace ra::game {
