@@ -3,6 +3,7 @@
 #include "game/levels/LevelsRegistration.h"
 #include "game/match/MatchRegistration.h"
 #include "game/robot/RobotRegistration.h"
+#include "game/shell/ShellRegistration.h"
 #include "game/shell/behaviours/BehavioursRegistration.h"
 #include "game/state/StateRegistration.h"
 #include "platform/animation/AnimationRegistration.h"
@@ -20,6 +21,7 @@ void RegisterGameComponents() {
   RegisterRobotComponents();
   RegisterLevelsComponents();
   RegisterMatchComponents();
+  RegisterShellComponents();
 }
 
 void RegisterAllComponents() {

@@ -41,6 +41,7 @@ int MultiplayerAmount(DamageSource source, const RobotController& target,
 }  // namespace
 
 void ApplyDamage(RobotController& target, DamageSource source, const RobotController& by) {
+  OnDamageApplied.Raise(target, source);
   if (MatchSeam::IsSinglePlayer()) {
     const int amount = SinglePlayerAmount(source, by);
     if (source == DamageSource::Weapon || source == DamageSource::Flame)

@@ -13,11 +13,18 @@
 // The multiplayer weapon amounts are the hit robot's own stats: both games send what the peer
 // protocol has always sent, so mixed versions agree.
 
+#include "platform/engine/Event.h"
+
 namespace ra::game {
 
 class RobotController;
 
 enum class DamageSource { Weapon, Flame, Wall, Ram };
+
+// Raised by ApplyDamage for every contact that costs health, before the health changes: the
+// robot hit and by what. Both games of a multiplayer match raise it for what they saw (a wall
+// hit in both, though only its owner sends it), so both hear it.
+inline Event<const RobotController&, DamageSource> OnDamageApplied;
 
 // `target` loses the health; `by` is the robot that dealt it (the target itself for a wall).
 void ApplyDamage(RobotController& target, DamageSource source, const RobotController& by);

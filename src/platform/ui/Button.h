@@ -5,6 +5,7 @@
 // keyboard has selected it clicks it too.
 
 #include "platform/engine/ActionList.h"
+#include "platform/engine/Event.h"
 #include "platform/ui/Selectable.h"
 
 namespace ra {
@@ -12,6 +13,8 @@ namespace ra {
 class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler {
  public:
   ActionList onClick;
+  // Raised for every click any button runs, before its onClick (the game's click sound).
+  static inline Event<> OnAnyClick;
 
   void OnPointerClick(PointerEventData& e) override;
   void OnSubmit() override;

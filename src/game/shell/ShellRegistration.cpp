@@ -1,0 +1,29 @@
+#include "game/shell/ShellRegistration.h"
+
+#include "game/shell/GameSounds.h"
+#include "platform/audio/AudioRegistration.h"
+#include "platform/content/ComponentRegistry.h"
+
+namespace ra::game {
+
+void RegisterShellComponents() {
+  ComponentRegistry::Get()
+      .Add<GameSounds>("GameSounds")
+      .Field("motorHum", &GameSounds::motorHum)
+      .Field("weaponSwing", &GameSounds::weaponSwing)
+      .Field("weaponHit", &GameSounds::weaponHit)
+      .Field("ram", &GameSounds::ram)
+      .Field("wallCrash", &GameSounds::wallCrash)
+      .Field("destruction", &GameSounds::destruction)
+      .Field("flame", &GameSounds::flame)
+      .Field("pickup", &GameSounds::pickup)
+      .Field("stageCleared", &GameSounds::stageCleared)
+      .Field("levelCleared", &GameSounds::levelCleared)
+      .Field("levelFailed", &GameSounds::levelFailed)
+      .Field("buttonClick", &GameSounds::buttonClick)
+      .Field("menuMusic", &GameSounds::menuMusic)
+      .Field("fightMusic", &GameSounds::fightMusic)
+      .Field("music", &GameSounds::music);
+}
+
+}  // namespace ra::game
