@@ -13,8 +13,10 @@ namespace ra::test {
 
 class ChildProcess {
  public:
-  // Starts args[0] with `args`; empty args[0] or a failed start leaves pid() at -1.
-  ChildProcess(std::vector<std::string> args, const std::filesystem::path& output);
+  // Starts args[0] with `args` and this process's environment plus `env` ("NAME=value", which
+  // win over inherited ones); a failed start leaves pid() at -1.
+  ChildProcess(std::vector<std::string> args, const std::filesystem::path& output,
+               std::vector<std::string> env = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
