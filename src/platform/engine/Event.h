@@ -16,6 +16,7 @@
 // engine runs (the "does nothing" placeholders of static start-up) belongs to the process and
 // stays.
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -36,7 +37,12 @@ class Event {
     h.object = object;
     h.key = MemberKey::Of(method);
     h.call = [object, method](Args... a) { (object->*method)(std::forward<Args>(a)...); };
-    if constexpr (std::is_base_of_v<Object, T>) h.owner = static_cast<Object*>(object)->id();
+    if constexpr (std::is_base_of_v<Object, T>) {
+      h.owner = static_cast<Object*>(object)->id();
+      assert(h.owner.index != ObjectId::kNone &&
+             "an object adds its handlers from Awake or OnEnable, not its constructor: before it "
+             "is in the world it has no id to be dropped by");
+    }
     Prune();
     handlers_.push_back(std::move(h));
   }
