@@ -123,7 +123,7 @@ TEST_F(SceneLoadTest, ABackgroundLoadReadsDecodesAndChecksWhatItsFilesNameOnItsO
   }
   ASSERT_FLOAT_EQ(op->progress(), 0.9f);
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "progress never runs backwards";
-  // Read: the scene, three templates and the data file. Decoded: two assets. Checked: the
+  // Parsed: the scene, three templates and the data file. Decoded: two assets. Checked: the
   // three templates and the scene.
   EXPECT_EQ(op->work().total(), 5 + 2 + 4);
   EXPECT_EQ(op->work().done(), op->work().total());

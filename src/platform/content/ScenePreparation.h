@@ -1,17 +1,17 @@
 #pragma once
 // Internal: what loading a scene does before its objects are built, on the loading thread
-// when the scene loads in the background. Three steps, all of the work counted:
-//   1. read    the scene file and every file that a string of a file already read names:
+// when the scene loads in the background:
+//   1. find    scan the scene file's text, and that of every file found, for strings naming
 //              templates ("robot/HealthBar" when content/prefabs/robot/HealthBar.json
-//              exists) and data files ("catalogue.json"); note each string that a
-//              registered asset kind names (AssetKinds.h)
-//   2. decode  every asset noted: images, meshes with their GPU arrays, materials
-//   3. check   every template read, those named last first (they are usually the ones the
-//              others nest), then the scene itself
-// One unit of work per file read, asset decoded and file checked. The units are added once
-// step 1 has found them all, with the reading counted as done, so the fraction never runs
-// backwards: it stays 0 for the few milliseconds of reading and is the true share of the
-// load from then on.
+//              exists), data files ("catalogue.json") and assets of a registered kind
+//              (AssetKinds.h): a plain scan for string literals, no parsing
+//   2. parse   the scene and every file found
+//   3. decode  every asset found: images, meshes with their GPU arrays, materials
+//   4. check   every template, those found last first (usually the ones the others nest),
+//              then the scene itself
+// Steps 2 to 4 are the counted work, one unit per file parsed, asset decoded and file
+// checked, all of it known once step 1 is over: the fraction never runs backwards, stays 0
+// for the scan and is the true share of the load from then on.
 
 #include <memory>
 #include <string>

@@ -1,7 +1,5 @@
 #include "platform/engine/SceneManager.h"
 
-#include <algorithm>
-
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 
@@ -15,10 +13,10 @@ float LoadProgress::fraction() const {
 
 float SceneLoadOperation::progress() const {
   if (isDone()) return 1.0f;
-  // Only a finished preparation reads 0.9: a source that counted its work short must not
-  // let a loading screen activate what is not there yet.
+  // A screen may allow activation once this reads 0.9; the engine still waits for the
+  // preparation to return before it activates anything.
   if (preparedReady_.load(std::memory_order_acquire)) return 0.9f;
-  return std::min(0.9f * work_.fraction(), 0.89f);
+  return 0.9f * work_.fraction();
 }
 
 void SceneManager::SetBuildList(std::vector<std::string> names) {
