@@ -108,6 +108,10 @@ int RunGame(const Options& o) {
   boot.contentDir = o.contentDir;
   boot.seed = o.seed;
   boot.sound = !o.headless;
+  // A window shows the loading screen as a player sees it. Headless runs load the main scene at
+  // once: a background load takes wall time, which would make frame-counted runs differ.
+  boot.throughLoadingScreen = !o.headless;
+  if (o.scene) boot.startScene = *o.scene;
   AutoplayRecorder* recorder = nullptr;
   if (o.autoplay)
     boot.addSystems = [&o, &recorder](Engine& e) {

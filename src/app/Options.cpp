@@ -15,6 +15,7 @@ const char* UsageText() {
          "  robot-arena [--profile NAME] [--data-dir DIR] [--config FILE] [--content-dir DIR]\n"
          "              [--headless] [--frames N | --seconds S] [--seed N] [--autoplay]\n"
          "              [--autoplay-report FILE] [--screenshot FILE] [--log FILE]\n"
+         "              [--scene NAME]\n"
          "  robot-arena prefs [--profile NAME] [--data-dir DIR] [--set KEY=VALUE ...]\n"
          "  robot-arena levels\n";
 }
@@ -125,6 +126,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       auto v = value(a);
       if (!v) return std::nullopt;
       o.screenshot = *v;
+    } else if (play && a == "--scene") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      o.scene = *v;
     } else if (play && a == "--log") {
       auto v = value(a);
       if (!v) return std::nullopt;

@@ -2,7 +2,7 @@
 // The command line:
 //   robot-arena [--profile NAME] [--data-dir DIR] [--config FILE] [--content-dir DIR]
 //               [--headless] [--frames N | --seconds S] [--seed N] [--autoplay]
-//               [--autoplay-report FILE] [--screenshot FILE] [--log FILE]
+//               [--autoplay-report FILE] [--screenshot FILE] [--log FILE] [--scene NAME]
 //   robot-arena prefs [--profile NAME] [--data-dir DIR] [--set KEY=VALUE ...]
 //   robot-arena levels
 
@@ -30,6 +30,9 @@ struct Options {
   std::optional<std::filesystem::path> autoplayReport;  // one line per attempt of the bot
   std::optional<std::filesystem::path> screenshot;
   std::optional<std::filesystem::path> logFile;
+  // A scene of the build list to start in instead of the loading screen and the main scene
+  // ("showcase"; any letter case).
+  std::optional<std::string> scene;
   std::vector<std::pair<std::string, std::string>> sets;  // prefs --set KEY=VALUE
 
   // True when --frames or --seconds end the run.

@@ -89,7 +89,8 @@ class GameRunTest : public test::WindowFixture {
 
 TEST_F(GameRunTest, WritesTheLastFrameAsPng) {
   const auto shot = data_.path() / "shot.png";
-  ASSERT_EQ(RunGame({"--frames", "5", "--screenshot", shot.string()}), 0) << Log();
+  ASSERT_EQ(RunGame({"--scene", "Main", "--frames", "5", "--screenshot", shot.string()}), 0)
+      << Log();
   std::string error;
   auto png = Texture2D::Load(shot, error);
   ASSERT_NE(png, nullptr) << error;

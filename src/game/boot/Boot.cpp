@@ -1,6 +1,9 @@
 #include "game/boot/Boot.h"
 
+#include <cctype>
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "game/boot/GameSubsystems.h"
 #include "platform/audio/AudioSystem.h"
@@ -13,6 +16,26 @@
 #include "platform/ui/UiSystem.h"
 
 namespace ra::game {
+
+namespace {
+
+// The build-list index of `name`, letter case aside; -1 (logged) when it is not there.
+int SceneIndex(const Engine& engine, const std::string& name) {
+  const auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const std::vector<std::string>& scenes = engine.buildList();
+  std::string names;
+  for (std::size_t i = 0; i < scenes.size(); ++i) {
+    if (lower(scenes[i]) == lower(name)) return static_cast<int>(i);
+    names += (i ? ", " : "") + scenes[i];
+  }
+  Debug::LogError(Str("Boot: no scene named \"", name, "\" to start in; the scenes are ", names));
+  return -1;
+}
+
+}  // namespace
 
 bool Boot(Engine& engine, const BootOptions& options) {
   Random::InitState(options.seed
@@ -35,10 +58,15 @@ bool Boot(Engine& engine, const BootOptions& options) {
   InstallAudio(engine, options.sound);
   Content::InstallSceneSource();
   if (options.addSystems) options.addSystems(engine);
-  if (options.loadScenes) {
-    engine.LoadSceneNow(0);
-    engine.LoadSceneNow(1);
+  if (!options.loadScenes) return true;
+  int start = 1;
+  if (!options.startScene.empty()) {
+    start = SceneIndex(engine, options.startScene);
+    if (start < 0) return false;
   }
+  engine.LoadSceneNow(0);
+  if (options.throughLoadingScreen && options.startScene.empty()) return true;
+  engine.LoadSceneNow(start);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace ra {
 class Engine;
@@ -23,16 +24,24 @@ struct BootOptions {
   // Engine systems that must see the first scene wake (the autoplay bot). They are added once
   // the platform is up and the content is readable, before any scene loads.
   std::function<void(Engine&)> addSystems;
-  // Load the loading scene and then the main scene, as a start of the game does; off for
-  // callers that load scenes themselves.
+  // Load the loading scene and then the main scene at once, so the main scene runs when Boot
+  // returns (tests, benchmarks); off for callers that load scenes themselves.
   bool loadScenes = true;
+  // With loadScenes: load only the loading scene, whose loading screen brings the main scene
+  // in the background as a player sees it (the app).
+  bool throughLoadingScreen = false;
+  // With loadScenes: the scene of the build list to start in after the loading scene instead
+  // of the main scene, by name in any letter case ("showcase"). Boot fails (logged, naming
+  // the scenes there are) for a name not in the list.
+  std::string startScene;
   // Play on the sound device; off, the same voices run silently (headless runs, tests).
   bool sound = false;
 };
 
 // Starts the game on `engine`: input, rendering and UI, every component type, the project
 // file, physics with the project's settings, audio, the scene source, the callers' systems,
-// then the scenes. False (the reason logged) when the project file cannot be read; nothing is loaded.
+// then the scenes. False (the reason logged) when the project file cannot be read; nothing is
+// loaded.
 bool Boot(Engine& engine, const BootOptions& options = {});
 
 }  // namespace ra::game

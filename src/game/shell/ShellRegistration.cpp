@@ -1,14 +1,18 @@
 #include "game/shell/ShellRegistration.h"
 
 #include "game/shell/GameSounds.h"
+#include "game/shell/LoadToMainScene.h"
 #include "platform/audio/AudioRegistration.h"
 #include "platform/content/ComponentRegistry.h"
 
 namespace ra::game {
 
 void RegisterShellComponents() {
-  ComponentRegistry::Get()
-      .Add<GameSounds>("GameSounds")
+  auto& registry = ComponentRegistry::Get();
+  registry.Add<LoadToMainScene>("LoadToMainScene")
+      .Field("loadinText", &LoadToMainScene::loadinText)
+      .Field("loadingImage", &LoadToMainScene::loadingImage);
+  registry.Add<GameSounds>("GameSounds")
       .Field("motorHum", &GameSounds::motorHum)
       .Field("weaponSwing", &GameSounds::weaponSwing)
       .Field("weaponHit", &GameSounds::weaponHit)
