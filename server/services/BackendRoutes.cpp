@@ -7,6 +7,7 @@
 #include "Router.h"
 #include "Secrets.h"
 #include "Wire.h"
+#include "platform/network/protocol/ConnectTicket.h"
 #include "platform/services/api/ServicesApi.h"
 
 namespace ra::services {
@@ -41,12 +42,14 @@ void BackendRoutes::Register(Router& router) {
   add("POST", api::kRemoveFriendPath, &BackendRoutes::RemoveFriend);
   add("GET", api::kProfilePath, &BackendRoutes::Profile);
   add("POST", api::kPushRegisterPath, &BackendRoutes::RegisterPush);
+  add("POST", api::kRoomTicketPath, &BackendRoutes::RoomTicket);
 }
 
 Response BackendRoutes::Login(Request& request) {
   const nlohmann::json body = Wire::Object(request);
-  const std::string accessToken = Wire::Text(body, api::kAccessToken, 64);
-  const bool create = body.value(std::string(api::kCreateAccount), false);
+  // A missing or malformed token is the same refusal as an unknown one: 401.
+  const std::string accessToken = Wire::Secret(body, api::kAccessToken);
+  const bool create = Wire::Flag(body, api::kCreateAccount, false);
   context_.Limit("login-address:" + request.address, context_.options.signInsPerAddress,
                  std::chrono::minutes(10), "logins from this address");
   nlohmann::json answer;
@@ -183,7 +186,7 @@ Response BackendRoutes::RegisterPush(Request& request) {
   const nlohmann::json body = Wire::Object(request);
   const std::string token = Wire::Text(body, api::kDeviceToken, 64);
   if (!Wire::IsHex(token, 32)) throw HttpError(400, "\"deviceToken\" must be 64 hex digits");
-  const bool confirm = body.value(std::string(api::kSendConfirmation), false);
+  const bool confirm = Wire::Flag(body, api::kSendConfirmation, false);
   const std::string message = confirm ? Wire::Text(body, api::kConfirmationMessage, 200) : "";
   const std::string hash = Secrets::Sha256Hex(token);
   context_.store.Transact([&](StoreSession& s) {
@@ -194,6 +197,22 @@ Response BackendRoutes::RegisterPush(Request& request) {
   });
   if (confirm) context_.push.Wake({hash});
   return Wire::Json(nlohmann::json::object());
+}
+
+}  // namespace ra::services
+
+namespace ra::services {
+
+Response BackendRoutes::RoomTicket(Request& request) {
+  std::string playerId;
+  context_.store.Transact(
+      [&](StoreSession& s) { playerId = Auth::Check(s, request, SecretKind::kSession).id; });
+  if (context_.ticketKey.empty())
+    throw HttpError(503, "room tickets are off: start the services with --ticket-key-file");
+  const long long expiresAt = Auth::Now() + context_.options.roomTicketSeconds;
+  return Wire::Json(
+      {{api::kTicket, protocol::SignConnectTicket(context_.ticketKey, playerId, expiresAt)},
+       {api::kExpiresAt, expiresAt}});
 }
 
 }  // namespace ra::services

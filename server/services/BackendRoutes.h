@@ -26,6 +26,7 @@ class BackendRoutes {
   Response RemoveFriend(Request& request);
   Response Profile(Request& request);
   Response RegisterPush(Request& request);
+  Response RoomTicket(Request& request);
 
   Context& context_;
 };

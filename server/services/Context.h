@@ -13,6 +13,7 @@ struct Context {
   const ServerOptions& options;
   RateLimiter& limits;
   PushHub& push;
+  std::string ticketKey;  // the room servers' key; empty when connect tickets are off
 
   // 429 with Retry-After when `key` is over `limit` in `window`.
   void Limit(const std::string& key, int limit, std::chrono::seconds window,

@@ -45,6 +45,18 @@ long long Wire::Integer(const nlohmann::json& object, std::string_view key, long
   return it->get<long long>();
 }
 
+bool Wire::Flag(const nlohmann::json& object, std::string_view key, bool fallback) {
+  const auto it = object.find(key);
+  if (it == object.end()) return fallback;
+  if (!it->is_boolean()) throw HttpError(400, "\"" + std::string(key) + "\" must be true or false");
+  return it->get<bool>();
+}
+
+std::string Wire::Secret(const nlohmann::json& object, std::string_view key) {
+  const auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
 bool Wire::IsHex(std::string_view text, std::size_t bytes) {
   if (text.size() != bytes * 2) return false;
   for (char c : text)

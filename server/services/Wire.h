@@ -22,6 +22,10 @@ class Wire {
   // An integer member within [min, max]; 400 otherwise.
   static long long Integer(const nlohmann::json& object, std::string_view key, long long min,
                            long long max);
+  // A true/false member; `fallback` when absent, 400 when of another type.
+  static bool Flag(const nlohmann::json& object, std::string_view key, bool fallback);
+  // A text member read as is ("" when absent or not text), for secrets that Auth checks.
+  static std::string Secret(const nlohmann::json& object, std::string_view key);
   // True when `text` is 2 * bytes lower-case hex digits.
   static bool IsHex(std::string_view text, std::size_t bytes);
   static Response Json(const nlohmann::json& body, int status = 200);

@@ -25,6 +25,7 @@
 #include "PushHub.h"
 #include "Router.h"
 #include "SocialRoutes.h"
+#include "platform/network/protocol/ConnectTicket.h"
 
 using namespace ra::services;
 
@@ -84,7 +85,17 @@ int main(int argc, char** argv) {
     Metrics metrics;
     RateLimiter limits;
     PushHub push(*store, metrics, limits);
-    Context context{*store, options, limits, push};
+    Context context{*store, options, limits, push, ""};
+    if (!options.ticketKeyFile.empty()) {
+      std::string why;
+      const auto key = ra::protocol::LoadTicketKey(options.ticketKeyFile, why);
+      if (!key) {
+        std::fprintf(stderr, "robot-arena-services: --ticket-key-file %s: %s\n",
+                     options.ticketKeyFile.c_str(), why.c_str());
+        return 2;
+      }
+      context.ticketKey = *key;
+    }
     Router router(metrics);
     SocialRoutes social(context);
     BackendRoutes backend(context);

@@ -55,7 +55,16 @@ int FreePort() {
   return ntohs(address.sin_port);
 }
 
-bool Alive(pid_t pid) { return pid > 0 && kill(pid, 0) == 0; }
+// A postmaster is no child of ours (pg_ctl leaves it to init), so once it exits it may stay a
+// zombie until init reaps it: that counts as gone.
+bool Alive(pid_t pid) {
+  if (pid <= 0 || kill(pid, 0) != 0) return false;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
+}
 
 }  // namespace
 

@@ -88,7 +88,9 @@ inline constexpr std::string_view kPushRegisterPath = "/backend/push/register";
 // POST (ticket) {functionName, parameters: {text: text}} -> {functionName, result}. `result` is
 // the function's text result ("" when it has none). See cloud functions below.
 inline constexpr std::string_view kCloudFunctionPath = "/backend/cloudscript";
-// POST (ticket), empty body -> {ticket, expiresAt}: a connect ticket for robot-arena-rooms.
+// POST (ticket), empty body -> {ticket, expiresAt}: a connect ticket for robot-arena-rooms
+// (ra::protocol::SignConnectTicket with the room servers' key); 503 when the services run
+// without that key.
 inline constexpr std::string_view kRoomTicketPath = "/backend/rooms/ticket";
 
 inline constexpr std::string_view kCreateAccount = "createAccount";
@@ -120,15 +122,19 @@ inline constexpr std::string_view kUpdateTime = "UpdateTime";
 
 // ---- Cloud functions (kCloudFunctionPath) -------------------------------------------------------
 // Parameters are text. "MPID", where given non-empty, must be the caller's own id (403 else).
+// "Friends" below means OPID is on the caller's list (the caller added OPID).
 //   SendFriendRequest   {OPID, MPID}          push "New Friend Request" {OPID: caller, body} to
-//                                             OPID; 404 unknown, 409 oneself or already friends
-//   AcceptFriendRequest {OPID, MPID}          push "Friend Request Accepted" {OPID, body} to OPID
-//   InviteToParty       {OPID, MPID, ROOMID}  push "New Challenge" {roomID, OPID, body} to OPID
+//                                             OPID; 404 unknown, 409 oneself or both already
+//                                             hold each other as friends
+//   AcceptFriendRequest {OPID, MPID}          push "Friend Request Accepted" {OPID: caller,
+//                                             body} to OPID; 409 when OPID sent no request
+//                                             (did not add the caller)
+//   InviteToParty       {OPID, MPID, ROOMID}  push "New Challenge" {roomID, OPID: caller, body}
+//                                             to OPID; 403 unless friends
 //   CheckOnlineStatus   {OPID, MPID ""}       result "<OnlineStatus>/<UpdateTime>", "0/0" when
-//                                             never written; "0/lull" for no such player
-//   SetPlayerOffline    {OPID, MPID ""}       OPID's OnlineStatus becomes 0
-//   RemoveFriend        {OPID, MPID}          both directions of the friendship go
-// OPID of the presence functions must be the caller's friend (403 else).
+//                                             never written; 403 unless friends
+//   SetPlayerOffline    {OPID, MPID ""}       OPID's OnlineStatus becomes 0; 403 unless friends
+//   RemoveFriend        {OPID, MPID}          both directions of the friendship go; 404 if none
 inline constexpr std::string_view kSendFriendRequest = "SendFriendRequest";
 inline constexpr std::string_view kAcceptFriendRequest = "AcceptFriendRequest";
 inline constexpr std::string_view kInviteToParty = "InviteToParty";
