@@ -19,6 +19,7 @@ struct Request {
   std::string path;                          // without the query, not percent-decoded
   std::map<std::string, std::string> query;  // percent-decoded names and values
   std::string authorization;                 // the bearer secret, "" when none was sent
+  std::string lastEventId;                   // a reconnecting event stream's Last-Event-ID
   std::string body;
   std::string address;  // the peer's IP address, for rate limits
 };

@@ -98,6 +98,8 @@ class Session : public std::enable_shared_from_this<Session> {
     const std::string_view auth(field.data(), field.size());
     if (auth.starts_with(api::kBearerPrefix))
       request.authorization = std::string(auth.substr(api::kBearerPrefix.size()));
+    const auto lastEvent = message["Last-Event-ID"];
+    request.lastEventId = std::string(lastEvent.data(), lastEvent.size());
     request.body = std::move(message.body());
     beast::error_code ignored;
     const auto peer = stream_.socket().remote_endpoint(ignored);

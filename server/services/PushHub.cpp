@@ -1,5 +1,7 @@
 #include "PushHub.h"
 
+#include <cstdio>
+
 #include "Auth.h"
 #include "EventStream.h"
 #include "RateLimiter.h"
@@ -45,21 +47,33 @@ Response PushHub::IssueToken(Request& request) {
 Response PushHub::OpenStream(Request& request) {
   if (!Wire::IsHex(request.authorization, 32))
     throw HttpError(401, "send the device token as \"Authorization: Bearer <token>\"");
+  long long acknowledged = 0;
+  if (!request.lastEventId.empty()) {
+    try {
+      acknowledged = std::stoll(request.lastEventId);
+    } catch (const std::exception&) {
+      throw HttpError(400, "Last-Event-ID must be the id of a push event");
+    }
+  }
   const std::string hash = Secrets::Sha256Hex(request.authorization);
-  bool known = false;
-  store_.Transact([&](StoreSession& s) { known = !s.Exec(Stmt::kFindPushDevice, {hash}).empty(); });
-  if (!known) throw HttpError(401, "unknown device token: ask for a new one");
+  store_.Transact([&](StoreSession& s) {
+    if (s.Exec(Stmt::kFindPushDevice, {hash}).empty())
+      throw HttpError(401, "unknown device token: ask for a new one");
+    if (acknowledged > 0) s.Exec(Stmt::kAcknowledgePushes, {hash, std::to_string(acknowledged)});
+  });
   Response response;
   response.contentType = "text/event-stream";
-  response.stream = [this, hash](std::shared_ptr<EventStream> stream) {
-    std::shared_ptr<EventStream> replaced;
+  response.stream = [this, hash, acknowledged](std::shared_ptr<EventStream> stream) {
+    auto open = std::make_shared<Open>();
+    open->stream = stream;
+    open->lastSent = acknowledged;
+    std::shared_ptr<Open> replaced;
     {
       std::lock_guard lock(mutex_);
-      auto& slot = streams_[hash];
-      replaced = std::exchange(slot, stream);
+      replaced = std::exchange(streams_[hash], open);
     }
     // A device that reconnects replaces its old stream: pushes go to the newest connection.
-    if (replaced) replaced->Close();
+    if (replaced) replaced->stream->Close();
     metrics_.StreamOpened();
     stream->Start([this, hash, weak = std::weak_ptr<EventStream>(stream)] {
       metrics_.StreamClosed();
@@ -72,7 +86,7 @@ Response PushHub::OpenStream(Request& request) {
 
 void PushHub::Drop(const std::string& tokenHash, const std::shared_ptr<EventStream>& stream) {
   std::lock_guard lock(mutex_);
-  if (auto it = streams_.find(tokenHash); it != streams_.end() && it->second == stream)
+  if (auto it = streams_.find(tokenHash); it != streams_.end() && it->second->stream == stream)
     streams_.erase(it);
 }
 
@@ -97,32 +111,41 @@ void PushHub::QueueToDevice(StoreSession& session, const std::string& tokenHash,
 }
 
 void PushHub::Wake(const std::vector<std::string>& tokenHashes) {
-  for (const std::string& hash : tokenHashes) store_.Notify(hash);
+  // The pushes are committed: a failed wake-up only delays them to the device's next connect,
+  // so the caller's call still succeeded.
+  try {
+    for (const std::string& hash : tokenHashes) store_.Notify(hash);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "robot-arena-services: waking push streams failed: %s\n", e.what());
+  }
 }
 
 void PushHub::Flush(const std::string& tokenHash) {
-  std::shared_ptr<EventStream> stream;
+  std::shared_ptr<Open> open;
   {
     std::lock_guard lock(mutex_);
-    if (auto it = streams_.find(tokenHash); it != streams_.end()) stream = it->second;
+    if (auto it = streams_.find(tokenHash); it != streams_.end()) open = it->second;
   }
-  if (!stream) return;  // that device's stream is held by another process, or none
-  Rows claimed;
-  store_.Transact([&](StoreSession& s) {
-    for (Row& row :
-         s.Exec(Stmt::kPendingPushes, {tokenHash, std::to_string(Auth::Now() - kKeepSeconds)}))
-      if (!s.Exec(Stmt::kClaimPush, {row[0]}).empty()) claimed.push_back(std::move(row));
-  });
-  for (const Row& row : claimed) {
-    const std::string id = row[0];
-    stream->Send(
-        "id: " + id + "\nevent: " + std::string(api::kPushEvent) + "\ndata: " + row[1] + "\n\n",
-        [this, id](bool ok) {
-          if (ok) {
-            metrics_.PushDelivered();
-            return;
-          }
-          store_.Transact([&](StoreSession& s) { s.Exec(Stmt::kUnclaimPush, {id}); });
+  if (!open) return;  // that device's stream is held by another process, or none
+  std::lock_guard lock(open->mutex);
+  Rows pending;
+  // Runs on I/O and listener threads: a store failure here is logged, never thrown out.
+  try {
+    store_.Transact([&](StoreSession& s) {
+      pending = s.Exec(Stmt::kPendingPushes, {tokenHash, std::to_string(Auth::Now() - kKeepSeconds),
+                                              std::to_string(open->lastSent)});
+    });
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "robot-arena-services: reading pushes for a stream failed: %s\n",
+                 e.what());
+    return;
+  }
+  for (const Row& row : pending) {
+    open->lastSent = std::stoll(row[0]);
+    open->stream->Send(
+        "id: " + row[0] + "\nevent: " + std::string(api::kPushEvent) + "\ndata: " + row[1] + "\n\n",
+        [this](bool ok) {
+          if (ok) metrics_.PushDelivered();
         });
   }
 }

@@ -3,9 +3,14 @@
 //
 // A push is a row per device of the receiving player; after the raising transaction commits,
 // Wake() notifies every services process on the store (LISTEN/NOTIFY carries only the device's
-// token hash). A process holding that device's stream claims the device's waiting rows, oldest
-// first, and writes them; a write that fails gives its row back. A device that connects gets
-// what waited for it, up to api::kPushKeepDays old.
+// token hash). The process holding that device's stream writes the rows it has not written to
+// that stream yet, oldest first, each as an event whose id is the row's.
+//
+// A write that succeeded says nothing about the device having read it (a dead connection
+// still takes bytes), so a push counts as delivered only when the device acknowledges it: a
+// stream opened with Last-Event-ID N marks the device's pushes up to N delivered and starts
+// after N. Delivery is thus at least once; a device that connects gets what waited for it, up
+// to api::kPushKeepDays old.
 
 #include <memory>
 #include <mutex>
@@ -42,6 +47,12 @@ class PushHub {
  private:
   Response IssueToken(Request& request);
   Response OpenStream(Request& request);
+  // One open stream and the last push id written to it (or acknowledged before it opened).
+  struct Open {
+    std::shared_ptr<EventStream> stream;
+    std::mutex mutex;  // one flush at a time per stream, so events go out in id order
+    long long lastSent = 0;
+  };
   void Flush(const std::string& tokenHash);
   void Drop(const std::string& tokenHash, const std::shared_ptr<EventStream>& stream);
 
@@ -49,7 +60,7 @@ class PushHub {
   Metrics& metrics_;
   RateLimiter& limits_;
   std::mutex mutex_;
-  std::unordered_map<std::string, std::shared_ptr<EventStream>> streams_;  // by token hash
+  std::unordered_map<std::string, std::shared_ptr<Open>> streams_;  // by token hash
 };
 
 }  // namespace ra::services

@@ -71,11 +71,10 @@ constexpr std::array<Entry, static_cast<std::size_t>(Stmt::kCount)> kStatements{
     {Stmt::kInsertPush, "insert_push",
      "INSERT INTO pushes (token_hash, payload, created_at, delivered) VALUES ($1, $2, $3, 0)"},
     {Stmt::kPendingPushes, "pending_pushes",
-     "SELECT push_id, payload FROM pushes "
-     "WHERE token_hash = $1 AND delivered = 0 AND created_at > $2 ORDER BY push_id"},
-    {Stmt::kClaimPush, "claim_push",
-     "UPDATE pushes SET delivered = 1 WHERE push_id = $1 AND delivered = 0 RETURNING push_id"},
-    {Stmt::kUnclaimPush, "unclaim_push", "UPDATE pushes SET delivered = 0 WHERE push_id = $1"},
+     "SELECT push_id, payload FROM pushes WHERE token_hash = $1 AND delivered = 0 "
+     "AND created_at > $2 AND push_id > $3 ORDER BY push_id"},
+    {Stmt::kAcknowledgePushes, "acknowledge_pushes",
+     "UPDATE pushes SET delivered = 1 WHERE token_hash = $1 AND push_id <= $2"},
     {Stmt::kPurgePushes, "purge_pushes",
      "DELETE FROM pushes WHERE created_at <= $1 OR delivered = 1"},
     {Stmt::kFindGamesPlayer, "find_games_player",

@@ -56,16 +56,31 @@ TEST_P(PushTest, KeptPushesArriveOnConnectInOrderThenLiveOnesFollow) {
   EXPECT_EQ(got[0]["data"]["roomID"], "3");
 }
 
-TEST_P(PushTest, AReconnectGetsWhatCameWhileAwayAndNothingTwice) {
+TEST_P(PushTest, AReconnectGetsWhatCameWhileAwayAndNothingItAcknowledged) {
+  std::string seen;
   {
     EventReader first(port(), benDevice_);
     ASSERT_EQ(first.Next(1).size(), 1u);  // the confirmation
+    seen = first.lastId();
   }
   Invite("while away");
-  EventReader second(port(), benDevice_);
+  EventReader second(port(), benDevice_, seen);
   auto got = second.Next(2, 1.0);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0]["data"]["roomID"], "while away");
+}
+
+// Bytes written to a connection that just died are gone without an error: what the device did
+// not acknowledge comes again.
+TEST_P(PushTest, PushesWrittenButNotAcknowledgedComeAgain) {
+  {
+    EventReader first(port(), benDevice_);
+    ASSERT_EQ(first.Next(1).size(), 1u);
+  }
+  EventReader again(port(), benDevice_);
+  auto got = again.Next(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0]["notification"]["title"], "Push notifications registered successfully");
 }
 
 TEST_P(PushTest, StreamNeedsAKnownDeviceToken) {

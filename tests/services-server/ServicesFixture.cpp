@@ -94,7 +94,7 @@ std::string Api::NewPushToken() {
   return r.status == 200 ? r.json[api::kDeviceToken].get<std::string>() : "";
 }
 
-EventReader::EventReader(int port, const std::string& deviceToken) {
+EventReader::EventReader(int port, const std::string& deviceToken, const std::string& lastEventId) {
   fd_ = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -104,9 +104,10 @@ EventReader::EventReader(int port, const std::string& deviceToken) {
     ADD_FAILURE() << "cannot connect to the push stream";
     return;
   }
-  const std::string request = "GET " + std::string(api::kPushStreamPath) +
-                              " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
-                              deviceToken + "\r\n\r\n";
+  const std::string request =
+      "GET " + std::string(api::kPushStreamPath) +
+      " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + deviceToken + "\r\n" +
+      (lastEventId.empty() ? "" : "Last-Event-ID: " + lastEventId + "\r\n") + "\r\n";
   if (write(fd_, request.data(), request.size()) != static_cast<ssize_t>(request.size()))
     ADD_FAILURE() << "cannot send the push stream request";
 }
@@ -132,6 +133,7 @@ std::vector<nlohmann::json> EventReader::Next(int count, double seconds) {
         const std::string event = buffer_.substr(0, end);
         buffer_.erase(0, end + 2);
         const auto data = event.find("data: ");
+        if (event.starts_with("id: ")) lastId_ = event.substr(4, event.find('\n') - 4);
         if (event.find("event: push") != std::string::npos && data != std::string::npos)
           events.push_back(
               nlohmann::json::parse(event.substr(data + 6, event.find('\n', data) - data - 6)));

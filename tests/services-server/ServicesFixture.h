@@ -55,13 +55,16 @@ class Api {
 // A push stream read on a plain socket: the events of the stream as they come.
 class EventReader {
  public:
-  EventReader(int port, const std::string& deviceToken);
+  // `lastEventId` acknowledges the pushes up to it, as a reconnecting device does.
+  EventReader(int port, const std::string& deviceToken, const std::string& lastEventId = "");
   ~EventReader();
   // The data lines of the next `count` push events, waiting up to `seconds`; fewer on timeout.
   std::vector<nlohmann::json> Next(int count, double seconds = 5);
   int status() const { return status_; }
+  const std::string& lastId() const { return lastId_; }
 
  private:
+  std::string lastId_;
   int fd_ = -1;
   int status_ = 0;
   std::string buffer_;
