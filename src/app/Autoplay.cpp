@@ -8,11 +8,11 @@
 #include "game/match/GameplayManager.h"
 #include "game/match/InputManager.h"
 #include "game/state/GameManager.h"
+#include "game/state/SavedProgress.h"
+#include "game/state/Wallet.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Mathf.h"
-#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
-#include "platform/engine/Strings.h"
 #include "platform/engine/Time.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
@@ -28,13 +28,16 @@ using game::GameManager;
 using game::GameplayManager;
 using game::InputManager;
 using game::LevelManager;
+using game::PartKind;
+namespace SavedProgress = game::SavedProgress;
+namespace Wallet = game::Wallet;
 
 // The shapes a stroke can take (see StrokePoint).
 constexpr int kShapes = 5;
 
 // One part the shop sells, as the bot weighs it.
 struct Offer {
-  const char* kind;  // "Body", "Weapon" or "Wheel": the saved keys' stem
+  PartKind kind;
   int index;
   int price;
   bool free;
@@ -75,26 +78,25 @@ bool Autoplay::Release(InputScript& script) {
 
 void Autoplay::Shop() {
   GameManager* state = GameManager::_instance.get();
-  GameplayManager* match = GameplayManager::instance.get();
-  if (!state || !match) return;
+  if (!state) return;
   // Higher catalogue numbers are the stronger parts; what each is worth to the bot is the
   // number it improves: a body's health, a weapon's damage (rockets never fire: nothing), the
   // wheels' drive.
   std::vector<Offer> offers;
   for (const auto& b : state->AllBodies)
-    offers.push_back({"Body", b.index, b.price, b.isFreeItem, static_cast<float>(b.BodyHealth)});
+    offers.push_back(
+        {PartKind::Body, b.index, b.price, b.isFreeItem, static_cast<float>(b.BodyHealth)});
   for (const auto& w : state->AllWeapons)
-    offers.push_back({"Weapon", w.index, w.price, w.isFreeItem,
+    offers.push_back({PartKind::Weapon, w.index, w.price, w.isFreeItem,
                       w.isRocketShooter
                           ? 0.0f
                           : static_cast<float>(w.Damage * (w.isFlameThrower ? kFlameWorth : 1))});
   for (const auto& w : state->AllWheels)
-    offers.push_back({"Wheel", w.index, w.price, w.isFreeItem, static_cast<float>(w.speed)});
-  auto owned = [](const Offer& o) {
-    return o.free || PlayerPrefs::GetInt(Str(o.kind, "Unlocked", o.index)) == 1;
-  };
-  auto worthOfSelected = [&offers](const char* kind) {
-    const int selected = PlayerPrefs::GetInt(Str(kind, "Selected"), 1);
+    offers.push_back(
+        {PartKind::Wheels, w.index, w.price, w.isFreeItem, static_cast<float>(w.speed)});
+  auto owned = [](const Offer& o) { return o.free || SavedProgress::Unlocked(o.kind, o.index); };
+  auto worthOfSelected = [&offers](PartKind kind) {
+    const int selected = SavedProgress::Selected(kind);
     for (const Offer& o : offers)
       if (o.kind == kind && o.index == selected) return o.worth;
     return 0.0f;
@@ -103,7 +105,7 @@ void Autoplay::Shop() {
     // The best affordable upgrade: the largest gain over the part in use, cheaper on a tie.
     const Offer* best = nullptr;
     float bestGain = 1;
-    const int balance = PlayerPrefs::GetInt("Diamonds");
+    const int balance = Wallet::Balance();
     for (const Offer& o : offers) {
       const bool mine = owned(o);
       if (!mine && o.price > balance) continue;
@@ -116,10 +118,10 @@ void Autoplay::Shop() {
     }
     if (!best) return;
     if (!owned(*best)) {
-      match->AddDiamonds(-best->price);
-      PlayerPrefs::SetInt(Str(best->kind, "Unlocked", best->index), 1);
+      Wallet::Add(-best->price);
+      SavedProgress::SetUnlocked(best->kind, best->index);
     }
-    PlayerPrefs::SetInt(Str(best->kind, "Selected"), best->index);
+    SavedProgress::SetSelected(best->kind, best->index);
   }
 }
 

@@ -8,9 +8,10 @@
 #include "game/levels/LevelManager.h"
 #include "game/match/GameplayManager.h"
 #include "game/robot/RobotController.h"
+#include "game/state/SavedProgress.h"
+#include "game/state/Wallet.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Strings.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/BoxCollider.h"
@@ -79,10 +80,10 @@ void AutoplayRecorder::Begin(GameObject* player) {
   a_.attempt = ++attemptsPerLevel_[static_cast<std::size_t>(std::max(a_.level, 0))];
   a_.stages = match ? match->currentLevelInfo.NoOfStages : 0;
   a_.start = Time::time();
-  a_.diamondsStart = PlayerPrefs::GetInt("Diamonds");
-  a_.body = PlayerPrefs::GetInt("BodySelected", 1);
-  a_.weapon = PlayerPrefs::GetInt("WeaponSelected", 1);
-  a_.wheels = PlayerPrefs::GetInt("WheelSelected", 1);
+  a_.diamondsStart = game::Wallet::Balance();
+  a_.body = game::SavedProgress::Selected(game::PartKind::Body);
+  a_.weapon = game::SavedProgress::Selected(game::PartKind::Weapon);
+  a_.wheels = game::SavedProgress::Selected(game::PartKind::Wheels);
   player_ = player->id();
   failedSeen_ = false;
   EnterStage(levels ? levels->myCurrentStage : 1);
@@ -155,7 +156,10 @@ void AutoplayRecorder::Track(double now) {
 
 void AutoplayRecorder::Finish(const char* result, const char* cause, double now) {
   a_.longestStage = std::max(a_.longestStage, now - a_.stageStart);
-  if (a_.onBackSince >= 0) a_.onBackMax = std::max(a_.onBackMax, now - a_.onBackSince);
+  if (a_.onBackSince >= 0) {  // still upside down when the attempt ended
+    a_.onBackMax = std::max(a_.onBackMax, now - a_.onBackSince);
+    if (now - a_.onBackSince > kLongOnBack) ++a_.onBackOver3;
+  }
   nlohmann::json j = {{"level", a_.level},
                       {"attempt", a_.attempt},
                       {"result", result},
@@ -171,7 +175,7 @@ void AutoplayRecorder::Finish(const char* result, const char* cause, double now)
                       {"cpu_killzone", a_.cpuKillzone},
                       {"cpu_early_killzone", a_.cpuEarlyKillzone},
                       {"diamonds_start", a_.diamondsStart},
-                      {"diamonds_end", PlayerPrefs::GetInt("Diamonds")},
+                      {"diamonds_end", game::Wallet::Balance()},
                       {"body", a_.body},
                       {"weapon", a_.weapon},
                       {"wheels", a_.wheels}};
