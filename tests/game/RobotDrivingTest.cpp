@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/RobotFixture.h"
 #include "game/robot/WeaponManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/MeshRenderer.h"
@@ -202,7 +205,7 @@ TEST_F(RobotDrivingTest, TheOtherPlayersRobotGetsNoTorqueOrSteeringHere) {
   }
 }
 
-TEST_F(RobotDrivingTest, ThePlayersAttackFollowsTheLastComputerRobotStillThere) {
+TEST_F(RobotDrivingTest, ThePlayersWeaponsSwingWhileAnyLiveEnemyIsInReach) {
   RobotController* player = Player();
   RobotController* near = Cpu({3, 0.6f, 0}, player);
   RobotController* far = Cpu({-20, 0.6f, 0}, player);
@@ -211,17 +214,35 @@ TEST_F(RobotDrivingTest, ThePlayersAttackFollowsTheLastComputerRobotStillThere) 
   Steps(1);
   WeaponManager* weapons = Weapons(player);
 
-  match_->GeneratedAI = {near->gameObject(), far->gameObject()};
+  // The robot in reach counts wherever it stands in the list; a robot a multiplayer start
+  // destroyed, or a slot never filled, is passed over and the rest of the step still runs.
+  for (const auto& list :
+       {std::vector<Ref<GameObject>>{near->gameObject(), far->gameObject()},
+        std::vector<Ref<GameObject>>{far->gameObject(), near->gameObject(), gone, nullptr}}) {
+    match_->GeneratedAI = list;
+    weapons->StopHit();
+    input().KeyDown(KeyCode::W);
+    Steps(1);
+    EXPECT_TRUE(weapons->hitting());
+    EXPECT_FLOAT_EQ(Wheel(player, player->myParts.wheelFL)->motorTorque, 600);
+    input().KeyUp(KeyCode::W);
+  }
+  // A destroyed robot (deactivated, still listed) is no enemy in reach.
+  near->gameObject()->SetActive(false);
   Steps(1);
   EXPECT_FALSE(weapons->hitting());
+}
 
-  // A robot a multiplayer start destroyed, or a slot never filled, is passed over and the
-  // rest of the step still runs.
-  input().KeyDown(KeyCode::W);
-  match_->GeneratedAI = {far->gameObject(), near->gameObject(), gone, nullptr};
+TEST_F(RobotDrivingTest, AFingerDownWithTheStickAtRestKeepsTheLastSteerAngle) {
+  RobotController* player = Player();
+  input().PointerDown({5, 5}).KeyDown(KeyCode::A).NextFrame().KeyUp(KeyCode::A);
   Steps(1);
-  EXPECT_TRUE(weapons->hitting());
-  EXPECT_FLOAT_EQ(Wheel(player, player->myParts.wheelFL)->motorTorque, 600);
+  EXPECT_NEAR(FrontSteer(player), -50, 0.01f);
+  // Drawing in the box: the finger stays down, the stick at rest has no heading.
+  Steps(3);
+  EXPECT_NEAR(FrontSteer(player), -50, 0.01f);
+  input().PointerUp();
+  Steps(1);
 }
 
 TEST_F(RobotDrivingTest, ClearedStagesAndFailedLevelsHoldEveryRobotEvenWhenPushed) {
@@ -240,6 +261,10 @@ TEST_F(RobotDrivingTest, ClearedStagesAndFailedLevelsHoldEveryRobotEvenWhenPushe
     EXPECT_LT(pushed(player), 0.01f);
     EXPECT_LT(pushed(cpu), 0.01f);
   }
+  // Truly still: gravity does not sink a held robot either.
+  const float heightHeld = player->transform()->position().y;
+  Steps(50);
+  EXPECT_NEAR(player->transform()->position().y, heightHeld, 1e-4f);
   EXPECT_FALSE(Weapons(cpu)->hitting());
   GameplayManager::OnStageStarted.Raise();
   EXPECT_GT(pushed(player), 0.1f);
@@ -280,6 +305,12 @@ TEST_F(RobotDrivingTest, VisibleWheelsFollowTheirCollidersAndShouldersTurn) {
   Steps(30);
   EXPECT_NEAR(left->transform()->eulerAngles().z, 300, 0.01f);  // 30 × 10, wrapped
   EXPECT_NEAR(right->transform()->eulerAngles().z, 60, 0.01f);
+  // They ride along, above the body's weapon mounts.
+  for (auto [shoulder, mount] : {std::pair{left, "WL"}, std::pair{right, "WR"}}) {
+    const Vector3 at = player->myParts.bodyRef->transform()->Find(mount)->position();
+    EXPECT_LT((shoulder->transform()->position() - at - Vector3(0, 0.3f, 0)).magnitude(), 0.05f)
+        << mount;
+  }
 
   for (const Ref<GameObject>* w : {&player->myParts.wheelFL, &player->myParts.wheelFR,
                                    &player->myParts.wheelBL, &player->myParts.wheelBR}) {
@@ -294,7 +325,7 @@ TEST_F(RobotDrivingTest, VisibleWheelsFollowTheirCollidersAndShouldersTurn) {
   }
 }
 
-TEST_F(RobotDrivingTest, SpaceThrowsARunningRobotBackwards) {
+TEST_F(RobotDrivingTest, SpaceThrowsARunningRobotBackwardsOnceAFrame) {
   RobotController* cpu = Cpu({0, 0.6f, 20}, Player());
   match_->isGameStarted = false;
   Steps(30);  // settle on the wheels
@@ -302,14 +333,48 @@ TEST_F(RobotDrivingTest, SpaceThrowsARunningRobotBackwards) {
   cpu->myBody->SetAngularVelocity(Vector3::zero());
   input().KeyDown(KeyCode::Space).NextFrame().KeyUp(KeyCode::Space);
   Steps(2);
-  EXPECT_EQ(log_.Count("Applying backwards force "), 0) << "a waiting robot ends its step first";
+  EXPECT_EQ(log_.Count("Applying backwards force "), 0) << "a waiting robot does not move";
 
   match_->isGameStarted = true;
+  // A frame of two physics steps and one of none: the key is read once a frame either way.
   input().KeyDown(KeyCode::Space).NextFrame().KeyUp(KeyCode::Space);
-  Steps(1);
+  Frames(1, 2 * kStep);
   EXPECT_EQ(log_.Count("Applying backwards force "), 2);  // the player's robot and this one
-  // 1,000,000 N on 1,000 kg for one 0.02 s step: about 20 m/s toward -x.
+  input().KeyDown(KeyCode::Space).NextFrame().KeyUp(KeyCode::Space);
+  Frames(1, 0.001f);
+  EXPECT_EQ(log_.Count("Applying backwards force "), 4);
+  Steps(1);
+  // 1,000,000 N on 1,000 kg for one 0.02 s step, each press: about 20 m/s toward -x.
   EXPECT_LT(cpu->myBody->velocity().x, -10);
+}
+
+TEST_F(RobotDrivingTest, ARobotOnItsBackRollsOntoItsWheels) {
+  RobotController* player = Player();
+  RobotController* cpu = Cpu({8, 0.6f, 0}, player);
+  for (RobotController* c : {player, cpu}) {
+    c->transform()->SetPosition(c->transform()->position() + Vector3(0, 0.5f, 0));
+    c->transform()->SetRotation(Quaternion::Euler(0, 0, 180));
+  }
+  Steps(static_cast<int>(RobotController::kRightingDelay / kStep) + 100);
+  for (RobotController* c : {player, cpu}) EXPECT_GT(c->transform()->up().y, 0.9f) << c->name();
+}
+
+TEST_F(RobotDrivingTest, AStuckComputerRobotBacksOffThenChasesAgain) {
+  RobotController* player = Player();
+  RobotController* cpu = Cpu({6, 0.6f, 0}, player);
+  // A wall in its way that it cannot pass: its wheels turn, it makes no headway.
+  GameObject* wall = GameObject::Create("Wall");
+  wall->transform()->SetPosition({4.2f, 1, 0});
+  wall->AddComponent<BoxCollider>()->SetSize({0.5f, 2, 6});
+  Face(cpu, 270);
+  float lowest = 0;
+  for (int s = 0; s < static_cast<int>((RobotController::kStuckTime + 1) / kStep); ++s) {
+    Steps(1);
+    lowest = std::min(lowest, Wheel(cpu, cpu->myParts.wheelFL)->motorTorque);
+  }
+  EXPECT_FLOAT_EQ(lowest, -cpu->maxMotorTorque) << "never backed off";
+  Steps(static_cast<int>(RobotController::kBackOffTime / kStep) + 2);
+  EXPECT_FLOAT_EQ(Wheel(cpu, cpu->myParts.wheelFL)->motorTorque, cpu->maxMotorTorque);
 }
 
 TEST_F(RobotDrivingTest, SetUpCallsOfTheMatch) {

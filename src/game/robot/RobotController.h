@@ -51,6 +51,19 @@ class RobotController : public Behaviour {
   static constexpr float kRamPushPerForce = 10000;  // newtons per point of ThrowBackForce
   static constexpr int kDiamondValue = 4;
   static constexpr float kDiamondBurstHeight = 3;  // above the contact point
+  // Self-righting: a robot upside down (its up below the horizon) for kRightingDelay seconds
+  // hops kRightingHop m/s up and rolls at kRightingSpin rad/s toward upright, so it lands on
+  // its wheels about 0.6 s later; it tries again if it lands wrong.
+  static constexpr float kRightingDelay = 1.0f;
+  static constexpr float kRightingHop = 3.5f;
+  static constexpr float kRightingSpin = 6.0f;
+  // A computer robot slower than kStuckSpeed m/s for kStuckTime seconds (pinned against the
+  // player's side, against a wall) backs off for kBackOffTime seconds with its steering
+  // mirrored, which turns its nose back toward the target, then chases again.
+  static constexpr float kStuckSpeed = 0.5f;
+  static constexpr float kStuckTime = 2.0f;
+  static constexpr float kBackOffTime = 1.2f;
+  static constexpr float kShoulderRise = 0.3f;  // m above the weapon mounts
 
   RobotParts myParts;
   Ref<Rigidbody> myBody;
@@ -107,6 +120,8 @@ class RobotController : public Behaviour {
   void OnDisable() override;
   void Start() override;
   void FixedUpdate() override;
+  // The developer's Space key, read once a frame (the physics step may run 0 or 2 times).
+  void Update() override;
   void OnCollisionEnter(const Collision& collision) override;
   void OnTriggerEnter(Collider* other) override;
 
@@ -116,6 +131,14 @@ class RobotController : public Behaviour {
   void SteerTowardTarget();
   void SteerWithJoystick();
   void CheckPlayerAttacks();
+  // Held robots (stage cleared, level failed) are kinematic, so nothing, gravity included,
+  // moves them; letting go makes them dynamic again, at rest.
+  void HoldStill(bool hold);
+  void RightIfOnBack(float dt);
+  // A computer robot's drive: full ahead, or backing off after it got stuck.
+  float ComputerTorque(float dt);
+  // The shoulders ride at the body's weapon mounts, turned by movementInAxis every step.
+  void FollowShoulders();
   void DestroyRobot();
   void SpawnCollisionEffect(Vector3 point);
   // The root's networking view when it is this game's; null otherwise (or when it has none).
@@ -128,6 +151,11 @@ class RobotController : public Behaviour {
   float startingHealth = 0;
   bool attacking = false;
   Ref<GameObject> lastDiamond;  // the diamond this robot collected last
+  bool held_ = false;
+  float onBackFor_ = 0;   // seconds upside down
+  float stuckFor_ = 0;    // seconds a computer robot has made no headway
+  float backingOff_ = 0;  // seconds of backing off left
+  Vector3 shoulderTurn_;  // the shoulders' turn so far, Euler degrees
 };
 
 }  // namespace ra::game

@@ -7,6 +7,7 @@
 #include "game/seams/MatchSeam.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Mathf.h"
+#include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/network/NetworkView.h"
 #include "platform/physics/Rigidbody.h"
@@ -30,20 +31,18 @@ float SteerToward(float heading, float yaw, float maxAngle) {
 }  // namespace
 
 void RobotController::FixedUpdate() {
-  Rigidbody* body = myBody.get();
   if (myType == RobotControllerType::PLAYER) {
     if (Input::GetKey(KeyCode::H)) SetHealth(Health() + kDeveloperHealthStep);
     if (Input::GetKey(KeyCode::J)) SetHealth(Health() - kDeveloperHealthStep);
   }
 
   if (stageCleared || MatchSeam::IsLevelFailed()) {
-    if (body) {
-      body->SetVelocity(Vector3::zero());
-      body->SetAngularVelocity(Vector3::zero());
-    }
+    HoldStill(true);
     return;
   }
+  HoldStill(false);
   if (!MatchSeam::IsGameStarted() || isDestroyed) return;
+  const float dt = Time::fixedDeltaTime();
 
   switch (myType) {
     case RobotControllerType::CPU: {
@@ -54,7 +53,7 @@ void RobotController::FixedUpdate() {
         Attack();
       else
         StopAttack();
-      DriveAxles(maxMotorTorque);
+      DriveAxles(ComputerTorque(dt));
       ApplySteer();
       break;
     }
@@ -69,36 +68,96 @@ void RobotController::FixedUpdate() {
     case RobotControllerType::OTHERPLAYER:
       break;  // moved by the network
   }
+  if (myType != RobotControllerType::OTHERPLAYER) RightIfOnBack(dt);
 
   // The visible wheels follow their colliders.
   for (const Ref<GameObject>* wheel :
        {&myParts.wheelFL, &myParts.wheelFR, &myParts.wheelBL, &myParts.wheelBR})
     ApplyLocalPositionToVisuals(Wheel(*wheel));
 
-  if (Transform* left = leftShoulder.get()) {
-    if (Transform* right = RightShoulder.get()) {
-      left->Rotate(movementInAxis);
-      right->Rotate(-movementInAxis);
-    }
-  }
+  FollowShoulders();
+}
 
-  if (Input::GetKeyDown(KeyCode::Space)) {
-    Debug::Log("Applying backwards force ");
-    if (body) body->AddForce(transform()->forward() * -kBackwardsForce);
+void RobotController::Update() {
+  // As in the physics step: a held, waiting or destroyed robot does not move.
+  if (held_ || !MatchSeam::IsGameStarted() || isDestroyed) return;
+  if (!Input::GetKeyDown(KeyCode::Space)) return;
+  Debug::Log("Applying backwards force ");
+  // Applied at the next physics step, like every force a script adds.
+  if (Rigidbody* body = myBody.get()) body->AddForce(transform()->forward() * -kBackwardsForce);
+}
+
+void RobotController::HoldStill(bool hold) {
+  Rigidbody* body = myBody.get();
+  if (!body || hold == held_) return;
+  held_ = hold;
+  body->SetVelocity(Vector3::zero());
+  body->SetAngularVelocity(Vector3::zero());
+  body->SetIsKinematic(hold);
+}
+
+void RobotController::RightIfOnBack(float dt) {
+  Rigidbody* body = myBody.get();
+  if (!body) return;
+  const Vector3 up = transform()->up();
+  if (up.y >= 0) {
+    onBackFor_ = 0;
+    return;
   }
+  onBackFor_ += dt;
+  if (onBackFor_ < kRightingDelay) return;
+  onBackFor_ = 0;
+  // Roll about the axis that turns the robot's up toward the sky; flat on its back any
+  // horizontal axis does, and its own forward keeps the roll sideways.
+  Vector3 axis = Vector3::Cross(up, Vector3::up());
+  axis = axis.sqrMagnitude() > 1e-4f ? axis.normalized() : transform()->forward();
+  body->SetVelocity(body->velocity() + Vector3(0, kRightingHop, 0));
+  body->SetAngularVelocity(axis * kRightingSpin);
+}
+
+float RobotController::ComputerTorque(float dt) {
+  if (backingOff_ > 0) {
+    backingOff_ -= dt;
+    return -maxMotorTorque;
+  }
+  const Rigidbody* body = myBody.get();
+  const float speed = body ? body->velocity().magnitude() : 0.0f;
+  stuckFor_ = speed < kStuckSpeed ? stuckFor_ + dt : 0.0f;
+  if (stuckFor_ < kStuckTime) return maxMotorTorque;
+  stuckFor_ = 0;
+  backingOff_ = kBackOffTime;
+  return -maxMotorTorque;
+}
+
+void RobotController::FollowShoulders() {
+  Transform* left = leftShoulder.get();
+  Transform* right = RightShoulder.get();
+  if (!left || !right) return;
+  shoulderTurn_ = shoulderTurn_ + movementInAxis;
+  const Quaternion own = transform()->rotation();
+  GameObject* bodyObj = myParts.bodyRef.get();
+  Transform* mountL = bodyObj ? bodyObj->transform()->Find("WL") : nullptr;
+  Transform* mountR = bodyObj ? bodyObj->transform()->Find("WR") : nullptr;
+  if (mountL) left->SetPosition(mountL->position() + own * Vector3(0, kShoulderRise, 0));
+  if (mountR) right->SetPosition(mountR->position() + own * Vector3(0, kShoulderRise, 0));
+  left->SetRotation(own * Quaternion::Euler(shoulderTurn_));
+  right->SetRotation(own * Quaternion::Euler(-shoulderTurn_));
 }
 
 void RobotController::CheckPlayerAttacks() {
-  // The list can name robots a multiplayer start destroyed without emptying it: pass over
-  // those. Each entry's call overrides the previous one's, so the last live entry's stands.
+  // The weapons swing while any live enemy is in reach. The list can name robots that are
+  // gone (a multiplayer start destroys them without emptying it) or destroyed (deactivated).
+  const Vector3 own = transform()->position();
+  bool inReach = false;
   for (const Ref<GameObject>& enemy : MatchSeam::Computers()) {
     GameObject* g = enemy.get();
-    if (!g) continue;
-    if (Vector3::Distance(g->transform()->position(), transform()->position()) < kAttackRange)
-      Attack();
-    else
-      StopAttack();
+    if (!g || !g->activeInHierarchy()) continue;
+    if (Vector3::Distance(g->transform()->position(), own) < kAttackRange) inReach = true;
   }
+  if (inReach)
+    Attack();
+  else
+    StopAttack();
 }
 
 void RobotController::DriveAxles(float torque) {
@@ -138,6 +197,9 @@ void RobotController::SteerWithJoystick() {
   Joystick* stick = myJoyStick.get();
   if (!Input::GetMouseButton(0) && !(stick && stick->held())) return;
   Vector2 s = stick ? stick->direction() : Vector2::zero();
+  // A finger down with the stick at rest (drawing in the box) has no heading: atan2(0, 0)
+  // would steer toward +x. The wheels keep their last angle instead.
+  if (s.x == 0 && s.y == 0) return;
   // The stick's heading as a yaw: up 360 (+z), right 90 (+x).
   float a = std::atan2(s.y, s.x) * Mathf::Rad2Deg;
   if (a < 0) a += 360;
@@ -178,12 +240,12 @@ void RobotController::ApplyLocalPositionToVisuals(WheelCollider* collider) {
 
 void RobotController::StageClear() {
   stageCleared = true;
-  if (Rigidbody* body = myBody.get()) {
-    body->SetVelocity(Vector3::zero());
-    body->SetAngularVelocity(Vector3::zero());
-  }
+  HoldStill(true);
 }
 
-void RobotController::StageStarted() { stageCleared = false; }
+void RobotController::StageStarted() {
+  stageCleared = false;
+  HoldStill(false);
+}
 
 }  // namespace ra::game
