@@ -229,5 +229,42 @@ TEST_F(MatchFlowTest, GameOverFailsTheLevelAndEndsTheGame) {
   EXPECT_EQ(events[0]["name"], "3");
 }
 
+TEST_F(MatchFlowTest, ALevelIsEitherFailedOrClearedNeverBoth) {
+  int failed = 0, cleared = 0;
+  LevelManager::OnLevelFailed.Add([&] { ++failed; });
+  LevelManager::OnLevelCleared.Add([&] { ++cleared; });
+  // Which goes first in the contact (or the fall): the player's robot or the last computer robot.
+  for (const bool playerFirst : {true, false}) {
+    SCOPED_TRACE(playerFirst ? "the player's robot first" : "the last computer robot first");
+    failed = cleared = 0;
+    Play(7);
+    match_->currentLevelInfo = levels_->getCurrentLevelInfo();
+    match_->isGameStarted = true;
+    PlayerPrefs::SetInt("Diamonds", 0);
+    Wave(1);
+    auto lastRobotGoes = [&] {
+      match_->GeneratedAI[0]->SetActive(false);
+      match_->checkForStageClear();
+    };
+    if (playerFirst) {
+      match_->GameOver();
+      lastRobotGoes();
+      EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), 0) << "a lost level pays nothing";
+    } else {
+      lastRobotGoes();
+      match_->GameOver();
+    }
+    EXPECT_EQ(failed, playerFirst ? 1 : 0);
+    EXPECT_EQ(cleared, playerFirst ? 0 : 1);
+    const auto events = Progressions(data_.path());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["status"], playerFirst ? "Fail" : "Complete");
+    std::filesystem::remove(data_.path() / "analytics.jsonl");
+    Destroy(match_->gameObject());
+    Destroy(levels_->gameObject());
+    Frames(1);
+  }
+}
+
 }  // namespace
 }  // namespace ra::game

@@ -13,6 +13,7 @@
 #include "GameRunFixture.h"
 #include "app/AutoplayRecorder.h"
 #include "game/robot/RobotController.h"
+#include "game/robot/WeaponCollisionDetector.h"
 
 namespace ra::app {
 namespace {
@@ -50,6 +51,30 @@ TEST_F(AutoplayTest, DrawsStrokesOfManyPointsThatHangOnTheShoulders) {
   EXPECT_GT(match()->leftArmParts.size(), 5u);
   EXPECT_EQ(match()->leftArmParts.size(), match()->rightArmParts.size());
   EXPECT_EQ(match()->leftArm->transform()->parent(), match()->leftShoulder.get());
+  // The arms ride on the player's robot and hit for it.
+  GameObject* player = match()->GeneratedRobot.get();
+  EXPECT_LT((match()->leftShoulder->position() - player->transform()->position()).magnitude(), 2);
+  auto* own = player->GetComponent<game::RobotController>();
+  for (const Ref<GameObject>& part : match()->rightArmParts) {
+    auto* detector = part->GetComponent<game::WeaponCollisionDetector>();
+    ASSERT_TRUE(detector);
+    EXPECT_EQ(detector->myController.get(), own);
+  }
+}
+
+TEST_F(AutoplayTest, EveryRobotStartsFacingTheFight) {
+  Start(30, 1, false);  // five robots a stage
+  Frames(2);
+  for (int game = 0; game < 3; ++game) {  // each draws its own headings
+    match()->StartGame();
+    // The player's robot faces the computer robots (+x), and they face it, 30 degrees at most
+    // off the line: no robot starts facing an open edge or a lava pad.
+    EXPECT_GT(match()->GeneratedRobot->transform()->forward().x, 0.99f);
+    for (const Ref<GameObject>& cpu : match()->GeneratedAI)
+      EXPECT_LT(cpu->transform()->forward().x, -0.86f);
+    match()->LeaveGame();
+    Frames(1);
+  }
 }
 
 TEST_F(AutoplayTest, TheRecorderWritesALinePerAttempt) {

@@ -158,7 +158,9 @@ TEST_F(MenuReloadTest, AfterAFailedLevelTheMenuLeadsToAGameThatCanBeLostAndRetri
   ExpectAGameOnTheNewScene();
   // The robot drives: the joystick the match hands it is the new scene's.
   const Vector3 before = match()->GeneratedRobot->transform()->position();
-  InputSystem::Get().script().Stick({0, 1});
+  // Toward the computer robots, the way the robot faces at the start (a level stick gives no
+  // drive, so a thumb's lean up).
+  InputSystem::Get().script().Stick({0.95f, 0.3f});
   Frames(50);
   InputSystem::Get().script().Stick({});
   EXPECT_GT((match()->GeneratedRobot->transform()->position() - before).magnitude(), 0.5f);

@@ -96,6 +96,8 @@ void GameplayManager::StartGame() {
     return;
   }
   levels->isLevelFailed = false;
+  // A new attempt: neither cleared nor failed yet.
+  isLevelCleared = false;
   ShowJoystick();
   Destroy(GeneratedRobot);
   GeneratedRobot = nullptr;
@@ -128,8 +130,11 @@ void GameplayManager::StartNextStage() {
 
   if (GameObject* player = GeneratedRobot.get()) {
     if (Transform* at = arenas.SpawnPoint("PlayerPos"))
-      player->transform()->SetPosition(at->position());
-    if (Rigidbody* body = player->GetComponent<Rigidbody>()) body->SetVelocity(Vector3::zero());
+      player->transform()->SetPositionAndRotation(at->position(), at->rotation());
+    if (Rigidbody* body = player->GetComponent<Rigidbody>()) {
+      body->SetVelocity(Vector3::zero());
+      body->SetAngularVelocity(Vector3::zero());
+    }
   }
 
   const LevelManager::LevelInfo info = levels->getCurrentLevelInfo();

@@ -72,6 +72,9 @@ class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
   float ArmsXYScale = 0.25f;  // arm root scale in the drawing plane
   float ArmsZScale = 0.8f;    // arm root scale across it (the segments' thickness)
   Prefab diamondPrefab;
+  // The shoulders' turn per physics step while they ride on the player's robot, Euler degrees:
+  // the drawn arms sweep around it.
+  Vector3 armSwing{0, 4, 0};
 
   // --- runtime state -----------------------------------------------------------------------
   GameType myGameType = GameType::SINGLEPLAYER;

@@ -6,6 +6,8 @@
 
 #include "game/match/GameplayManager.h"
 #include "game/match/InputManager.h"
+#include "game/robot/RobotController.h"
+#include "game/robot/WeaponCollisionDetector.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Strings.h"
@@ -19,6 +21,14 @@ void MatchArms::DestroyAll() {
   }
   Destroy(match_.leftArm, kDestroyDelay);
   Destroy(match_.RightArm, kDestroyDelay);
+}
+
+void MatchArms::Arm(RobotController* robot) {
+  for (const auto* parts : {&match_.leftArmParts, &match_.rightArmParts})
+    for (const Ref<GameObject>& part : *parts)
+      if (GameObject* g = part.get())
+        if (auto* detector = g->GetComponent<WeaponCollisionDetector>())
+          detector->myController = robot;
 }
 
 void MatchArms::Create() {
@@ -70,6 +80,7 @@ void MatchArms::Create() {
   };
   hang(match_.RightArm.get(), match_.RightShoulder.get(), "right");
   hang(match_.leftArm.get(), match_.leftShoulder.get(), "left");
+  Arm(match_.GeneratedRobot ? match_.GeneratedRobot->GetComponent<RobotController>() : nullptr);
 }
 
 }  // namespace ra::game

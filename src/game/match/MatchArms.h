@@ -7,6 +7,7 @@
 namespace ra::game {
 
 class GameplayManager;
+class RobotController;
 
 class MatchArms {
  public:
@@ -18,6 +19,9 @@ class MatchArms {
   void Create();
   // The arms and their segments go after kDestroyDelay.
   void DestroyAll();
+  // The segments' weapon detectors deal `robot`'s hits: called for each new player's robot,
+  // since the arms outlive it.
+  void Arm(RobotController* robot);
 
  private:
   GameplayManager& match_;

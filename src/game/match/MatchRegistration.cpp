@@ -29,6 +29,7 @@ void RegisterMatchComponents() {
       .Field("ArmsXYScale", &GameplayManager::ArmsXYScale)
       .Field("ArmsZScale", &GameplayManager::ArmsZScale)
       .Field("diamondPrefab", &GameplayManager::diamondPrefab)
+      .Field("armSwing", &GameplayManager::armSwing)
       .Method("CreateArms", &GameplayManager::CreateArms)
       .Method("DestroyArms", &GameplayManager::DestroyArms)
       .Method("LeaveGame", &GameplayManager::LeaveGame)

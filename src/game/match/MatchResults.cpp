@@ -29,7 +29,9 @@ void MatchResults::CheckStage() {
   LevelManager* levels = LevelManager::instance.get();
   const int stage = levels ? levels->myCurrentStage : 1;
   Debug::Log(Str("Stage", stage, " info ", match_.currentLevelInfo.NoOfStages));
-  if (!empty) return;
+  // A lost level stays lost: the last computer robot going after the player's robot (a mutual
+  // kill in one contact, a fall into a kill zone) clears neither the stage nor the level.
+  if (!empty || (levels && levels->isLevelFailed)) return;
   if (stage == match_.currentLevelInfo.NoOfStages) {
     ReportProgression(Analytics::ProgressionStatus::Complete);
     match_.isLevelCleared = true;
@@ -43,6 +45,9 @@ void MatchResults::CheckStage() {
 }
 
 void MatchResults::LevelLost() {
+  // A cleared level stays cleared: the player's robot going in the same contact as the last
+  // computer robot, or after it, fails nothing.
+  if (match_.isLevelCleared) return;
   if (match_.joyStickCanvas) match_.joyStickCanvas->SetActive(false);
   // isGameStarted stays set: LevelManager::isLevelFailed holds every robot still.
   ReportProgression(Analytics::ProgressionStatus::Fail);

@@ -5,6 +5,7 @@
 
 #include "game/match/GameplayManager.h"
 #include "game/match/MatchArenas.h"
+#include "game/match/MatchArms.h"
 #include "game/robot/RobotBuilder.h"
 #include "game/robot/RobotController.h"
 #include "game/state/GameManager.h"
@@ -76,7 +77,14 @@ GameObject* MatchWaves::BuildPlayerRobot(const LevelManager::LevelInfo& info, in
       CatalogueRecordByIndex(state->AllWheels, SavedProgress::Selected(PartKind::Wheels),
                              "saved \"WheelSelected\""),
       PositionOf(at));
+  // Spawn markers face the fight.
+  if (robot && at) robot->transform()->SetRotation(at->rotation());
   if (RobotController* player = ControllerOf(robot)) {
+    // The drawn arms ride on the player's robot and swing.
+    player->leftShoulder = match_.leftShoulder;
+    player->RightShoulder = match_.RightShoulder;
+    player->movementInAxis = match_.armSwing;
+    MatchArms(match_).Arm(player);
     player->ImproveControls();
     if (count >= 2) player->ImproveHealth(static_cast<float>(count));
     if (info.NoOfStages >= 2) player->ImproveHealth(static_cast<float>(info.NoOfStages));
@@ -95,6 +103,10 @@ GameObject* MatchWaves::BuildComputerRobot(int i, int body, int weapon, int whee
   match_.GeneratedAI[static_cast<std::size_t>(i)] = robot;
   if (RobotController* cpu = ControllerOf(robot)) {
     cpu->SetControllerType(RobotControllerType::CPU);
+    // Not the random heading of any direction: one that faces the fight, as the marker does.
+    if (at)
+      robot->transform()->SetRotation(Quaternion::Euler(
+          0, at->eulerAngles().y + Random::gameplay().Range(-kSpawnSpread, kSpawnSpread), 0));
     cpu->otherPlayer = match_.GeneratedRobot ? match_.GeneratedRobot->transform() : nullptr;
     SetTagAndLayer(robot, "CPU");
   }

@@ -19,6 +19,10 @@ class GameplayManager;
 
 class MatchWaves {
  public:
+  // Computer robots start facing their spawn marker's way, give or take this many degrees:
+  // toward the fight, never a hazard behind them.
+  static constexpr float kSpawnSpread = 30;
+
   explicit MatchWaves(GameplayManager& match) : match_(match) {}
 
   // How many computer robots a stage of `info` gets: drawn, at most kMaxRobots.
