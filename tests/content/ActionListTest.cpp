@@ -55,5 +55,43 @@ TEST_F(ActionListTest, CodeListenersFollowTheWiredCallsAndGoneTargetsAreSkipped)
   EXPECT_EQ(Probe::events, (std::vector<std::string>{"Add B", "code"}));
 }
 
+TEST_F(ActionListTest, SetActiveShowsAndHidesTheTargetObjectItself) {
+  Write("prefabs/Menu.json", R"({
+    "name": "Menu",
+    "components": [{"type": "Trigger", "onClick": [
+      {"target": "Shop", "component": "GameObject", "method": "SetActive", "arg": true},
+      {"target": "Play", "component": "GameObject", "method": "SetActive", "arg": false}]}],
+    "children": [{"name": "Shop", "active": false}, {"name": "Play"}]})");
+  GameObject* menu = Instantiate(Prefab::Load("Menu"));
+  ASSERT_TRUE(Errors().empty()) << Errors().front();
+  menu->GetComponent<Trigger>()->onClick.Invoke();
+  EXPECT_TRUE(menu->transform()->Find("Shop")->gameObject()->activeSelf());
+  EXPECT_FALSE(menu->transform()->Find("Play")->gameObject()->activeSelf());
+}
+
+TEST_F(ActionListTest, SetActiveCallsThatCannotWorkAreContentErrors) {
+  struct Case {
+    const char* call;
+    const char* error;
+  };
+  int n = 0;
+  for (const Case& c : {
+           Case{R"({"component": "GameObject", "method": "SetActive"})", "needs an argument"},
+           Case{R"({"component": "GameObject", "method": "SetActive", "arg": 1})", "true or false"},
+           Case{R"({"component": "GameObject", "method": "Destroy", "arg": true})",
+                "GameObject has no method \"Destroy\""},
+       }) {
+    SCOPED_TRACE(c.call);
+    const std::size_t before = Errors().size();
+    const std::string name = "Bad" + std::to_string(n++);
+    Write("prefabs/" + name + ".json", R"({"name": "Bad", "components": [{"type": "Trigger",
+      "onClick": [)" + std::string(c.call) +
+                                           "]}]}");
+    Instantiate(Prefab::Load(name));
+    ASSERT_GT(Errors().size(), before);
+    EXPECT_NE(Errors()[before].find(c.error), std::string::npos) << Errors()[before];
+  }
+}
+
 }  // namespace
 }  // namespace ra::test

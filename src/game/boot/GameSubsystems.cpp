@@ -5,6 +5,7 @@
 #include "game/robot/RobotRegistration.h"
 #include "game/shell/ShellRegistration.h"
 #include "game/shell/behaviours/BehavioursRegistration.h"
+#include "game/shop/ShopRegistration.h"
 #include "game/state/StateRegistration.h"
 #include "platform/animation/AnimationRegistration.h"
 #include "platform/audio/AudioRegistration.h"
@@ -21,6 +22,7 @@ void RegisterGameComponents() {
   RegisterRobotComponents();
   RegisterLevelsComponents();
   RegisterMatchComponents();
+  RegisterShopComponents();
   RegisterShellComponents();
 }
 

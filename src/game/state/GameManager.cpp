@@ -1,6 +1,7 @@
 #include "game/state/GameManager.h"
 
 #include <cmath>
+#include <vector>
 
 #include "game/state/PartCatalogue.h"
 #include "game/state/SavedProgress.h"
@@ -71,6 +72,18 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::GiveDiamonds() { Wallet::Add(20000); }
+
+void GameManager::DropDeadShopItems() {
+  for (auto* list : {&allShopBodies, &allShopWeapons, &allShopWheels})
+    std::erase_if(*list, [](const Ref<ShopItemSeam>& item) { return !item; });
+}
+
+void GameManager::resetAllShopBodies() {
+  DropDeadShopItems();
+  for (auto* list : {&allShopBodies, &allShopWeapons, &allShopWheels})
+    for (std::size_t i = 0; i < list->size(); ++i)
+      if (ShopItemSeam* item = (*list)[i].get()) item->Reset();
+}
 
 void GameManager::KeepCheckingTime() {
   if (BackendClient::IsSignedIn()) StartCoroutine(GetTime());

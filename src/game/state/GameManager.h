@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/seams/ShopItemSeam.h"
 #include "game/state/RobotBody.h"
 #include "game/state/RobotWeapons.h"
 #include "game/state/RobotWheels.h"
@@ -22,8 +23,6 @@
 #include "platform/engine/Ref.h"
 
 namespace ra::game {
-
-class BodyShopItem;  // game/shop
 
 class GameManager : public Behaviour {
  public:
@@ -44,10 +43,12 @@ class GameManager : public Behaviour {
   std::vector<RobotBody> AllBodies;
   std::vector<RobotWeapons> AllWeapons;
   std::vector<RobotWheels> AllWheels;
-  // Appended by the shop as it creates its items.
-  std::vector<Ref<BodyShopItem>> allShopBodies;
-  std::vector<Ref<BodyShopItem>> allShopWeapons;
-  std::vector<Ref<BodyShopItem>> allShopWheels;
+  // Appended by the shop as it creates its items (BodyShopItem, game/shop). This component
+  // outlives the scene while the items go with it: after the menu reloads the scene the lists
+  // hold items that are gone, until resetAllShopBodies or the next shop drops them.
+  std::vector<Ref<ShopItemSeam>> allShopBodies;
+  std::vector<Ref<ShopItemSeam>> allShopWeapons;
+  std::vector<Ref<ShopItemSeam>> allShopWheels;
   static inline Ref<GameManager> _instance;
   gameState myState = gameState::PLAYSCREEN;  // declared; nothing reads or writes it
   // Developer switch: set it and the next frame resets the saved progress.
@@ -70,6 +71,11 @@ class GameManager : public Behaviour {
   Coroutine GetTime();
   // Starts a fetch when a player is signed in to the game backend; else does nothing.
   void KeepCheckingTime();
+  // Reset() on every live item of allShopBodies, then allShopWeapons, then allShopWheels, in
+  // order; items that are gone are dropped from the lists.
+  void resetAllShopBodies();
+  // Drops the items that are gone from the three lists.
+  void DropDeadShopItems();
   // Developer hook for a scene control or tool: 20,000 diamonds into the wallet.
   void GiveDiamonds();
 };

@@ -1,6 +1,7 @@
 #include "platform/content/ComponentRegistry.h"
 
 #include <cassert>
+#include <optional>
 
 #include "platform/content/PrefabLibrary.h"
 
@@ -126,6 +127,9 @@ bool FieldCodec<ActionList>::Read(const nlohmann::json& j, ActionList& out, Load
     std::string target;
     const ComponentType* type;
     ComponentType::Invoker invoke;
+    // "component": "GameObject", "method": "SetActive": shows or hides the target object
+    // itself, the one call on an object rather than a component (opening a screen).
+    std::optional<bool> setActive;
   };
   std::vector<Call> calls;
   bool ok = true;
@@ -136,9 +140,10 @@ bool FieldCodec<ActionList>::Read(const nlohmann::json& j, ActionList& out, Load
       ok = ctx.Expected("a call {\"target\", \"component\", \"method\", \"arg\"}", c);
       continue;
     }
-    Call call{"", nullptr, {}};
+    Call call{"", nullptr, {}, std::nullopt};
     const nlohmann::json* arg = nullptr;
     bool good = true;
+    bool objectCall = false;
     for (auto& [key, value] : c.items()) {
       LoadContext::PathScope k(ctx, key);
       if (key == "target") {
@@ -148,6 +153,8 @@ bool FieldCodec<ActionList>::Read(const nlohmann::json& j, ActionList& out, Load
       } else if (key == "component") {
         if (!value.is_string()) {
           good = ctx.Expected("a component type name", value);
+        } else if (value.get<std::string>() == "GameObject") {
+          objectCall = true;
         } else if (!(call.type = ComponentRegistry::Get().Find(value.get<std::string>()))) {
           ctx.Error("unknown component type " + LoadContext::Describe(value));
           good = false;
@@ -162,7 +169,7 @@ bool FieldCodec<ActionList>::Read(const nlohmann::json& j, ActionList& out, Load
         good = false;
       }
     }
-    if (good && !call.type) {
+    if (good && !call.type && !objectCall) {
       ctx.Error("the call names no \"component\"");
       good = false;
     }
@@ -171,7 +178,22 @@ bool FieldCodec<ActionList>::Read(const nlohmann::json& j, ActionList& out, Load
       ctx.Error("the call names no \"method\"");
       good = false;
     }
-    if (good) {
+    if (good && objectCall) {
+      if (method->get_ref<const std::string&>() != "SetActive") {
+        LoadContext::PathScope m(ctx, "method");
+        ctx.Error("GameObject has no method " + LoadContext::Quote(method->get<std::string>()) +
+                  " that content may call; it has SetActive");
+        good = false;
+      } else if (!arg) {
+        ctx.Error("GameObject.SetActive needs an argument: add \"arg\": true or false");
+        good = false;
+      } else if (!arg->is_boolean()) {
+        LoadContext::PathScope a(ctx, "arg");
+        good = ctx.Expected("true or false", *arg);
+      } else {
+        call.setActive = arg->get<bool>();
+      }
+    } else if (good) {
       const std::string& name = method->get_ref<const std::string&>();
       const ComponentType::MethodBinder* binder = call.type->FindMethod(name);
       if (!binder) {
@@ -192,6 +214,12 @@ bool FieldCodec<ActionList>::Read(const nlohmann::json& j, ActionList& out, Load
   for (Call& call : calls) {
     ActionList* list = &out;
     ctx.Reference(call.target, [list, call](GameObject& g, LoadContext& c) {
+      if (call.setActive) {
+        GameObject* target = &g;
+        list->AddCall(Ref<Object>(target),
+                      [target, show = *call.setActive] { target->SetActive(show); });
+        return;
+      }
       Component* comp = call.type->FindOn(g);
       if (!comp) {
         c.Error("'" + call.target + "' has no " + call.type->name() + " to call");

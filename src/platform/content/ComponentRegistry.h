@@ -259,6 +259,8 @@ struct FieldCodec<Prefab> {
 //     {"target": "", "component": "Shop", "method": "Buy", "arg": 3} ]
 // "target" is an object path (default "": the root), "component" a registered type on that
 // object, "method" one of its registered methods, "arg" its argument if it takes one.
+// "component": "GameObject" with "method": "SetActive" and "arg": true or false shows or hides
+// the target object itself (a button that opens one screen and hides another).
 template <>
 struct FieldCodec<ActionList> {
   static bool Read(const nlohmann::json& j, ActionList& out, LoadContext& ctx);

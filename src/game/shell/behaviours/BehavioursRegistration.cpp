@@ -2,7 +2,9 @@
 
 #include "game/shell/behaviours/ResetToUI.h"
 #include "game/shell/behaviours/RotateForeverInAxis.h"
+#include "game/shell/behaviours/ScrollBarHelper.h"
 #include "game/shell/behaviours/UiManager.h"
+#include "game/shell/behaviours/detectOnDeletion.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/FieldCodec.h"
 
@@ -29,6 +31,8 @@ void RegisterShellBehaviours() {
       .Method("ResetUiToDefault", &UiManager::ResetUiToDefault)
       .Method("RemoveJoinPanel", &UiManager::RemoveJoinPanel)
       .Method("MakeJoinpanelInteractible", &UiManager::MakeJoinpanelInteractible);
+  registry.Add<detectOnDeletion>("detectOnDeletion");
+  registry.Add<ScrollBarHelper>("ScrollBarHelper");
 }
 
 }  // namespace ra::game

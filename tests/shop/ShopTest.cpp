@@ -1,0 +1,176 @@
+// The shop and garage as a player meets them: what each item shows, buying and selecting, the
+// garage robot, and the next match built from the selected parts.
+
+#include <gtest/gtest.h>
+
+#include "ShopFixture.h"
+#include "game/robot/RobotController.h"
+#include "game/state/SavedProgress.h"
+#include "game/state/Wallet.h"
+
+namespace ra::game::test {
+namespace {
+
+using ShopTest = ShopFixture;
+
+struct Look {
+  bool isSelected, isUnlocked;
+  const char* price;  // "" or the price
+  bool diamond;
+  const char* label;
+  bool green;
+};
+
+void ExpectLook(BodyShopItem* item, const Look& want) {
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->isSelected, want.isSelected);
+  EXPECT_EQ(item->isUnlocked, want.isUnlocked);
+  EXPECT_EQ(item->price->text, want.price);
+  EXPECT_EQ(item->diamondImage->gameObject()->activeSelf(), want.diamond);
+  EXPECT_EQ(item->SelectedText->text, want.label);
+  EXPECT_EQ(item->SelectedText->color == BodyShopItem::kSelectedColor, want.green);
+}
+
+TEST_F(ShopTest, EachItemShowsItsRowOfTheStatusTable) {
+  // Body 2 owned; weapon 2 owned and selected, so the free weapon 1 is merely selectable;
+  // wheel 3 selected without being owned (a free part once chosen, or a damaged save).
+  StartWith(
+      {{"BodyUnlocked2", 1}, {"WeaponUnlocked2", 1}, {"WeaponSelected", 2}, {"WheelSelected", 3}});
+  OpenGarage();
+  ASSERT_EQ(state().allShopBodies.size(), state().AllBodies.size());
+  ASSERT_EQ(state().allShopWeapons.size(), state().AllWeapons.size());
+  ASSERT_EQ(state().allShopWheels.size(), state().AllWheels.size());
+
+  struct Row {
+    PartKind kind;
+    int index;
+    Look look;
+  };
+  const Look selected{true, true, "", false, "SELECTED", true};
+  const Look owned{false, true, "", false, "SELECT", false};
+  for (const Row& row : {
+           Row{PartKind::Body, 1, selected},                                // U and S
+           Row{PartKind::Body, 2, owned},                                   // not F, U, not S
+           Row{PartKind::Body, 3, {false, false, "600", true, "", false}},  // locked
+           Row{PartKind::Weapon, 1, owned},                                 // F and not S
+           Row{PartKind::Weapon, 2, selected},
+           Row{PartKind::Weapon, 3, {false, false, "500", true, "", false}},
+           // S and not U: the template's look stays (no label, icon shown, no price).
+           Row{PartKind::Wheels, 3, {false, false, "", true, "", false}},
+           Row{PartKind::Wheels, 1, owned},
+       }) {
+    SCOPED_TRACE(Str(SavedProgress::SelectedKey(row.kind), " item ", row.index));
+    ExpectLook(Item(row.kind, row.index), row.look);
+  }
+  // The two stats by kind.
+  EXPECT_EQ(Item(PartKind::Body, 2)->health->text, "125");
+  EXPECT_EQ(Item(PartKind::Body, 2)->throwbackForce->text, "6");
+  EXPECT_EQ(Item(PartKind::Weapon, 3)->health->text, "16");
+  EXPECT_EQ(Item(PartKind::Weapon, 3)->throwbackForce->text, "3");
+  EXPECT_EQ(Item(PartKind::Wheels, 2)->health->text, "42");
+  EXPECT_EQ(Item(PartKind::Wheels, 2)->throwbackForce->text, "4");
+}
+
+TEST_F(ShopTest, AWheelsSizeShowsItsRadiusInHundredthsInTheFewestDigits) {
+  StartWith();
+  struct Case {
+    float radius;
+    const char* shown;
+  };
+  const Case cases[] = {{0.25f, "25"}, {0.42f, "42"}, {0.58f, "58"}, {0.625f, "62.5"}};
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    state().AllWheels[i].wheelRadius = cases[i].radius;
+  OpenGarage();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].radius);
+    EXPECT_EQ(Item(PartKind::Wheels, static_cast<int>(i) + 1)->health->text, cases[i].shown);
+  }
+}
+
+TEST_F(ShopTest, ATapBuysWhatTheWalletAffordsAndASecondTapSelectsIt) {
+  StartWith();
+  OpenGarage();
+  ASSERT_TRUE(ShopPanel::instance->garageRobot()) << "opening the garage builds the robot";
+  BodyShopItem* cheap = Item(PartKind::Body, 2);  // 300
+  BodyShopItem* dear = Item(PartKind::Body, 3);   // 600
+  ASSERT_TRUE(cheap && dear);
+
+  dear->BuyThisItem();  // too few diamonds: nothing changes (it lies below the list's fold)
+  Frames(1);
+  EXPECT_EQ(Wallet::Balance(), 500);
+  EXPECT_FALSE(SavedProgress::Unlocked(PartKind::Body, 3));
+  ExpectLook(dear, {false, false, "600", true, "", false});
+
+  PressInShop(cheap->transform());
+  EXPECT_EQ(Wallet::Balance(), 200);
+  EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), 200);
+  EXPECT_TRUE(SavedProgress::Unlocked(PartKind::Body, 2));
+  EXPECT_EQ(SavedProgress::Selected(PartKind::Body), 1) << "buying does not select";
+  ExpectLook(cheap, {false, true, "", false, "SELECT", false});
+
+  GameObject* before = ShopPanel::instance->garageRobot();
+  PressInShop(cheap->transform());
+  EXPECT_EQ(SavedProgress::Selected(PartKind::Body), 2);
+  EXPECT_EQ(Wallet::Balance(), 200);
+  ExpectLook(cheap, {true, true, "", false, "SELECTED", true});
+  ExpectLook(Item(PartKind::Body, 1), {false, true, "", false, "SELECT", false});
+  // The garage robot is a new one, built from the new body, on the garage's layer.
+  GameObject* after = ShopPanel::instance->garageRobot();
+  ASSERT_TRUE(after);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after->GetComponent<RobotController>()->myStats.myHealth, 2 * 125);
+  EXPECT_EQ(after->layer, LayerMask::NameToLayer("UI"));
+
+  // After the body, the still-selected weapon's item reads "SELECT" until the shop is rebuilt;
+  // tapping it selects it again.
+  BodyShopItem* weapon = Item(PartKind::Weapon, 1);
+  ExpectLook(weapon, {false, true, "", false, "SELECT", false});
+  EXPECT_EQ(SavedProgress::Selected(PartKind::Weapon), 1);
+  PressInShop(weapon->transform());
+  ExpectLook(weapon, {true, true, "", false, "SELECTED", true});
+}
+
+TEST_F(ShopTest, TheNextMatchIsFoughtWithTheSelectedParts) {
+  StartWith({{"Diamonds", 2000}});
+  OpenGarage();
+  for (BodyShopItem* item : {Item(PartKind::Body, 2), Item(PartKind::Wheels, 2)}) {
+    PressInShop(item->transform());  // buy
+    PressInShop(item->transform());  // select
+  }
+  PressInShop(FindIn("Shop", "ShopCanvas/Back"));
+  EXPECT_FALSE(FindIn("Shop", "ShopCanvas")->gameObject()->activeInHierarchy()) << "it closes";
+  EXPECT_FALSE(ShopPanel::instance->garageRobot());
+  EXPECT_TRUE(Shown("Menu"));
+  Press("Menu/PlayButton");
+  ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted; }));
+  auto* player = match()->GeneratedRobot->GetComponent<RobotController>();
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->myParts.wheelRadius1, state().AllWheels[1].wheelRadius);
+  EXPECT_EQ(player->maxMotorTorque, static_cast<float>(state().AllWheels[1].speed) * 200);
+  EXPECT_EQ(player->myStats.ThrowBackForce, state().AllBodies[1].ThrowBackForce);
+}
+
+TEST_F(ShopTest, TheKeptListsHoldOnlyTheNewShopsItemsAfterTheMenuReloadsTheScene) {
+  StartWith();
+  OpenGarage();
+  PressInShop(FindIn("Shop", "ShopCanvas/Back"));
+  SceneManager::LoadScene(SceneManager::GetActiveScene().name);  // the result panel's menu
+  Frames(3);
+  OpenGarage();
+  for (PartKind kind : {PartKind::Body, PartKind::Weapon, PartKind::Wheels}) {
+    SCOPED_TRACE(SavedProgress::SelectedKey(kind));
+    const auto& list = List(kind);
+    EXPECT_EQ(list.size(), kind == PartKind::Body     ? state().AllBodies.size()
+                           : kind == PartKind::Weapon ? state().AllWeapons.size()
+                                                      : state().AllWheels.size());
+    for (const Ref<ShopItemSeam>& item : list) EXPECT_TRUE(item);
+  }
+  // A selection resets every kept item: none of them may be a gone one.
+  PlayerPrefs::SetInt("BodyUnlocked2", 1);
+  Item(PartKind::Body, 2)->isUnlocked = true;
+  Item(PartKind::Body, 2)->BuyThisItem();
+  EXPECT_EQ(SavedProgress::Selected(PartKind::Body), 2);
+}
+
+}  // namespace
+}  // namespace ra::game::test
