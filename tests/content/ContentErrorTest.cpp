@@ -55,6 +55,18 @@ TEST_F(ContentErrorTest, EachBrokenFileGivesOneErrorNamingFileAndPath) {
        "content/prefabs/T.json: /components/0/kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...: unknown "
        "field \"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...\" of Probe*",
        true},
+      {"a template making too many objects",
+       {{"W", R"({"children": [)" +
+                  [] {
+                    std::string nodes = "{}";
+                    for (int i = 1; i < 700; ++i) nodes += ", {}";
+                    return nodes;
+                  }() +
+                  "]}"},
+        {"T", R"({"children": [ {"prefab": "W"}, {"prefab": "W"}, {"prefab": "W"} ]})"}},
+       "content/prefabs/T.json: one copy would make 2104 objects, more than the 2000 a template "
+       "may make; split it up",
+       false},
       {"not an object node",
        {{"T", "[1, 2]"}},
        "content/prefabs/T.json: expected one object node {\"name\": ..., \"components\": "

@@ -73,6 +73,25 @@ TEST_F(ContactTest, BodyCrossingATriggerGetsOneEnterStaysAndOneExit) {
   EXPECT_NEAR(glider->GetComponent<Rigidbody>()->velocity().x, 3, 1e-4f) << "and does not push";
 }
 
+// A pickup made of thousands of colliders would pair each of them with everything it overlaps.
+TEST_F(ContactTest, ABodyCarriesAtMost64CollidersAndSaysSoOnce) {
+  GameObject* zone = Trigger("Zone", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+  auto* zoneLog = zone->AddComponent<ContactLog>();
+  GameObject* body = Box("Heap", {0, 20, 0}, {0.1f, 0.1f, 0.1f});
+  body->GetComponent<Rigidbody>()->SetUseGravity(false);
+  // 63 more colliders far above the zone, then two in it that are over the limit.
+  for (int i = 0; i < 65; ++i) {
+    GameObject* part = GameObject::Create(i < 63 ? "Part" : "Extra", body->transform());
+    part->transform()->SetPosition({0, i < 63 ? 20.0f : 0.0f, 0});
+    part->AddComponent<BoxCollider>()->SetIsTrigger(i % 2 == 0);
+  }
+  Steps(3);
+  EXPECT_EQ(zoneLog->Count("TriggerEnter"), 0) << "the colliders past the limit are not there";
+  EXPECT_EQ(log_.texts(), std::vector<std::string>{
+                              "physics: the body on 'Heap' has more than 64 colliders; 'Extra' "
+                              "and any further ones are left out of the physics"});
+}
+
 TEST_F(ContactTest, IgnoredLayersNeitherCollideNorTrigger) {
   Physics::IgnoreLayerCollision(8, 9);
   EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));

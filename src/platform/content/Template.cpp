@@ -5,6 +5,7 @@
 
 #include "platform/content/PrefabLibrary.h"
 #include "platform/engine/Layers.h"
+#include "platform/engine/Strings.h"
 
 namespace ra::content_detail {
 
@@ -60,6 +61,12 @@ const NodeSpec* FindNode(const Template& t, std::string_view objectPath) {
   return nullptr;
 }
 
+std::size_t CountObjects(const NodeSpec& node) {
+  std::size_t n = node.prefab ? node.prefab->objects : 1;
+  for (const NodeSpec& child : node.children) n += CountObjects(child);
+  return n;
+}
+
 // --- compiling ---------------------------------------------------------------------------------
 
 using Json = nlohmann::ordered_json;
@@ -80,6 +87,12 @@ std::shared_ptr<const Template> TemplateCompiler::CompilePrefab(const Json& doc,
   NodeSpec root;
   if (!c.CompileNode(doc, root)) return nullptr;
   if (!root.name && !root.prefab) root.name = defaultName;
+  t->objects = CountObjects(root);
+  if (t->objects > kMaxTemplateObjects) {
+    c.ctx_.Error(Str("one copy would make ", t->objects, " objects, more than the ",
+                     kMaxTemplateObjects, " a template may make; split it up"));
+    return nullptr;
+  }
   t->roots.push_back(std::move(root));
   c.CheckReferences();
   return t;

@@ -57,16 +57,24 @@ struct NodeSpec {
   std::vector<NodeSpec> children;
 };
 
+// Objects one copy of a template may make, nested templates' objects included. Far above any
+// real template (a robot is about sixty), far below what would take a game's memory: every
+// copy is built in full, and its colliders meet everything they overlap.
+inline constexpr std::size_t kMaxTemplateObjects = 2000;
+
 struct Template {
   std::string file;    // display name, "content/prefabs/Diamond.json"
   bool scene = false;  // object paths start with a root's name instead of at the one root
   std::vector<NodeSpec> roots;
+  std::size_t objects = 0;  // made by one build
   // Field values decoded again on every build (those with references); appliers point here.
   std::deque<nlohmann::json> values;
 };
 
 // The object a name-path reaches in a checked tree, or null.
 const NodeSpec* FindNode(const Template& t, std::string_view objectPath);
+// The objects building `node` makes, its nested templates' included.
+std::size_t CountObjects(const NodeSpec& node);
 
 class TemplateCompiler {
  public:

@@ -33,6 +33,8 @@ namespace {
 // userIndex of a Bullet collision object: what its userPointer is.
 constexpr int kBodyTag = 1;      // a Rigidbody
 constexpr int kColliderTag = 2;  // a Collider (static or trigger object)
+// Colliders one body carries at most (solid and trigger); our robots have about a dozen.
+constexpr std::size_t kMaxCollidersPerBody = 64;
 
 // Objects on a layer outside 0..31 (a script's mistake) collide as layer 0.
 int SafeLayer(int layer) { return CollisionMatrix::Valid(layer) ? layer : 0; }
@@ -347,6 +349,16 @@ void PhysicsSystem::Resolve(Collider* c) {
     return;
   }
 
+  if (rb && rb->colliders_.size() + rb->triggers_.size() >= kMaxCollidersPerBody) {
+    // Every collider of a body meets every collider of whatever it overlaps: a pickup of
+    // thousands of colliders would fill the memory with contact pairs. The first ones work.
+    if (!rb->tooManyColliders_)
+      Debug::LogError(Str("physics: the body on '", rb->gameObject()->name, "' has more than ",
+                          kMaxCollidersPerBody, " colliders; '", c->gameObject()->name,
+                          "' and any further ones are left out of the physics"));
+    rb->tooManyColliders_ = true;
+    return;
+  }
   if (!c->shape_ || scale != c->shapeScale_) {
     c->shapeScale_ = scale;
     c->shape_ = c->CreateShape(scale);

@@ -136,6 +136,7 @@ class Rigidbody : public Component {
   int serial_ = 0;                    // owner id of the body's Bullet objects (> 0)
   std::vector<Collider*> colliders_;  // compound children, in child order
   std::vector<Collider*> triggers_;   // trigger colliders following the body
+  bool tooManyColliders_ = false;     // the collider limit was reached and said so
   std::vector<WheelCollider*> wheels_;
   bool inWorld_ = false;
   bool massDirty_ = true;     // centre of mass, inertia or child offsets need recomputing
