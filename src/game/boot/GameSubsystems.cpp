@@ -2,6 +2,7 @@
 
 #include "game/levels/LevelsRegistration.h"
 #include "game/match/MatchRegistration.h"
+#include "game/net/NetRegistration.h"
 #include "game/robot/RobotRegistration.h"
 #include "game/shell/ShellRegistration.h"
 #include "game/shell/behaviours/BehavioursRegistration.h"
@@ -10,6 +11,7 @@
 #include "platform/animation/AnimationRegistration.h"
 #include "platform/audio/AudioRegistration.h"
 #include "platform/input/InputRegistration.h"
+#include "platform/network/NetworkRegistration.h"
 #include "platform/physics/PhysicsRegistration.h"
 #include "platform/render/RenderRegistration.h"
 #include "platform/ui/UiRegistration.h"
@@ -23,6 +25,7 @@ void RegisterGameComponents() {
   RegisterLevelsComponents();
   RegisterMatchComponents();
   RegisterShopComponents();
+  RegisterNetComponents();
   RegisterShellComponents();
 }
 
@@ -32,6 +35,7 @@ void RegisterAllComponents() {
   RegisterUiComponents();
   RegisterAnimationComponents();
   RegisterPhysicsComponents();
+  RegisterNetworkComponents();
   RegisterAudioComponents();
   RegisterGameComponents();
 }

@@ -2,11 +2,13 @@
 
 #include "game/levels/LevelManager.h"
 #include "game/seams/MatchEvents.h"
+#include "game/seams/RoomSeam.h"
 #include "game/state/SavedProgress.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Strings.h"
 #include "platform/engine/Transform.h"
+#include "platform/network/NetworkClient.h"
 #include "platform/ui/Image.h"
 
 namespace ra::game {
@@ -75,14 +77,21 @@ void LevelClearPanel::EnableRematch() const {
 
 void LevelClearPanel::EnableResultButtons() const {
   EnableRematch();
-  // The opponent's friendship is learnt from the room client; offline nobody is a friend yet.
-  SetUsable(AddFriendButton1, true);
-  SetUsable(AddFriendButton2, true);
+  // No friend request to an opponent who is already a friend.
+  const bool strangers = !RoomSeam::OpponentIsFriend();
+  SetUsable(AddFriendButton1, strangers);
+  SetUsable(AddFriendButton2, strangers);
 }
 
 void LevelClearPanel::ShowMultiplayerGameWin() {
   ShowView(1, true);
   EnableResultButtons();
+  // The opponent has left: there is no one to ask for a rematch or a friendship.
+  NetworkClient* client = NetworkClient::Find();
+  if (client && client->PlayerCount() == 1)
+    for (const Ref<Button>* b :
+         {&RematchButton1, &RematchButton2, &AddFriendButton1, &AddFriendButton2})
+      SetUsable(*b, false);
 }
 
 void LevelClearPanel::ShowMultiplayerGameLose() {

@@ -5,14 +5,21 @@
 #include "game/match/MatchArms.h"
 #include "game/match/MatchResults.h"
 #include "game/match/MatchWaves.h"
+#include "game/match/MultiplayerMatch.h"
+#include "game/seams/RoomSeam.h"
+#include "game/seams/SocialSeam.h"
 #include "game/state/Wallet.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Strings.h"
+#include "platform/network/NetworkClient.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture2D.h"
 
 namespace ra::game {
 
@@ -180,7 +187,10 @@ void GameplayManager::LeaveGame() {
     if (g) g->SetActive(true);
   isGameStarted = false;
   Destroy(GeneratedRobot);
-  if (myGameType != GameType::SINGLEPLAYER) return;  // the room's leave belongs to the room client
+  if (myGameType != GameType::SINGLEPLAYER) {
+    MultiplayerMatch(*this).Leave();
+    return;
+  }
   MatchArenas arenas(*this);
   arenas.DestroyAll();
   MatchWaves(*this).DestroyComputerRobots();
@@ -230,17 +240,94 @@ void GameplayManager::OnDiamondsChanged(int amount) {
 }
 
 void GameplayManager::ProduceDiamonds(Vector3 point) {
-  // Multiplayer bursts are networked objects that only the room's master client creates; the
-  // room client makes them, not this single-player path.
-  if (myGameType != GameType::SINGLEPLAYER) return;
-  // The bound is drawn anew at every test: after j diamonds (j = 3..7) the burst ends with
-  // probability (j - 2) / 5.
-  for (int i = 0; i < Random::gameplay().Range(3, 8); ++i) {
+  // Single player: the bound is drawn anew at every test, so after j diamonds (j = 3..7) the
+  // burst ends with probability (j - 2) / 5. Multiplayer: only the room's master client
+  // bursts, 3 to 11, each a networked "Diamond" that every game of the room builds.
+  const bool single = myGameType == GameType::SINGLEPLAYER;
+  NetworkClient* client = single ? nullptr : NetworkClient::Find();
+  if (!single && !(client && client->isMasterClient())) return;
+  for (int i = 0; i < Random::gameplay().Range(3, single ? 8 : 12); ++i) {
     const float u = Random::gameplay().Range(-1.5f, 1.5f);
     const float v = Random::gameplay().Range(-1.5f, 1.5f);
-    if (!Instantiate(diamondPrefab, {point.x + u, point.y, point.z + v}, Quaternion::identity()))
+    const Vector3 at{point.x + u, point.y, point.z + v};
+    if (!single) {
+      client->InstantiateOnNetwork("Diamond", at, Quaternion::identity(), 0);
+      continue;
+    }
+    if (!Instantiate(diamondPrefab, at, Quaternion::identity()))
       return;  // no template (already logged): one message, not seven
   }
+}
+
+// --- multiplayer -------------------------------------------------------------------------
+
+void GameplayManager::SetMyProfilePic(std::shared_ptr<Texture2D> texture) {
+  myFbProfilePic = texture;
+  if (!texture) return;
+  const Rect whole{0, 0, static_cast<float>(texture->width()),
+                   static_cast<float>(texture->height())};
+  for (const Ref<Image>& image : myProfilePicPlaceHolders)
+    if (image) image->sprite = Sprite::Create(texture, whole, {0, 0});
+}
+
+void GameplayManager::SetMyName(const std::string& name) {
+  myFirstName = name;
+  for (const Ref<Text>& label : namePlaces)
+    if (label) label->text = name;
+}
+
+void GameplayManager::SendProfilePicToOtherPlayer() { MultiplayerMatch(*this).SendProfile(); }
+
+void GameplayManager::sendPlayFabIDToOtherPlayer() { MultiplayerMatch(*this).SendBackendId(); }
+
+void GameplayManager::RecieveTargetProfilePic(const std::string& userID, const std::string& name,
+                                              const std::string& level) {
+  MultiplayerMatch(*this).ReceiveProfile(userID, name, level);
+}
+
+void GameplayManager::RecieveOtherPlayersPlayFabID(const std::string& id) {
+  MultiplayerMatch(*this).ReceiveBackendId(id);
+}
+
+void GameplayManager::CreateMyRobotOnNetwork(int Body, int weapon, int wheel, int id) {
+  MultiplayerMatch(*this).ReceiveRobot(Body, weapon, wheel, id);
+}
+
+void GameplayManager::RematchRequestFromOtherPlayer() {
+  MultiplayerMatch(*this).ReceiveRematchRequest();
+}
+
+void GameplayManager::RestartGameMultiplayer() { MultiplayerMatch(*this).Restart(); }
+
+void GameplayManager::StartGame_Multiplayer(GameType) { MultiplayerMatch(*this).Start(); }
+
+void GameplayManager::StartGame_Client() { MultiplayerMatch(*this).StartClient(); }
+
+void GameplayManager::RequestRematch(Ref<Button> sender) {
+  if (sender) sender->interactable = false;
+  MultiplayerMatch(*this).RequestRematch();
+}
+
+void GameplayManager::sendFriendRequest() {
+  if (SocialSeam* social = SocialSeam::Current())
+    social->SendFriendRequestToOtherPlayer(SocialIds::OtherPlayerID, SocialIds::playFabId);
+  else
+    Debug::LogWarning(
+        "GameplayManager.sendFriendRequest: the player is not signed in to the "
+        "social features; no request goes out");
+  RoomSeam::Feedback("Friend Request sent successfully");
+}
+
+bool GameplayManager::FriendExistsAlready(const std::string& id) const {
+  return MultiplayerMatch::FriendExistsAlready(*this, id);
+}
+
+void GameplayManager::CopyIDToClipBoard() {
+  Application::SetSystemCopyBuffer("You can add me using my ID:\n" + SocialIds::playFabId);
+}
+
+void GameplayManager::GameOverMultiplayer() {
+  if (joyStickCanvas) joyStickCanvas->SetActive(false);
 }
 
 // --- arms ----------------------------------------------------------------------------------

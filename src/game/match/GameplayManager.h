@@ -15,6 +15,7 @@
 //   MatchArms     the arms drawn in the drawing box
 //   MatchResults  what a destroyed robot means: stage and level cleared, level lost, round
 //                 won or lost, and the progression events
+//   MultiplayerMatch  the multiplayer half: profiles, both games' robots, rematch, leave
 // The diamond balance is the Wallet's (state); AddDiamonds passes through and keeps the
 // round's total. The static events come from MatchEvents and let the level table, the robots,
 // the panels, the cameras and the diamonds follow the match; the robots and the level table
@@ -23,6 +24,7 @@
 // Sections of GameplayManager.cpp: lifetime · single-player game · stages · leaving · the
 // seam · labels · diamonds.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,8 +37,16 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vector.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Text.h"
+
+namespace ra {
+class NetworkView;
+class Sprite;
+class Texture2D;
+}  // namespace ra
 
 namespace ra::game {
 
@@ -75,6 +85,14 @@ class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
   // The shoulders' turn per physics step while they ride on the player's robot, Euler degrees:
   // the drawn arms sweep around it.
   Vector3 armSwing{0, 4, 0};
+  // The multiplayer screens: the player's own name and picture, the opponent's, and the view
+  // id of the master client's robot (a diagnostic line on the master client).
+  std::vector<Ref<Text>> namePlaces;
+  std::vector<Ref<Image>> myProfilePicPlaceHolders;
+  Ref<Text> otherNamePlace;
+  Ref<Image> otherPorfilePicHolder;
+  Ref<Text> otherLevelPlace;
+  Ref<Text> feedbackString;
 
   // --- runtime state -----------------------------------------------------------------------
   GameType myGameType = GameType::SINGLEPLAYER;
@@ -101,6 +119,14 @@ class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
   std::vector<Ref<GameObject>> leftArmParts;
   std::vector<Ref<GameObject>> rightArmParts;
   std::string myFirstName = "Player5522";
+  std::shared_ptr<Texture2D> myFbProfilePic;
+  std::shared_ptr<Sprite> otherPlayerProfilePic;
+  Ref<GameObject> OtherPlayerGeneratedRobot;  // this game's copy of the opponent's robot
+  Ref<NetworkView> robotView;                 // the master client's own robot's view
+  bool myRematchRequested = false;
+  bool otherPlayerRematchRequested = false;
+  // The friends list's rows, set by the friends list each time it is shown.
+  std::vector<Ref<GameObject>> FriendList;
 
   void Awake() override;
   void OnEnable() override;
@@ -138,6 +164,29 @@ class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
   void ProduceDiamonds(Vector3 point);
   // Shows "LEVEL <level>" in every level label of the match screens.
   void SetMyLevel(int level) override;
+
+  // --- multiplayer (MultiplayerMatch) -------------------------------------------------------
+  void SetMyProfilePic(std::shared_ptr<Texture2D> texture);
+  void SetMyName(const std::string& name);
+  // On the room-full event: this player's profile, then backend id, to the opponent.
+  void SendProfilePicToOtherPlayer();
+  void sendPlayFabIDToOtherPlayer();
+  // Remote calls from the opponent.
+  void RecieveTargetProfilePic(const std::string& userID, const std::string& name,
+                               const std::string& level);
+  void RecieveOtherPlayersPlayFabID(const std::string& id);
+  void CreateMyRobotOnNetwork(int Body, int weapon, int wheel, int id);
+  void RematchRequestFromOtherPlayer();
+  void RestartGameMultiplayer();
+  // End of the countdown, in both games: the master client builds and announces its robot.
+  void StartGame_Multiplayer(GameType type);
+  void StartGame_Client();
+  // The result panel's rematch buttons, with the pressed one.
+  void RequestRematch(Ref<Button> sender);
+  void sendFriendRequest();
+  bool FriendExistsAlready(const std::string& id) const;
+  void CopyIDToClipBoard();
+  void GameOverMultiplayer();
 
   // Replaces the arms with a new pair built from InputManager's current stroke. The old pair
   // lives on for 0.01 s.

@@ -7,6 +7,7 @@
 #include "game/match/MinimalCameraLerp.h"
 #include "game/match/diamondScript.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/network/NetworkCallables.h"
 #include "platform/render/RenderCodecs.h"
 
 namespace ra::game {
@@ -30,10 +31,33 @@ void RegisterMatchComponents() {
       .Field("ArmsZScale", &GameplayManager::ArmsZScale)
       .Field("diamondPrefab", &GameplayManager::diamondPrefab)
       .Field("armSwing", &GameplayManager::armSwing)
+      .Field("namePlaces", &GameplayManager::namePlaces)
+      .Field("myProfilePicPlaceHolders", &GameplayManager::myProfilePicPlaceHolders)
+      .Field("otherNamePlace", &GameplayManager::otherNamePlace)
+      .Field("otherPorfilePicHolder", &GameplayManager::otherPorfilePicHolder)
+      .Field("otherLevelPlace", &GameplayManager::otherLevelPlace)
+      .Field("feedbackString", &GameplayManager::feedbackString)
       .Method("CreateArms", &GameplayManager::CreateArms)
       .Method("DestroyArms", &GameplayManager::DestroyArms)
       .Method("LeaveGame", &GameplayManager::LeaveGame)
-      .Method("RestartLevel", &GameplayManager::RestartLevel);
+      .Method("RestartLevel", &GameplayManager::RestartLevel)
+      .Method("RequestRematch", &GameplayManager::RequestRematch)
+      .Method("sendFriendRequest", &GameplayManager::sendFriendRequest)
+      .Method("CopyIDToClipBoard", &GameplayManager::CopyIDToClipBoard)
+      .Method("GameOverMultiplayer", &GameplayManager::GameOverMultiplayer);
+  // What the other player's game may call on the match view. The allow-list is the process's
+  // and registration runs again for every engine of a test run, so it is filled once.
+  static const bool allowed = [] {
+    NetworkCallables::Get()
+        .Add("RecieveTargetProfilePic", &GameplayManager::RecieveTargetProfilePic)
+        .Add("RecieveOtherPlayersPlayFabID", &GameplayManager::RecieveOtherPlayersPlayFabID)
+        .Add("CreateMyRobotOnNetwork", &GameplayManager::CreateMyRobotOnNetwork)
+        .Add("RematchRequestFromOtherPlayer", &GameplayManager::RematchRequestFromOtherPlayer)
+        .Add("RestartGameMultiplayer", &GameplayManager::RestartGameMultiplayer)
+        .Add("DestroyThisObj", &diamondScript::DestroyThisObj);
+    return true;
+  }();
+  (void)allowed;
   registry.Add<InputManager>("InputManager")
       .Field("isEnabled", &InputManager::isEnabled)
       .Field("DrawingArea", &InputManager::DrawingArea)

@@ -1,9 +1,12 @@
 #include "game/match/diamondScript.h"
 
 #include "game/match/GameplayManager.h"
+#include "game/seams/MatchSeam.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
+#include "platform/network/NetworkClient.h"
+#include "platform/network/NetworkView.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace ra::game {
@@ -41,7 +44,19 @@ void diamondScript::Update() {
 void diamondScript::LocalDestroy() {
   if (isDestroyed) return;
   isDestroyed = true;
-  Destroy(gameObject());
+  if (MatchSeam::IsSinglePlayer()) {
+    Destroy(gameObject());
+    return;
+  }
+  NetworkClient* client = NetworkClient::Find();
+  NetworkView* view = GetComponent<NetworkView>();
+  if (client && view && client->isMasterClient()) client->DestroyOnNetwork(view->viewID);
+}
+
+void diamondScript::DestroyThisObj() {
+  NetworkClient* client = NetworkClient::Find();
+  NetworkView* view = GetComponent<NetworkView>();
+  if (client && view && view->isMine()) client->DestroyOnNetwork(view->viewID);
 }
 
 }  // namespace ra::game

@@ -65,6 +65,13 @@ class Event {
         return;
       }
   }
+  // An event created holding one handler that does nothing, so raising it never finds it
+  // empty (the events the game raises without testing for handlers start so).
+  static Event WithEmptyHandler() {
+    Event event;
+    event.Add([](Args...) {});
+    return event;
+  }
   bool hasHandlers() const {
     Prune();
     return !handlers_.empty();

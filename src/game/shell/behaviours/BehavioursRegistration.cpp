@@ -30,6 +30,7 @@ void RegisterShellBehaviours() {
       .Field("JoinGamePanel", &UiManager::JoinGamePanel)
       .Method("ResetUiToDefault", &UiManager::ResetUiToDefault)
       .Method("RemoveJoinPanel", &UiManager::RemoveJoinPanel)
+      .Method("ShowJoinPanel", &UiManager::ShowJoinPanel)
       .Method("MakeJoinpanelInteractible", &UiManager::MakeJoinpanelInteractible);
   registry.Add<detectOnDeletion>("detectOnDeletion");
   registry.Add<ScrollBarHelper>("ScrollBarHelper");

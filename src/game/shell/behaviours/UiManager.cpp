@@ -1,5 +1,6 @@
 #include "game/shell/behaviours/UiManager.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Strings.h"
@@ -10,10 +11,13 @@
 namespace ra::game {
 
 void UiManager::Awake() {
-  if (!_instance)
+  if (!_instance) {
     _instance = this;
-  else
+  } else {
+    // The kept copy works on the menus of the scene now loaded, not on the destroyed ones.
+    AdoptSceneReferences(*_instance, *this);
     Destroy(gameObject());
+  }
   DontDestroyOnLoad(gameObject());
 }
 
@@ -36,6 +40,10 @@ void UiManager::ResetUiToDefault() {
 void UiManager::RemoveJoinPanel() {
   if (JoinGamePanel) JoinGamePanel->SetActive(false);
   MakeJoinpanelInteractible();
+}
+
+void UiManager::ShowJoinPanel() {
+  if (JoinGamePanel) JoinGamePanel->SetActive(true);
 }
 
 void UiManager::MakeJoinpanelInteractible() {

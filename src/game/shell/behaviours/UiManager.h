@@ -3,7 +3,7 @@
 // when a menu control asks), controls the join panel where a player enters a room code, and
 // writes the diamonds caught in a multiplayer round into the result screens. One component in
 // the main scene that survives scene loads, reached through UiManager::_instance; a copy from a
-// reloaded scene removes itself.
+// reloaded scene hands the first its references to the new scene's menus and removes itself.
 //
 // It needs nothing of the game's other subsystems, so it sits in the shell's bottom library,
 // where the room connection and the match below the rest of the shell can call it.
@@ -34,6 +34,8 @@ class UiManager : public Behaviour {
   void ResetUiToDefault();
   // Hides the join panel and makes its buttons usable again.
   void RemoveJoinPanel();
+  // Shows the join panel (the menu's join button).
+  void ShowJoinPanel();
   // The join panel's buttons usable again, the panel left as it is.
   void MakeJoinpanelInteractible();
   // "Diamonds Caught :" and the amount, in every line of DiamondsCaughtText.

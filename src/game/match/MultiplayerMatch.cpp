@@ -1,0 +1,298 @@
+#include "game/match/MultiplayerMatch.h"
+
+#include <memory>
+#include <sstream>
+
+#include "game/levels/LevelManager.h"
+#include "game/match/GameplayManager.h"
+#include "game/match/MatchArenas.h"
+#include "game/match/MatchWaves.h"
+#include "game/robot/RobotBuilder.h"
+#include "game/robot/RobotController.h"
+#include "game/robot/WheelNetworkSync.h"
+#include "game/seams/RoomSeam.h"
+#include "game/seams/SocialSeam.h"
+#include "game/state/GameManager.h"
+#include "game/state/PartCatalogue.h"
+#include "game/state/SavedProgress.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/Strings.h"
+#include "platform/network/NetworkClient.h"
+#include "platform/network/NetworkRigidbodySync.h"
+#include "platform/network/NetworkTransformSync.h"
+#include "platform/network/NetworkView.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture2D.h"
+#include "platform/ui/Image.h"
+
+namespace ra::game {
+
+namespace {
+
+RobotController* ControllerOf(const Ref<GameObject>& robot) {
+  return robot ? robot->GetComponent<RobotController>() : nullptr;
+}
+
+void SetTagAndLayer(GameObject* robot, const char* name) {
+  robot->tag = name;
+  robot->layer = LayerMask::NameToLayer(name);
+}
+
+std::string PositionText(Vector3 p) {
+  std::ostringstream out;
+  out << p;
+  return out.str();
+}
+
+// A sprite over the whole texture with its pivot at the corner, as the profile pictures show.
+std::shared_ptr<Sprite> PictureSprite(std::shared_ptr<Texture2D> texture) {
+  const Rect whole{0, 0, static_cast<float>(texture->width()),
+                   static_cast<float>(texture->height())};
+  return Sprite::Create(std::move(texture), whole, {0, 0});
+}
+
+// The selected part of each kind, as the 0-based catalogue position the robot message carries.
+int SelectedPosition(PartKind kind) { return SavedProgress::Selected(kind) - 1; }
+
+}  // namespace
+
+// --- profiles ------------------------------------------------------------------------------
+
+void MultiplayerMatch::SendProfile() {
+  LevelManager* levels = LevelManager::instance.get();
+  if (NetworkView* view = match_.GetComponent<NetworkView>())
+    view->RPC("RecieveTargetProfilePic", RpcTarget::Others,
+              {SocialSeam::UserId(), match_.myFirstName, Str(levels ? levels->myCurrentLevel : 1)});
+}
+
+void MultiplayerMatch::SendBackendId() {
+  if (NetworkView* view = match_.GetComponent<NetworkView>())
+    view->RPC("RecieveOtherPlayersPlayFabID", RpcTarget::Others, {SocialIds::playFabId});
+}
+
+void MultiplayerMatch::ReceiveProfile(const std::string& userID, const std::string& name,
+                                      const std::string& level) {
+  if (SocialSeam* social = SocialSeam::Current()) {
+    Ref<GameplayManager> self(&match_);
+    social->FetchPicture(userID, [self](std::shared_ptr<Texture2D> texture) {
+      // A failed picture leaves the one shown before.
+      if (!texture || !self) return;
+      self->otherPlayerProfilePic = PictureSprite(std::move(texture));
+      if (self->otherPorfilePicHolder)
+        self->otherPorfilePicHolder->sprite = self->otherPlayerProfilePic;
+    });
+  }
+  if (match_.otherNamePlace) match_.otherNamePlace->text = name;
+  if (match_.otherLevelPlace) match_.otherLevelPlace->text = "LEVEL " + level;
+}
+
+void MultiplayerMatch::ReceiveBackendId(const std::string& id) {
+  SocialIds::OtherPlayerID = id;
+  if (RoomSeam* room = RoomSeam::Current())
+    room->SetOtherPlayerInFriendsList(FriendExistsAlready(match_, id));
+}
+
+bool MultiplayerMatch::FriendExistsAlready(const GameplayManager& match, const std::string& id) {
+  bool found = false;
+  // Every row is looked at, as the friends list expects of the test.
+  for (const Ref<GameObject>& row : match.FriendList) {
+    if (!row) continue;
+    for (Component* c : row->GetComponents<Component>())
+      if (auto* friendRow = dynamic_cast<FriendRow*>(c))
+        if (friendRow->FriendPlayFabId() == id) found = true;
+  }
+  return found;
+}
+
+// --- robots --------------------------------------------------------------------------------
+
+void MultiplayerMatch::ResetRound() {
+  match_.isMPGameLost = match_.isMPGameWon = false;
+  if (LevelManager* levels = LevelManager::instance.get()) levels->isLevelFailed = false;
+  match_.totalDiamondsCaughtThisRound = 0;
+  if (match_.myJoystick) match_.myJoystick->gameObject()->SetActive(true);
+}
+
+void MultiplayerMatch::ClearArenaForRound() {
+  for (const Ref<GameObject>& g : match_.ObjToDisable)
+    if (g) g->SetActive(false);
+  MatchWaves(match_).DestroyComputerRobots();
+  match_.isGameStarted = true;
+  if (match_.joyStickCanvas) match_.joyStickCanvas->SetActive(true);
+  Destroy(match_.GeneratedRobot);
+  match_.GeneratedRobot = nullptr;
+}
+
+GameObject* MultiplayerMatch::BuildOwnRobot(const char* spawn) {
+  GameManager* state = GameManager::_instance.get();
+  if (!state || !RobotBuilder::instance) {
+    Debug::LogError(
+        "GameplayManager: the multiplayer match needs a GameManager and a RobotBuilder in the "
+        "scene; no robot is built");
+    return nullptr;
+  }
+  const RobotBody* body = CatalogueRecordByIndex(
+      state->AllBodies, SavedProgress::Selected(PartKind::Body), "saved \"BodySelected\"");
+  const RobotWeapons* weapon = CatalogueRecordByIndex(
+      state->AllWeapons, SavedProgress::Selected(PartKind::Weapon), "saved \"WeaponSelected\"");
+  const RobotWheels* wheels = CatalogueRecordByIndex(
+      state->AllWheels, SavedProgress::Selected(PartKind::Wheels), "saved \"WheelSelected\"");
+  if (!body || !weapon || !wheels) return nullptr;
+  Transform* at = MatchArenas(match_).SpawnPoint(spawn);
+  GameObject* robot = RobotBuilder::instance->createRobot(
+      *body, *weapon, *wheels, at ? at->position() : Vector3::zero(), false, true);
+  SetTagAndLayer(robot, "Player");
+  return robot;
+}
+
+void MultiplayerMatch::MakeNetworked(GameObject* robot, int viewID, bool teleport) {
+  auto* view = robot->AddComponent<NetworkView>();
+  auto* body = robot->AddComponent<NetworkRigidbodySync>();
+  auto* pose = robot->AddComponent<NetworkTransformSync>();
+  view->viewID = viewID;
+  body->synchronizeVelocity = true;
+  body->teleportEnabled = teleport;
+  view->observed = {Ref<Component>(body), Ref<Component>(pose)};
+  if (RobotController* controller = robot->GetComponent<RobotController>())
+    for (const Ref<GameObject>* wheel :
+         {&controller->myParts.wheelFL, &controller->myParts.wheelFR})
+      if (*wheel)
+        if (auto* sync = (*wheel)->GetComponent<WheelNetworkSync>())
+          view->observed.push_back(Ref<Component>(sync));
+}
+
+void MultiplayerMatch::SendRobot(int viewID) {
+  if (NetworkView* view = match_.GetComponent<NetworkView>())
+    view->RPC("CreateMyRobotOnNetwork", RpcTarget::Others,
+              {SelectedPosition(PartKind::Body), SelectedPosition(PartKind::Weapon),
+               SelectedPosition(PartKind::Wheels), viewID});
+}
+
+void MultiplayerMatch::Start() {
+  ResetRound();
+  NetworkClient* client = NetworkClient::Find();
+  if (!client || !client->isMasterClient()) return;
+  ClearArenaForRound();
+  GameObject* robot = BuildOwnRobot("PlayerPos");
+  match_.GeneratedRobot = robot;
+  if (!robot) return;
+  MakeNetworked(robot, 0, false);
+  match_.robotView = robot->GetComponent<NetworkView>();
+  // The id comes back from the service during a later frame; the robot is announced then.
+  Ref<GameplayManager> self(&match_);
+  Ref<GameObject> built(robot);
+  client->AllocateViewID([self, built](int id) {
+    if (!self || !built || self->GeneratedRobot.get() != built.get()) return;
+    if (id == 0) {
+      Debug::LogError(
+          "GameplayManager: the room gave no view id for this player's robot; the "
+          "other game cannot build it. Leave the room and join again.");
+      return;
+    }
+    self->robotView->viewID = id;
+    if (self->feedbackString) self->feedbackString->text = Str(id);
+    Debug::Log("Creating our robot on " + PositionText(built->transform()->position()));
+    MultiplayerMatch(*self).SendRobot(id);
+  });
+}
+
+void MultiplayerMatch::ReceiveRobot(int body, int weapon, int wheel, int id) {
+  NetworkClient* client = NetworkClient::Find();
+  const bool master = client && client->isMasterClient();
+  GameManager* state = GameManager::_instance.get();
+  if (!state || !RobotBuilder::instance) {
+    Debug::LogError(
+        "GameplayManager.CreateMyRobotOnNetwork: no GameManager or RobotBuilder in "
+        "the scene; the other player's robot is not built");
+    return;
+  }
+  // Positions from the other game: outside this catalogue they fall back to its first entry,
+  // logged, so a mismatched catalogue still gives a fight instead of a missing robot.
+  const RobotBody* b = CatalogueRecordAt(state->AllBodies, body, "received body position");
+  const RobotWeapons* w = CatalogueRecordAt(state->AllWeapons, weapon, "received weapon position");
+  const RobotWheels* h = CatalogueRecordAt(state->AllWheels, wheel, "received wheels position");
+  if (!b || !w || !h) return;
+  if (id / 1000 < 1) {
+    Debug::LogError(Str("GameplayManager.CreateMyRobotOnNetwork: view id ", id,
+                        " belongs to no player; the other player's robot is not built"));
+    return;
+  }
+  Transform* at = MatchArenas(match_).SpawnPoint(master ? "OtherPos" : "PlayerPos");
+  const Vector3 position = at ? at->position() : Vector3::zero();
+  Destroy(match_.OtherPlayerGeneratedRobot);
+  GameObject* robot = RobotBuilder::instance->createRobot(*b, *w, *h, position, false, false);
+  match_.OtherPlayerGeneratedRobot = robot;
+  if (RobotController* copy = robot->GetComponent<RobotController>())
+    copy->SetControllerType(RobotControllerType::OTHERPLAYER);
+  MakeNetworked(robot, id, true);
+  Debug::Log("Creating other robot on " + PositionText(position));
+  SetTagAndLayer(robot, "OtherPlayer");
+  StartClient();
+  if (GameplayManager::OnGameStarted.hasHandlers() && match_.GeneratedRobot)
+    GameplayManager::OnGameStarted.Raise();
+}
+
+void MultiplayerMatch::StartClient() {
+  ResetRound();
+  NetworkClient* client = NetworkClient::Find();
+  if (client && client->isMasterClient()) return;
+  ClearArenaForRound();
+  GameObject* robot = BuildOwnRobot("OtherPos");
+  match_.GeneratedRobot = robot;
+  if (!robot) return;
+  MakeNetworked(robot, kOtherPlayersView, false);
+  Debug::Log("Creating our robot on " + PositionText(robot->transform()->position()));
+  SendRobot(kOtherPlayersView);
+}
+
+// --- rematch and leave -----------------------------------------------------------------------
+
+void MultiplayerMatch::RequestRematch() {
+  match_.myRematchRequested = true;
+  NetworkView* view = match_.GetComponent<NetworkView>();
+  if (match_.otherPlayerRematchRequested) {
+    RoomSeam::Feedback("Rematch Accepted");
+    if (view) view->RPC("RestartGameMultiplayer", RpcTarget::AllViaServer);
+    return;
+  }
+  RoomSeam::Feedback("Requesting Rematch ");
+  if (view) view->RPC("RematchRequestFromOtherPlayer", RpcTarget::Others);
+}
+
+void MultiplayerMatch::ReceiveRematchRequest() {
+  const bool crossing = match_.myRematchRequested && !match_.otherPlayerRematchRequested;
+  match_.otherPlayerRematchRequested = true;
+  RoomSeam::Feedback("Rematch Requested ");
+  // Both asked before either request arrived: each game got the other's request while its own
+  // was pending, and neither would ever send the restart. The master client settles it; the
+  // other game waits for the restart like any accepted rematch.
+  NetworkClient* client = NetworkClient::Find();
+  if (crossing && client && client->isMasterClient())
+    if (NetworkView* view = match_.GetComponent<NetworkView>())
+      view->RPC("RestartGameMultiplayer", RpcTarget::AllViaServer);
+}
+
+void MultiplayerMatch::Restart() {
+  if (GameplayManager::OnMultiplayerRestarted.hasHandlers())
+    GameplayManager::OnMultiplayerRestarted.Raise();
+  match_.myRematchRequested = match_.otherPlayerRematchRequested = false;
+  match_.isMPGameLost = match_.isMPGameWon = false;
+  match_.isGameStarted = true;
+  if (LevelManager* levels = LevelManager::instance.get()) levels->isLevelFailed = false;
+  if (match_.myJoystick) match_.myJoystick->gameObject()->SetActive(true);
+  for (const Ref<GameObject>* robot : {&match_.GeneratedRobot, &match_.OtherPlayerGeneratedRobot})
+    if (RobotController* controller = ControllerOf(*robot)) controller->ResetToDefault();
+  match_.totalDiamondsCaughtThisRound = 0;
+}
+
+void MultiplayerMatch::Leave() {
+  if (NetworkClient* client = NetworkClient::Find()) client->LeaveRoom();
+  Destroy(match_.OtherPlayerGeneratedRobot);
+  match_.OtherPlayerGeneratedRobot = nullptr;
+  if (GameplayManager::onUserLeftRoom.hasHandlers()) GameplayManager::onUserLeftRoom.Raise();
+}
+
+}  // namespace ra::game

@@ -1,0 +1,66 @@
+#pragma once
+// MultiplayerMatch: the multiplayer half of the match manager. Once a room holds two players
+// and the countdown has run, each game builds its own robot and a copy of the opponent's, each
+// with its network view, through the match view's remote calls:
+//
+//   master client                              other player
+//   StartGame_Multiplayer: own robot at
+//   "PlayerPos", a view id from the service,
+//   "CreateMyRobotOnNetwork"(parts, id)  --->  CreateMyRobotOnNetwork: the copy at "PlayerPos",
+//                                              then StartGame_Client: own robot at "OtherPos"
+//   CreateMyRobotOnNetwork: the copy at   <---  with view 2001, "CreateMyRobotOnNetwork"(parts,
+//   "OtherPos"; OnGameStarted                  2001); OnGameStarted
+//
+// It also exchanges the profiles (social user id, first name, level, backend id), runs the
+// rematch handshake and the leave, sends the friend request and copies the player's id. Works
+// on the match manager's multiplayer fields; the room connection and the social features above
+// the match are reached through RoomSeam and SocialSeam.
+
+#include <string>
+
+namespace ra {
+class GameObject;
+class Transform;
+}  // namespace ra
+
+namespace ra::game {
+
+class GameplayManager;
+
+class MultiplayerMatch {
+ public:
+  static constexpr int kOtherPlayersView = 2001;  // the second player's robot, always
+
+  explicit MultiplayerMatch(GameplayManager& match) : match_(match) {}
+
+  void SendProfile();
+  void SendBackendId();
+  void ReceiveProfile(const std::string& userID, const std::string& name, const std::string& level);
+  void ReceiveBackendId(const std::string& id);
+  void Start();
+  void ReceiveRobot(int body, int weapon, int wheel, int id);
+  void StartClient();
+  void RequestRematch();
+  void ReceiveRematchRequest();
+  void Restart();
+  // The multiplayer part of leaving: the room, the opponent's copy, onUserLeftRoom.
+  void Leave();
+  // Whether a row of the match manager's FriendList holds the friend with backend id `id`.
+  static bool FriendExistsAlready(const GameplayManager& match, const std::string& id);
+
+ private:
+  // Step 1 of both starts: results cleared, the level not failed, the joystick shown.
+  void ResetRound();
+  // Steps of both starts once this game builds its own robot: menus hidden, computer robots
+  // and the last own robot gone, the round running.
+  void ClearArenaForRound();
+  // The player's own robot from the saved selections at the playing arena's `spawn`.
+  GameObject* BuildOwnRobot(const char* spawn);
+  // A view, the two synchronisation components and the observed list on `robot`.
+  void MakeNetworked(GameObject* robot, int viewID, bool teleport);
+  void SendRobot(int viewID);
+
+  GameplayManager& match_;
+};
+
+}  // namespace ra::game

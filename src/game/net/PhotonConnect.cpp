@@ -1,0 +1,244 @@
+#include "game/net/PhotonConnect.h"
+
+#include "game/match/GameplayManager.h"
+#include "game/net/eventOpcodes.h"
+#include "game/seams/SocialSeam.h"
+#include "game/shell/behaviours/UiManager.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Strings.h"
+#include "platform/network/NetworkClient.h"
+
+namespace ra::game {
+
+namespace {
+NetworkClient* Client() { return NetworkClient::Find(); }
+bool Connected() { return Client() && Client()->IsConnected(); }
+}  // namespace
+
+// --- lifetime ------------------------------------------------------------------------------
+
+void PhotonConnect::Awake() {
+  if (!_instance) {
+    _instance = this;
+    RoomSeam::Publish(*this, *this);
+  } else {
+    // The kept copy works on the labels and buttons of the scene now loaded.
+    AdoptSceneReferences(*_instance, *this);
+    Destroy(gameObject());
+  }
+  DontDestroyOnLoad(gameObject());
+}
+
+void PhotonConnect::OnDestroy() {
+  if (!isTheInstance()) return;
+  _instance = nullptr;
+  RoomSeam::Withdraw(*this);
+}
+
+void PhotonConnect::OnEnable() {
+  if (isTheInstance())
+    if (NetworkClient* client = Client()) client->AddCallbackTarget(this);
+}
+
+void PhotonConnect::OnDisable() {
+  if (NetworkClient* client = Client()) client->RemoveCallbackTarget(this);
+}
+
+void PhotonConnect::Start() {
+  if (!isTheInstance()) return;
+  if (MultiplayerButton) MultiplayerButton->interactable = false;
+  if (Connected()) return;
+  if (NetworkClient* client = Client()) {
+    client->SetSendRate(kSendRate);
+    client->SetSerializationRate(kSendRate);
+  }
+  Connect();
+  LogFeedback("Connecting to Master Server...");
+}
+
+void PhotonConnect::Connect() {
+  if (NetworkClient* client = Client())
+    client->ConnectUsingSettings();
+  else
+    Debug::LogWarning(
+        "PhotonConnect: no room client in the engine, so there is no online play in this run");
+}
+
+// --- the feedback line ---------------------------------------------------------------------
+
+void PhotonConnect::LogFeedback(const std::string& text) {
+  Debug::Log(text);
+  if (LogText) LogText->text = text;
+  CancelInvoke(&PhotonConnect::RemoveLogText);
+  Invoke(&PhotonConnect::RemoveLogText, kFeedbackSeconds);
+}
+
+void PhotonConnect::RemoveLogText() {
+  if (LogText) LogText->text = "";
+}
+
+// --- room requests -------------------------------------------------------------------------
+
+void PhotonConnect::JoinRandomRoom() {
+  joinedSpecificRoom = false;
+  if (Connected()) {
+    LogFeedback("Joining Room...");
+    Client()->JoinRandomRoom();
+    return;
+  }
+  // The random room is not asked for once connected: the player presses the button again.
+  LogFeedback("Connecting...");
+  Connect();
+}
+
+void PhotonConnect::CreateRoom() {
+  if (!Client()) return;
+  // Any random signed 32-bit number names a public room; the random seed is one.
+  Client()->CreateRoom(Str(static_cast<std::int32_t>(Random::seed())),
+                       RoomOptions{.maxPlayers = 2, .isVisible = true});
+}
+
+void PhotonConnect::CreateSpecificRoom() {
+  joinedSpecificRoom = true;
+  if (!Connected()) {
+    LogFeedback("Connecting...");
+    Connect();
+    LogFeedback("There was an error you are not connected to our master server ");
+    return;
+  }
+  const std::string code = Str(Random::gameplay().Range(kLowestCode, kHighestCode + 1));
+  if (roomID) roomID->text = "Room ID :" + code;
+  Client()->CreateRoom(code, RoomOptions{.maxPlayers = 2, .isVisible = false});
+}
+
+void PhotonConnect::JoinByName(const std::string& name, bool logIt) {
+  joinedSpecificRoom = true;
+  roomNameBeforeConnect = name;
+  if (!Connected()) {
+    LogFeedback("Connecting...");
+    Connect();
+    return;
+  }
+  if (logIt) Debug::Log("Joining Room with ID " + name + "is the room ID");
+  Client()->JoinRoom(name);
+  LogFeedback("Trying to join room :" + name);
+}
+
+void PhotonConnect::JoinSpecificRoom(const std::string& name) { JoinByName(name, true); }
+
+void PhotonConnect::JoinSpecificRoom(Ref<Text> label) {
+  JoinByName(label ? label->text : std::string(), false);
+}
+
+void PhotonConnect::JoinRoomAfterChallenge() {
+  LogFeedback("Trying to Join Room with ID:" + SocialIds::joinRoomID);
+  Debug::Log("Joing room with id " + SocialIds::joinRoomID + "this id");
+  JoinSpecificRoom(SocialIds::joinRoomID);
+}
+
+void PhotonConnect::LeaveRoom() {
+  if (NetworkClient* client = Client()) client->LeaveRoom();
+}
+
+void PhotonConnect::SetVsPanelForFriend() {
+  if (OtherPlayerLevelPos) OtherPlayerLevelPos->text = "Invite";
+  if (InviteFriendButton) InviteFriendButton->gameObject()->SetActive(true);
+}
+
+void PhotonConnect::SetVsPanelForPublic() {
+  if (OtherPlayerLevelPos) OtherPlayerLevelPos->text = " Level 1";
+  if (InviteFriendButton) InviteFriendButton->gameObject()->SetActive(false);
+}
+
+// --- the client's callbacks ----------------------------------------------------------------
+
+void PhotonConnect::OnConnectedToMaster() {
+  Debug::Log("Jouined lobby");
+  LogFeedback("Joined Lobby...");
+  if (MultiplayerButton) MultiplayerButton->interactable = true;
+  if (joinedSpecificRoom && !roomNameBeforeConnect.empty()) {
+    Client()->JoinRoom(roomNameBeforeConnect);
+    roomNameBeforeConnect.clear();
+  }
+}
+
+void PhotonConnect::OnDisconnected(DisconnectCause cause, const std::string& reason) {
+  Debug::Log(Str("OnDisconnected(", DisconnectCauseName(cause), ")"));
+  if (!reason.empty()) Debug::LogWarning("PhotonConnect: the room service said: " + reason);
+}
+
+void PhotonConnect::OnJoinRandomFailed(int, const std::string&) {
+  Debug::Log("OnJoinRandomFailed");
+  LogFeedback("Join Random Room Failed no room available creating new...");
+  CreateRoom();
+}
+
+void PhotonConnect::OnJoinedRoom() {
+  Debug::Log("OnJoinedRoom");
+  const int players = Client() ? Client()->PlayerCount() : 0;
+  LogFeedback(Str("Room Joined Current Players = ", players));
+  joinedSpecificRoom = false;
+  if (players != 2) return;  // waiting for an opponent
+  OnPhotonJoinedRoom.Raise();
+  if (UiManager* ui = UiManager::_instance.get()) ui->RemoveJoinPanel();
+  // To every game of the room, this one included. Room events go reliably: the match starts
+  // on this event alone, so a lost one would strand a game without its countdown.
+  Client()->RaiseEvent(eventOpcodes::OnRoomFill, {}, EventReceivers::All);
+}
+
+void PhotonConnect::OnJoinRoomFailed(int code, const std::string& message) {
+  Debug::Log(Str("Joining this room failed code :", code, " \nmessage :", message));
+  LogFeedback("Joining room failed \n" + message);
+  if (UiManager* ui = UiManager::_instance.get()) ui->ResetUiToDefault();
+  joinedSpecificRoom = false;
+}
+
+void PhotonConnect::OnLeftRoom() { OnPhotonLeftRoom.Raise(); }
+
+void PhotonConnect::OnPlayerLeftRoom(int) {
+  OnPhotonLeftRoom.Raise();
+  Debug::Log("Other player left the room showing win screen");
+  if (_instance) _instance->LogFeedback("Other Player Left ");
+  GameplayManager* match = GameplayManager::instance.get();
+  // A player who already lost the round, or won it, gets no win from the departure.
+  if (match && match->isGameStarted && Client() && Client()->InRoom() && !match->isMPGameLost)
+    match->WinMultiplayer();
+}
+
+void PhotonConnect::OnEvent(std::uint8_t code, const std::vector<NetworkValue>&, int) {
+  if (code != eventOpcodes::OnRoomFill) return;
+  Client()->CloseRoom();
+  if (GameplayManager* match = GameplayManager::instance.get()) {
+    match->SendProfilePicToOtherPlayer();
+    match->sendPlayFabIDToOtherPlayer();
+  }
+  ShowStartGameMessage();
+}
+
+// --- the start of a match ------------------------------------------------------------------
+
+void PhotonConnect::ShowStartGameMessage() {
+  LogFeedback("Both Players Joined , Starting Match ...");
+  if (GameplayManager* match = GameplayManager::instance.get())
+    match->myGameType = GameplayManager::GameType::MULTIPLAYER;
+  if (vsPanel) vsPanel->SetActive(true);
+  for (const Ref<GameObject>& g : toDisable)
+    if (g) g->SetActive(false);
+  StartCoroutine(Countdown());
+}
+
+Coroutine PhotonConnect::Countdown() {
+  // Each game counts from its own receipt of the room event; nothing else keeps them in step.
+  for (int n = kCountdown; n > 0; --n) {
+    LogFeedback(Str("Both Players Joined , Starting Match in ", n));
+    co_await WaitForSeconds{1};
+  }
+  if (GameplayManager* match = GameplayManager::instance.get())
+    match->StartGame_Multiplayer(GameplayManager::GameType::MULTIPLAYER);
+}
+
+}  // namespace ra::game

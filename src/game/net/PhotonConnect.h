@@ -1,0 +1,107 @@
+#pragma once
+// PhotonConnect: the game's link to the room service. It connects when the game starts and
+// offers three ways into a two-player room: a random one (any open listed room, or a new
+// listed one when none is free), a private room with a random numeric code the player passes
+// on, and a room joined by its code (typed, or from a party invitation). When a room holds two
+// players the joining game raises OnRoomFill; both games close the room, exchange profiles and
+// count down 3 seconds before the match starts. The other player leaving a running round gives
+// this player the win. Every step shows on the feedback line (LogFeedback), cleared 3 seconds
+// after its last message; the line also goes to the debug log, one message a line.
+//
+// One component in the main scene that survives scene loads, reached through _instance; a copy
+// from a reloaded scene hands the first its references and removes itself. It publishes RoomSeam
+// for the match and result panel below it. Without a room client in the engine (tests of other
+// parts) every request is logged and nothing connects.
+
+#include <string>
+#include <vector>
+
+#include "game/seams/RoomSeam.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+#include "platform/network/NetworkCallbacks.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+namespace ra::game {
+
+class PhotonConnect : public Behaviour, public NetworkCallbacks, public RoomSeam {
+ public:
+  static constexpr int kSendRate = 40;          // packets and stream writes per second
+  static constexpr float kFeedbackSeconds = 3;  // the feedback line clears after its last line
+  static constexpr int kCountdown = 3;          // seconds from the room-full event to the match
+  static constexpr int kLowestCode = 100, kHighestCode = 99999;  // private room codes
+
+  static inline Ref<PhotonConnect> _instance;
+  // Raised on the game whose joining filled its room, and when a room is left by this player
+  // or the other. Each holds one handler that does nothing, so a raise never finds it empty.
+  static inline Event<> OnPhotonJoinedRoom = Event<>::WithEmptyHandler();
+  static inline Event<> OnPhotonLeftRoom = Event<>::WithEmptyHandler();
+
+  // --- scene settings ------------------------------------------------------------------------
+  Ref<Text> LogText;                       // the feedback line
+  Ref<Button> MultiplayerButton;           // random room; usable once on the master server
+  Ref<Text> roomID;                        // "Room ID :" and the code of a private room created
+  Ref<GameObject> vsPanel;                 // shown when both players are in the room
+  std::vector<Ref<GameObject>> toDisable;  // hidden then (the menus)
+  Ref<Text> OtherPlayerLevelPos;           // the opponent's level line on the versus panel
+  Ref<Button> InviteFriendButton;          // the versus panel's invite button
+
+  // --- runtime state -------------------------------------------------------------------------
+  // A create or join by code is pending.
+  bool joinedSpecificRoom = false;
+  // The code of the last join by code, joined once the master server is reached.
+  std::string roomNameBeforeConnect;
+  // The current opponent is already a friend (written by the match when their id arrives).
+  bool isOtherPlayerInFriendsList = false;
+
+  void Awake() override;
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  void JoinRandomRoom();
+  // A listed room named by the random seed, for a random join that found none.
+  void CreateRoom();
+  void CreateSpecificRoom();
+  // The join panel's button, with the label that holds the typed code.
+  void JoinSpecificRoom(Ref<Text> label);
+  void JoinSpecificRoom(const std::string& name);
+  // The party invitation's accept control: the room of the last invitation.
+  void JoinRoomAfterChallenge();
+  void LeaveRoom();
+  void SetVsPanelForFriend();
+  void SetVsPanelForPublic();
+
+  // RoomSeam
+  void LogFeedback(const std::string& text) override;
+  bool OtherPlayerInFriendsList() const override { return isOtherPlayerInFriendsList; }
+  void SetOtherPlayerInFriendsList(bool isFriend) override {
+    isOtherPlayerInFriendsList = isFriend;
+  }
+
+  // NetworkCallbacks
+  void OnConnectedToMaster() override;
+  void OnDisconnected(DisconnectCause cause, const std::string& reason) override;
+  void OnJoinedRoom() override;
+  void OnJoinRoomFailed(int code, const std::string& message) override;
+  void OnJoinRandomFailed(int code, const std::string& message) override;
+  void OnLeftRoom() override;
+  void OnPlayerLeftRoom(int actor) override;
+  void OnEvent(std::uint8_t code, const std::vector<NetworkValue>& content, int sender) override;
+
+ private:
+  bool isTheInstance() const { return _instance.get() == this; }
+  void RemoveLogText();
+  void ShowStartGameMessage();
+  Coroutine Countdown();
+  // Connects with the build's settings, logging when there is no client to connect.
+  void Connect();
+  void JoinByName(const std::string& name, bool logIt);
+};
+
+}  // namespace ra::game
