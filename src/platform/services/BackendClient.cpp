@@ -1,7 +1,166 @@
 #include "platform/services/BackendClient.h"
 
+#include <mutex>
+
+#include "platform/services/api/ServicesApi.h"
+
 namespace ra {
 
-bool BackendClient::IsSignedIn() { return false; }
+namespace {
+
+// Written by the login's worker, read on the main thread.
+struct Session {
+  std::mutex mutex;
+  std::string playerId, ticket;
+};
+
+Session& session() {
+  static Session s;
+  return s;
+}
+
+std::string Ticket() {
+  std::lock_guard lock(session().mutex);
+  return session().ticket;
+}
+
+std::string Text(const nlohmann::json& object, std::string_view key) {
+  const auto it = object.is_object() ? object.find(key) : object.end();
+  return it != object.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+}  // namespace
+
+bool BackendClient::IsSignedIn() { return !Ticket().empty(); }
+
+std::string BackendClient::PlayerId() {
+  std::lock_guard lock(session().mutex);
+  return session().playerId;
+}
+
+std::shared_ptr<Async<BackendClient::LoginResult>> BackendClient::LoginWithSocialToken(
+    const std::string& accessToken, bool createAccount) {
+  return ServiceHttp::Run<LoginResult>(
+      [endpoint = ServiceHttp::Configured(), accessToken, createAccount] {
+        const ServiceReply r = ServiceHttp::Exchange(
+            endpoint, "POST", std::string(api::kLoginPath), "",
+            {{api::kAccessToken, accessToken}, {api::kCreateAccount, createAccount}});
+        if (!r.ok()) return LoginResult{r.error, "", false};
+        LoginResult result{"", Text(r.json, api::kPlayerId),
+                           r.json.value(std::string(api::kNewlyCreated), false)};
+        std::lock_guard lock(session().mutex);
+        session().playerId = result.playerId;
+        session().ticket = Text(r.json, api::kSessionTicket);
+        return result;
+      });
+}
+
+std::shared_ptr<Async<ServiceReply>> BackendClient::UpdatePlayerStatistics(
+    const std::vector<Statistic>& statistics) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const Statistic& s : statistics)
+    list.push_back({{api::kName, s.name}, {api::kValue, s.value}});
+  return ServiceHttp::Call("POST", std::string(api::kStatisticsPath), Ticket(),
+                           {{api::kStatistics, list}});
+}
+
+std::shared_ptr<Async<BackendClient::StatisticsResult>> BackendClient::GetPlayerStatistics() {
+  return ServiceHttp::Run<StatisticsResult>([endpoint = ServiceHttp::Configured(), t = Ticket()] {
+    const ServiceReply r =
+        ServiceHttp::Exchange(endpoint, "GET", std::string(api::kStatisticsPath), t);
+    StatisticsResult result{r.error, {}};
+    if (r.ok() && r.json.contains(api::kStatistics))
+      for (const auto& s : r.json[api::kStatistics])
+        result.statistics.push_back({Text(s, api::kName), s.value(std::string(api::kValue), 0)});
+    return result;
+  });
+}
+
+std::shared_ptr<Async<ServiceReply>> BackendClient::UpdateUserTitleDisplayName(
+    const std::string& name) {
+  return ServiceHttp::Call("POST", std::string(api::kDisplayNamePath), Ticket(),
+                           {{api::kDisplayName, name}});
+}
+
+std::shared_ptr<Async<BackendClient::FriendsResult>> BackendClient::GetFriendsList() {
+  return ServiceHttp::Run<FriendsResult>([endpoint = ServiceHttp::Configured(), t = Ticket()] {
+    const ServiceReply r =
+        ServiceHttp::Exchange(endpoint, "GET", std::string(api::kFriendsPath), t);
+    FriendsResult result{r.error, {}};
+    if (r.ok() && r.json.contains(api::kFriends))
+      for (const auto& f : r.json[api::kFriends])
+        result.friends.push_back(
+            {Text(f, api::kPlayerId), Text(f, api::kSocialName), Text(f, api::kSocialUserId)});
+    return result;
+  });
+}
+
+std::shared_ptr<Async<ServiceReply>> BackendClient::AddFriend(const std::string& friendPlayerId) {
+  return ServiceHttp::Call("POST", std::string(api::kAddFriendPath), Ticket(),
+                           {{api::kFriendPlayerId, friendPlayerId}});
+}
+
+std::shared_ptr<Async<ServiceReply>> BackendClient::RemoveFriend(
+    const std::string& friendPlayerId) {
+  return ServiceHttp::Call("POST", std::string(api::kRemoveFriendPath), Ticket(),
+                           {{api::kFriendPlayerId, friendPlayerId}});
+}
+
+std::shared_ptr<Async<BackendClient::ProfileResult>> BackendClient::GetPlayerProfile(
+    const std::string& playerId) {
+  return ServiceHttp::Run<ProfileResult>([endpoint = ServiceHttp::Configured(), t = Ticket(),
+                                          playerId] {
+    const ServiceReply r =
+        ServiceHttp::Exchange(endpoint, "GET",
+                              std::string(api::kProfilePath) + "?" + std::string(api::kPlayerId) +
+                                  "=" + ServiceHttp::Escape(playerId),
+                              t);
+    ProfileResult result{
+        r.error, Text(r.json, api::kPlayerId), Text(r.json, api::kDisplayName), {}};
+    if (r.ok() && r.json.contains(api::kLinkedAccounts))
+      for (const auto& a : r.json[api::kLinkedAccounts])
+        result.linkedAccounts.push_back({Text(a, api::kPlatform), Text(a, api::kPlatformUserId)});
+    return result;
+  });
+}
+
+std::shared_ptr<Async<ServiceReply>> BackendClient::RegisterForPush(const std::string& deviceToken,
+                                                                    bool sendConfirmation,
+                                                                    const std::string& message) {
+  return ServiceHttp::Call("POST", std::string(api::kPushRegisterPath), Ticket(),
+                           {{api::kDeviceToken, deviceToken},
+                            {api::kSendConfirmation, sendConfirmation},
+                            {api::kConfirmationMessage, message}});
+}
+
+std::shared_ptr<Async<BackendClient::FunctionResult>> BackendClient::ExecuteFunction(
+    const std::string& functionName, const std::map<std::string, std::string>& parameters) {
+  return ServiceHttp::Run<FunctionResult>([endpoint = ServiceHttp::Configured(), t = Ticket(),
+                                           functionName, parameters] {
+    const ServiceReply r =
+        ServiceHttp::Exchange(endpoint, "POST", std::string(api::kCloudFunctionPath), t,
+                              {{api::kFunctionName, functionName}, {api::kParameters, parameters}});
+    return FunctionResult{r.error, functionName, Text(r.json, api::kResult), r.body};
+  });
+}
+
+std::shared_ptr<Async<BackendClient::TicketResult>> BackendClient::GetRoomTicket() {
+  return ServiceHttp::Run<TicketResult>([endpoint = ServiceHttp::Configured(), t = Ticket()] {
+    const ServiceReply r = ServiceHttp::Exchange(
+        endpoint, "POST", std::string(api::kRoomTicketPath), t, nlohmann::json::object());
+    return TicketResult{r.error, Text(r.json, api::kTicket),
+                        r.ok() ? r.json.value(std::string(api::kExpiresAt), 0LL) : 0};
+  });
+}
+
+void BackendClient::ForgetSession() {
+  std::string ticket;
+  {
+    std::lock_guard lock(session().mutex);
+    ticket = std::exchange(session().ticket, "");
+    session().playerId.clear();
+  }
+  if (!ticket.empty()) ServiceHttp::Call("POST", std::string(api::kLogoutPath), ticket);
+}
 
 }  // namespace ra

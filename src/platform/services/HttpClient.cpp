@@ -73,33 +73,48 @@ void SetTimeout(double seconds, const std::function<void(time_t, time_t)>& set) 
 
 }  // namespace
 
+HttpResponse HttpClient::Exchange(const HttpRequest& request, Timeouts timeouts) {
+  HttpResponse response;
+  std::string origin, target;
+  if (!SplitUrl(request.url, origin, target)) {
+    response.error = "not an http:// or https:// URL: \"" + request.url + "\"";
+    return response;
+  }
+  httplib::Client client(origin);
+  if (!client.is_valid()) {
+    response.error = "cannot reach \"" + request.url + "\": unusable address";
+    return response;
+  }
+  client.set_tcp_nodelay(true);
+  SetTimeout(timeouts.connectSeconds,
+             [&](time_t s, time_t us) { client.set_connection_timeout(s, us); });
+  SetTimeout(timeouts.readSeconds, [&](time_t s, time_t us) { client.set_read_timeout(s, us); });
+  httplib::Headers headers(request.headers.begin(), request.headers.end());
+  httplib::Result result = request.method == "POST" ? client.Post(target, headers, request.body,
+                                                                  request.contentType.c_str())
+                                                    : client.Get(target, headers);
+  if (result) {
+    response.status = result->status;
+    response.body = std::move(result->body);
+  } else {
+    response.error =
+        request.method + " \"" + request.url + "\" failed: " + httplib::to_string(result.error());
+  }
+  return response;
+}
+
+void HttpClient::Run(std::function<void()> job) { workers().Run(std::move(job)); }
+
 std::shared_ptr<Async<HttpResponse>> HttpClient::Get(const std::string& url, Timeouts timeouts) {
   auto op = std::make_shared<Async<HttpResponse>>();
+  HttpRequest request;
+  request.url = url;
   std::string origin, target;
   if (!SplitUrl(url, origin, target)) {
-    op->Complete({0, "", "not an http:// or https:// URL: \"" + url + "\""});
+    op->Complete(Exchange(request, timeouts));  // the bad URL's error, at once
     return op;
   }
-  workers().Run([op, url, origin, target, timeouts] {
-    HttpResponse response;
-    httplib::Client client(origin);
-    if (!client.is_valid()) {
-      response.error = "cannot reach \"" + url + "\": unusable address";
-      op->Complete(std::move(response));
-      return;
-    }
-    client.set_tcp_nodelay(true);
-    SetTimeout(timeouts.connectSeconds,
-               [&](time_t s, time_t us) { client.set_connection_timeout(s, us); });
-    SetTimeout(timeouts.readSeconds, [&](time_t s, time_t us) { client.set_read_timeout(s, us); });
-    if (auto result = client.Get(target)) {
-      response.status = result->status;
-      response.body = std::move(result->body);
-    } else {
-      response.error = "GET \"" + url + "\" failed: " + httplib::to_string(result.error());
-    }
-    op->Complete(std::move(response));
-  });
+  Run([op, request, timeouts] { op->Complete(Exchange(request, timeouts)); });
   return op;
 }
 

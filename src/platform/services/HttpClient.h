@@ -1,5 +1,5 @@
 #pragma once
-// HTTP GET off the main thread. Each request runs on its own worker thread and completes an
+// HTTP off the main thread. Each request runs on its own worker thread and completes an
 // Async<HttpResponse> that a routine awaits (`HttpResponse r = co_await HttpClient::Get(...)`),
 // so a slow or dead service never stalls a frame. Requests are independent: several may be in
 // flight at once and they complete in whatever order their answers come.
@@ -8,8 +8,11 @@
 // for Nagle's timer) and bounded by the given timeouts; at exit the process waits for the
 // requests still in flight, which their timeouts bound.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/AsyncOperation.h"
 
@@ -19,6 +22,14 @@ struct HttpResponse {
   int status = 0;     // the HTTP status; 0 when no answer came
   std::string body;   // the answer's body as received; empty when no answer came
   std::string error;  // why no answer came (bad URL, refused, timed out); empty when one came
+};
+
+struct HttpRequest {
+  std::string method = "GET";  // GET or POST
+  std::string url;             // absolute http:// or https://
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  std::string contentType;  // of the body; "" sends none
 };
 
 class HttpClient {
@@ -31,6 +42,12 @@ class HttpClient {
   // GET of an absolute http:// or https:// URL. Never fails to return: a bad URL completes the
   // operation at once with the reason in `error`.
   static std::shared_ptr<Async<HttpResponse>> Get(const std::string& url, Timeouts timeouts);
+
+  // One blocking exchange, for jobs that Run() runs (never on the main thread). Never throws:
+  // a bad URL or a failed connection comes back in `error`.
+  static HttpResponse Exchange(const HttpRequest& request, Timeouts timeouts);
+  // Runs `job` on a worker thread of its own (the pool Get uses).
+  static void Run(std::function<void()> job);
 };
 
 }  // namespace ra

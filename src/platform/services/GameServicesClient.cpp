@@ -1,0 +1,104 @@
+#include "platform/services/GameServicesClient.h"
+
+#include <mutex>
+
+#include "platform/engine/Strings.h"
+#include "platform/services/DeviceSecret.h"
+#include "platform/services/ServiceHttp.h"
+#include "platform/services/api/ServicesApi.h"
+
+namespace ra {
+
+namespace {
+
+struct State {
+  std::mutex mutex;
+  std::string token;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+std::string Token() {
+  std::lock_guard lock(state().mutex);
+  return state().token;
+}
+
+GameServicesClient::ScoreResult ReadScore(const ServiceReply& r) {
+  if (!r.ok()) return {r.error, 0, 0};
+  return {"", r.json.value(std::string(api::kRank), 0LL),
+          r.json.value(std::string(api::kScore), 0LL)};
+}
+
+std::shared_ptr<Async<GameServicesClient::PageResult>> LoadPage(std::string_view path,
+                                                                const std::string& board,
+                                                                int count) {
+  const std::string target = Str(path, "?", api::kLeaderboardId, "=", ServiceHttp::Escape(board),
+                                 "&", api::kCount, "=", count);
+  return ServiceHttp::Run<GameServicesClient::PageResult>(
+      [endpoint = ServiceHttp::Configured(), t = Token(), target] {
+        const ServiceReply r = ServiceHttp::Exchange(endpoint, "GET", target, t);
+        GameServicesClient::PageResult page{r.error, {}};
+        if (r.ok() && r.json.contains(api::kEntries))
+          for (const auto& e : r.json[api::kEntries])
+            page.entries.push_back(
+                {e.value(std::string(api::kRank), 0LL), e.value(std::string(api::kPlayerId), ""),
+                 e.value(std::string(api::kName), ""), e.value(std::string(api::kScore), 0LL)});
+        return page;
+      });
+}
+
+}  // namespace
+
+std::shared_ptr<Async<GameServicesClient::AuthResult>> GameServicesClient::Authenticate() {
+  return ServiceHttp::Run<AuthResult>([endpoint = ServiceHttp::Configured(),
+                                       secret = DeviceSecret::Get()] {
+    if (secret.empty()) return AuthResult{"no device secret to sign in with", ""};
+    const ServiceReply r = ServiceHttp::Exchange(
+        endpoint, "POST", std::string(api::kGamesSignInPath), "", {{api::kDeviceSecret, secret}});
+    if (!r.ok()) return AuthResult{r.error, ""};
+    std::lock_guard lock(state().mutex);
+    state().token = r.json.value(std::string(api::kAccessToken), "");
+    return AuthResult{"", r.json.value(std::string(api::kPlayerId), "")};
+  });
+}
+
+bool GameServicesClient::IsAuthenticated() { return !Token().empty(); }
+
+std::shared_ptr<Async<GameServicesClient::ScoreResult>> GameServicesClient::ReportScore(
+    const std::string& leaderboardId, long long score) {
+  return ServiceHttp::Run<ScoreResult>(
+      [endpoint = ServiceHttp::Configured(), t = Token(), leaderboardId, score] {
+        return ReadScore(
+            ServiceHttp::Exchange(endpoint, "POST", std::string(api::kGamesScorePath), t,
+                                  {{api::kLeaderboardId, leaderboardId}, {api::kScore, score}}));
+      });
+}
+
+std::shared_ptr<Async<GameServicesClient::PageResult>> GameServicesClient::LoadTopScores(
+    const std::string& leaderboardId, int count) {
+  return LoadPage(api::kGamesTopPath, leaderboardId, count);
+}
+
+std::shared_ptr<Async<GameServicesClient::PageResult>> GameServicesClient::LoadScoresAround(
+    const std::string& leaderboardId, int count) {
+  return LoadPage(api::kGamesAroundPath, leaderboardId, count);
+}
+
+std::shared_ptr<Async<GameServicesClient::ScoreResult>> GameServicesClient::LoadPlayerRank(
+    const std::string& leaderboardId) {
+  const std::string target =
+      Str(api::kGamesRankPath, "?", api::kLeaderboardId, "=", ServiceHttp::Escape(leaderboardId));
+  return ServiceHttp::Run<ScoreResult>([endpoint = ServiceHttp::Configured(), t = Token(), target] {
+    return ReadScore(ServiceHttp::Exchange(endpoint, "GET", target, t));
+  });
+}
+
+void GameServicesClient::SignOut() {
+  std::lock_guard lock(state().mutex);
+  state().token.clear();
+}
+
+}  // namespace ra

@@ -1,0 +1,156 @@
+#include "platform/services/PushClient.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "platform/services/ServiceHttp.h"
+#include "platform/services/api/ServicesApi.h"
+
+namespace ra {
+
+namespace {
+
+// Turns the stream's bytes into messages: events end at a blank line; a push's JSON is on its
+// "data: " line. Comments (": keep-alive") and other events are skipped; a push whose data does
+// not read as our JSON is dropped, never thrown out of the reader thread.
+class EventParser {
+ public:
+  // The id of the last event read: the next stream acknowledges everything up to it.
+  explicit EventParser(std::string& lastId) : lastId_(lastId) {}
+  void Feed(const char* data, std::size_t size, std::vector<PushClient::Message>& out) {
+    buffer_.append(data, size);
+    for (auto end = buffer_.find("\n\n"); end != std::string::npos; end = buffer_.find("\n\n")) {
+      const std::string event = buffer_.substr(0, end);
+      buffer_.erase(0, end + 2);
+      if (event.starts_with("id: ")) lastId_ = event.substr(4, event.find('\n') - 4);
+      if (event.find(std::string("event: ") + std::string(api::kPushEvent)) == std::string::npos)
+        continue;
+      const auto at = event.find("data: ");
+      if (at == std::string::npos) continue;
+      const auto json = nlohmann::json::parse(event.substr(at + 6, event.find('\n', at) - at - 6),
+                                              nullptr, /*allow_exceptions=*/false);
+      if (!json.is_object()) continue;
+      PushClient::Message message;
+      if (auto n = json.find(api::kNotification); n != json.end() && n->is_object()) {
+        message.hasNotification = true;
+        message.title = n->value(std::string(api::kTitle), "");
+        message.body = n->value(std::string(api::kBody), "");
+      }
+      if (auto d = json.find(api::kData); d != json.end() && d->is_object())
+        for (const auto& [key, value] : d->items())
+          if (value.is_string()) message.data[key] = value.get<std::string>();
+      out.push_back(std::move(message));
+    }
+  }
+
+ private:
+  std::string buffer_;
+  std::string& lastId_;
+};
+
+class Stream {
+ public:
+  Stream(ServiceHttp::Endpoint endpoint, std::string token)
+      : endpoint_(std::move(endpoint)), token_(std::move(token)), thread_([this] { Read(); }) {}
+  ~Stream() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+      if (client_) client_->stop();
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  bool connected() const { return connected_; }
+  std::vector<PushClient::Message> Take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(messages_, {});
+  }
+
+ private:
+  void Read() {
+    double backoff = 1;
+    while (true) {
+      auto client = std::make_shared<httplib::Client>(endpoint_.baseUrl);
+      {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        client_ = client;
+      }
+      client->set_tcp_nodelay(true);
+      client->set_connection_timeout(static_cast<time_t>(endpoint_.timeouts.connectSeconds), 0);
+      // The service sends a keep-alive every 15 s; twice that without a byte is a dead stream.
+      client->set_read_timeout(40, 0);
+      EventParser parser(lastId_);
+      httplib::Headers headers{
+          {std::string(api::kAuthorizationHeader), std::string(api::kBearerPrefix) + token_}};
+      if (!lastId_.empty()) headers.emplace("Last-Event-ID", lastId_);
+      client->Get(
+          std::string(api::kPushStreamPath), headers,
+          [&](const httplib::Response& response) {
+            connected_ = response.status == 200;
+            if (connected_) backoff = 1;
+            return connected_.load();
+          },
+          [&](const char* data, std::size_t size) {
+            std::vector<PushClient::Message> got;
+            parser.Feed(data, size, got);
+            std::lock_guard lock(mutex_);
+            for (auto& m : got) messages_.push_back(std::move(m));
+            return !stopping_;
+          });
+      connected_ = false;
+      std::unique_lock lock(mutex_);
+      client_.reset();
+      wake_.wait_for(lock, std::chrono::duration<double>(backoff), [&] { return stopping_; });
+      if (stopping_) return;
+      backoff = std::min(backoff * 2, 30.0);
+    }
+  }
+
+  const ServiceHttp::Endpoint endpoint_;
+  const std::string token_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  std::atomic<bool> connected_{false};
+  std::shared_ptr<httplib::Client> client_;
+  std::vector<PushClient::Message> messages_;
+  std::string lastId_;  // reader thread only
+  std::thread thread_;  // last: starts once everything above exists
+};
+
+std::unique_ptr<Stream>& stream() {
+  static std::unique_ptr<Stream> s;
+  return s;
+}
+
+}  // namespace
+
+std::shared_ptr<Async<PushClient::TokenResult>> PushClient::RequestToken() {
+  return ServiceHttp::Run<TokenResult>([endpoint = ServiceHttp::Configured()] {
+    const ServiceReply r = ServiceHttp::Exchange(endpoint, "POST", std::string(api::kPushTokenPath),
+                                                 "", nlohmann::json::object());
+    if (!r.ok()) return TokenResult{r.error, ""};
+    return TokenResult{"", r.json.value(std::string(api::kDeviceToken), "")};
+  });
+}
+
+void PushClient::Connect(const std::string& token) {
+  stream().reset();
+  stream() = std::make_unique<Stream>(ServiceHttp::Configured(), token);
+}
+
+void PushClient::Disconnect() { stream().reset(); }
+
+bool PushClient::connected() { return stream() && stream()->connected(); }
+
+std::vector<PushClient::Message> PushClient::TakeMessages() {
+  return stream() ? stream()->Take() : std::vector<Message>{};
+}
+
+}  // namespace ra

@@ -1,0 +1,42 @@
+#pragma once
+// The push-messaging client: a device token from the push service, then one server-sent-event
+// stream for it, read on a thread of its own and reconnected after a drop (1 s, doubling to
+// 30 s). A reconnect sends the id of the last event read, which tells the service that
+// everything up to it arrived; the rest comes again, so a push may come twice but is never
+// lost to a dropped connection. Messages wait in a queue that the game empties on the main thread
+// once a frame, so they are handled during the frame like every other service result.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/AsyncOperation.h"
+
+namespace ra {
+
+class PushClient {
+ public:
+  struct Message {
+    bool hasNotification = false;
+    std::string title;
+    std::string body;
+    std::map<std::string, std::string> data;
+  };
+  struct TokenResult {
+    std::string error;  // empty on success
+    std::string token;
+  };
+
+  static std::shared_ptr<Async<TokenResult>> RequestToken();
+  // Opens the stream for `token`, replacing an open one. Main thread.
+  static void Connect(const std::string& token);
+  // Closes the stream and waits for its thread. Main thread.
+  static void Disconnect();
+  // True while the stream is open (its answer header came).
+  static bool connected();
+  // The messages received since the last call, oldest first. Main thread.
+  static std::vector<Message> TakeMessages();
+};
+
+}  // namespace ra

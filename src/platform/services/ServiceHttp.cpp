@@ -1,0 +1,76 @@
+#include "platform/services/ServiceHttp.h"
+
+#include "platform/engine/Strings.h"
+#include "platform/services/Config.h"
+#include "platform/services/api/ServicesApi.h"
+
+namespace ra {
+
+ServiceHttp::Endpoint ServiceHttp::Configured() {
+  Endpoint endpoint;
+  endpoint.baseUrl = Config::GetString("services.url", "http://127.0.0.1:8080");
+  while (endpoint.baseUrl.ends_with('/')) endpoint.baseUrl.pop_back();
+  endpoint.timeouts.connectSeconds = Config::GetDouble("services.connectTimeoutSeconds", 5);
+  endpoint.timeouts.readSeconds = Config::GetDouble("services.readTimeoutSeconds", 10);
+  return endpoint;
+}
+
+ServiceReply ServiceHttp::Exchange(const Endpoint& endpoint, const std::string& method,
+                                   const std::string& pathAndQuery, const std::string& bearer,
+                                   const nlohmann::json& body) {
+  HttpRequest request;
+  request.method = method;
+  request.url = endpoint.baseUrl + pathAndQuery;
+  if (!bearer.empty())
+    request.headers.emplace_back(std::string(api::kAuthorizationHeader),
+                                 Str(api::kBearerPrefix, bearer));
+  if (!body.is_null()) {
+    request.body = body.dump();
+    request.contentType = "application/json";
+  } else if (method == "POST") {
+    request.contentType = "application/json";
+  }
+  const HttpResponse response = HttpClient::Exchange(request, endpoint.timeouts);
+  ServiceReply reply;
+  reply.status = response.status;
+  reply.body = response.body;
+  reply.json = nlohmann::json::parse(response.body, nullptr, /*allow_exceptions=*/false);
+  if (reply.json.is_discarded()) reply.json = nullptr;
+  if (!response.error.empty()) {
+    reply.error = response.error;
+  } else if (response.status < 200 || response.status > 299) {
+    // The services explain a refusal in {"error": ...}; anything else gets the status alone.
+    const bool explained = reply.json.is_object() && reply.json.contains(api::kError) &&
+                           reply.json[api::kError].is_string();
+    reply.error =
+        Str(method, " ", pathAndQuery.substr(0, pathAndQuery.find('?')), ": ", response.status,
+            explained ? Str(" ", reply.json[api::kError].get<std::string>()) : "");
+  }
+  return reply;
+}
+
+std::shared_ptr<Async<ServiceReply>> ServiceHttp::Call(const std::string& method,
+                                                       const std::string& pathAndQuery,
+                                                       const std::string& bearer,
+                                                       const nlohmann::json& body) {
+  return Run<ServiceReply>([endpoint = Configured(), method, pathAndQuery, bearer, body] {
+    return Exchange(endpoint, method, pathAndQuery, bearer, body);
+  });
+}
+
+std::string ServiceHttp::Escape(std::string_view value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : value) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(kDigits[c >> 4]);
+      out.push_back(kDigits[c & 15]);
+    }
+  }
+  return out;
+}
+
+}  // namespace ra
