@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ShopFixture.h"
 #include "game/robot/RobotController.h"
 #include "game/state/SavedProgress.h"
 #include "game/state/Wallet.h"
+#include "platform/ui/ScrollRect.h"
 
 namespace ra::game::test {
 namespace {
@@ -170,6 +173,50 @@ TEST_F(ShopTest, TheKeptListsHoldOnlyTheNewShopsItemsAfterTheMenuReloadsTheScene
   Item(PartKind::Body, 2)->isUnlocked = true;
   Item(PartKind::Body, 2)->BuyThisItem();
   EXPECT_EQ(SavedProgress::Selected(PartKind::Body), 2);
+}
+
+TEST_F(ShopTest, TheListsOpenAtTheTopScrollByTheWheelAndKeepTheirHandlesAtTheSmallest) {
+  StartWith();
+  OpenGarage();
+  for (const char* list : {"Bodies", "Weapons", "Wheels"}) {
+    SCOPED_TRACE(list);
+    Transform* t = FindIn("Shop", (std::string("ShopCanvas/") + list).c_str());
+    ASSERT_TRUE(t);
+    auto* view = t->gameObject()->GetComponent<ScrollRect>();
+    auto* bar = view->verticalScrollbar.get();
+    EXPECT_NEAR(view->verticalNormalizedPosition(), 1, 1e-4f);
+    EXPECT_EQ(bar->size, 0);
+    Vector2 centre, half;
+    ASSERT_TRUE(app::ScreenRect(*t->gameObject()->GetComponent<RectTransform>(), centre, half));
+    InputSystem::Get().script().PointerMove(centre).Scroll(-3);
+    Frames(2);
+    EXPECT_LT(view->verticalNormalizedPosition(), 0.99f) << "the wheel scrolls it down";
+    EXPECT_EQ(bar->size, 0) << "the view wrote the visible share; the helper took it back";
+    EXPECT_NEAR(bar->value, view->verticalNormalizedPosition(), 1e-3f);
+  }
+}
+
+TEST_F(ShopTest, DraggingAnywhereTurnsTheGarageRobotOneDegreePerPixel) {
+  StartWith();
+  OpenGarage();
+  Frames(30);  // settled on the turntable
+  Transform* robot = ShopPanel::instance->garageRobot()->transform();
+  const float yaw = robot->eulerAngles().y;
+  const Vector2 at{40, 40};  // the shop's backdrop, beside the lists
+  InputSystem::Get()
+      .script()
+      .PointerDown(at)
+      .NextFrame()
+      .PointerMove(at + Vector2{30, 0})
+      .NextFrame()
+      .PointerMove(at + Vector2{60, 0})
+      .NextFrame()
+      .PointerUp(at + Vector2{60, 0});
+  Frames(4);
+  EXPECT_NEAR(std::remainder(robot->eulerAngles().y - (yaw - 60), 360.0f), 0, 0.5f);
+  Frames(30);
+  EXPECT_NEAR(std::remainder(robot->eulerAngles().y - (yaw - 60), 360.0f), 0, 0.5f)
+      << "the turned robot keeps its heading: its rigid body does not turn it back";
 }
 
 }  // namespace

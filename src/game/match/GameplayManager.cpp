@@ -118,6 +118,7 @@ void GameplayManager::StartGame() {
   Debug::Log(Str("Total bots", count));
   Debug::Log(Str("total count", levels->allLevelsD.size()));
   waves.BuildFirstWave(info, count);
+  MatchArenas(*this).OpenGates();
 
   if (OnGameStarted.hasHandlers()) OnGameStarted.Raise();
   if (LevelPanel::instance) LevelPanel::instance->SetLevelBars();
@@ -134,6 +135,7 @@ void GameplayManager::StartNextStage() {
   if (!levels) return;
   MatchArenas arenas(*this);
   if (!arenas.Enter(levels->myCurrentStage)) return;
+  arenas.OpenGates();
 
   if (GameObject* player = GeneratedRobot.get()) {
     if (Transform* at = arenas.SpawnPoint("PlayerPos"))

@@ -4,6 +4,7 @@
 
 #include "game/levels/LevelManager.h"
 #include "game/match/GameplayManager.h"
+#include "game/shell/behaviours/BaseScript.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
@@ -74,6 +75,14 @@ bool MatchArenas::Enter(int stage) {
   SetStageCollider(match_.currentbase.get(), true);
   FindDoors();
   return true;
+}
+
+void MatchArenas::OpenGates() {
+  GameObject* arena = match_.currentbase.get();
+  if (auto* gates = arena ? arena->GetComponent<BaseScript>() : nullptr) {
+    gates->openTheDoor(BaseScript::DOOR::LEFT);
+    gates->openTheDoor(BaseScript::DOOR::RIGHT);
+  }
 }
 
 Transform* MatchArenas::SpawnPoint(const std::string& name) const {

@@ -24,6 +24,8 @@ class MatchArenas {
   void DestroyAll();
   // Makes stage `stage` (1-based) the playing arena; false (logged) when the level has none.
   bool Enter(int stage);
+  // The playing arena's gates sink open (its BaseScript); a stage starts.
+  void OpenGates();
   // A direct child of the playing arena by name; null (logged) when the template lacks it.
   Transform* SpawnPoint(const std::string& name) const;
 

@@ -1,7 +1,12 @@
 #include "game/shell/behaviours/BehavioursRegistration.h"
 
+#include "game/shell/behaviours/BaseScript.h"
+#include "game/shell/behaviours/IgnoreUiRaycastWhenInactive.h"
+#include "game/shell/behaviours/PlayButtonEffect.h"
+#include "game/shell/behaviours/PlayButtonScript.h"
 #include "game/shell/behaviours/ResetToUI.h"
 #include "game/shell/behaviours/RotateForeverInAxis.h"
+#include "game/shell/behaviours/Rotation.h"
 #include "game/shell/behaviours/ScrollBarHelper.h"
 #include "game/shell/behaviours/UiManager.h"
 #include "game/shell/behaviours/detectOnDeletion.h"
@@ -34,6 +39,17 @@ void RegisterShellBehaviours() {
       .Method("MakeJoinpanelInteractible", &UiManager::MakeJoinpanelInteractible);
   registry.Add<detectOnDeletion>("detectOnDeletion");
   registry.Add<ScrollBarHelper>("ScrollBarHelper");
+  RegisterEnum<BaseScript::DOOR>({{"LEFT", 0}, {"RIGHT", 1}, {"TOP", 2}, {"BOTTOM", 3}});
+  registry.Add<BaseScript>("BaseScript")
+      .Field("leftDoor", &BaseScript::leftDoor)
+      .Field("RightDoor", &BaseScript::RightDoor)
+      .Method("openTheDoor", &BaseScript::openTheDoor);
+  registry.Add<PlayButtonScript>("PlayButtonScript")
+      .Field("PlayButtonEffect", &PlayButtonScript::PlayButtonEffect)
+      .Method("KeepSpawningEffect", &PlayButtonScript::KeepSpawningEffect);
+  registry.Add<PlayButtonEffect>("PlayButtonEffect");
+  registry.Add<Rotation>("Rotation").Field("speed", &Rotation::speed);
+  registry.Add<IgnoreUiRaycastWhenInactive>("IgnoreUiRaycastWhenInactive");
 }
 
 }  // namespace ra::game

@@ -1,0 +1,11 @@
+#include "game/shell/behaviours/IgnoreUiRaycastWhenInactive.h"
+
+#include "platform/engine/GameObject.h"
+
+namespace ra::game {
+
+bool IgnoreUiRaycastWhenInactive::IsRaycastLocationValid(Vector2, Camera*) {
+  return gameObject()->activeInHierarchy();
+}
+
+}  // namespace ra::game

@@ -1,0 +1,12 @@
+#include "game/shell/behaviours/Rotation.h"
+
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+
+namespace ra::game {
+
+void Rotation::Update() {
+  transform()->Rotate(Vector3::forward(), speed * Time::deltaTime(), Space::Self);
+}
+
+}  // namespace ra::game
