@@ -16,6 +16,7 @@
 #include "game/seams/LevelEvents.h"
 #include "game/seams/MatchEvents.h"
 #include "game/shell/GameSounds.h"
+#include "game/shell/PlayerSettings.h"
 #include "game/state/Wallet.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -33,9 +34,13 @@ class GameSoundsTest : public test::RobotFixture {
     std::filesystem::copy(real / "sounds", content_.path() / "sounds");
     std::filesystem::copy_file(real / "sounds.json", content_.path() / "sounds.json");
     audio_ = InstallAudio(engine(), true);
-    audio_->SetMasterVolume(0.8f);
-    audio_->SetVolume(AudioOutput::Effects, 0.5f);
-    audio_->SetVolume(AudioOutput::Music, 0.25f);
+    // The player's settings, as the settings panel saves them and start-up applies them.
+    PlayerSettings settings;
+    settings.masterVolume = 80;
+    settings.effectsVolume = 50;
+    settings.musicVolume = 20;
+    settings.Save();
+    PlayerSettings::Load().Apply();
     match_ = Make<GameplayManager>("GameplayManager");
     // A diamond sounds its burst as it appears, as the game's diamond template does.
     Write("prefabs/TGem.json", R"({"name": "TGem", "components": [
@@ -100,8 +105,8 @@ TEST_F(GameSoundsTest, AScriptedFightSoundsEveryEventAtTheSetVolumes) {
   ASSERT_TRUE(audio_->deviceOpen());
   Steps(1);
   EXPECT_EQ(Playing(), std::vector<std::string>{"music_menu"});
-  // music 0.25 of master 0.8, times the loop's own 0.5
-  EXPECT_FLOAT_EQ(Voice("music_menu").gain, 0.8f * 0.25f * 0.5f);
+  // music 0.2 of master 0.8, times the loop's own 0.5
+  EXPECT_FLOAT_EQ(Voice("music_menu").gain, 0.8f * 0.2f * 0.5f);
 
   // The player's right blade over the computer robot's body, as in the combat tests.
   RobotController* player = BuildAs(RobotControllerType::PLAYER, "Player", {0, 5, 0});
@@ -116,7 +121,7 @@ TEST_F(GameSoundsTest, AScriptedFightSoundsEveryEventAtTheSetVolumes) {
   EXPECT_EQ(Count("weapon_hit"), 1);
   // effects 0.5 of master 0.8, times the hit's own 0.9; no listener, so no distance fall-off
   EXPECT_FLOAT_EQ(Voice("weapon_hit").gain, 0.8f * 0.5f * 0.9f);
-  EXPECT_FLOAT_EQ(Voice("music_fight").gain, 0.8f * 0.25f * 0.5f * AudioSystem::kDuckLevel);
+  EXPECT_FLOAT_EQ(Voice("music_fight").gain, 0.8f * 0.2f * 0.5f * AudioSystem::kDuckLevel);
 
   player->OnCollisionEnter(Contact(cpu->gameObject(), {0.5f, 5, 1.5f}));
   cpu->OnCollisionEnter(Contact(player->gameObject(), {0.5f, 5, 1.5f}));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/boot/GameSubsystems.h"
+#include "game/shell/PlayerSettings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/Content.h"
 #include "platform/engine/Debug.h"
@@ -56,6 +57,8 @@ bool Boot(Engine& engine, const BootOptions& options) {
   // After the project: physics takes the project's gravity, step and layer matrix.
   InstallPhysics(engine);
   InstallAudio(engine, options.sound);
+  // The player's sound, display and graphics settings, as last saved.
+  PlayerSettings::Load().Apply();
   Content::InstallSceneSource();
   if (options.addSystems) options.addSystems(engine);
   if (!options.loadScenes) return true;

@@ -39,9 +39,9 @@ struct BootOptions {
 };
 
 // Starts the game on `engine`: input, rendering and UI, every component type, the project
-// file, physics with the project's settings, audio, the scene source, the callers' systems,
-// then the scenes. False (the reason logged) when the project file cannot be read; nothing is
-// loaded.
+// file, physics with the project's settings, audio and the player's settings, the scene
+// source, the callers' systems, then the scenes. False (the reason logged) when the project
+// file cannot be read; nothing is loaded.
 bool Boot(Engine& engine, const BootOptions& options = {});
 
 }  // namespace ra::game

@@ -2,8 +2,10 @@
 
 #include "game/shell/GameSounds.h"
 #include "game/shell/LoadToMainScene.h"
+#include "game/shell/SettingsPanel.h"
 #include "platform/audio/AudioRegistration.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/ui/Text.h"
 
 namespace ra::game {
 
@@ -28,6 +30,22 @@ void RegisterShellComponents() {
       .Field("menuMusic", &GameSounds::menuMusic)
       .Field("fightMusic", &GameSounds::fightMusic)
       .Field("music", &GameSounds::music);
+  registry.Add<SettingsPanel>("SettingsPanel")
+      .Field("masterLabel", &SettingsPanel::masterLabel)
+      .Field("musicLabel", &SettingsPanel::musicLabel)
+      .Field("effectsLabel", &SettingsPanel::effectsLabel)
+      .Field("muteLabel", &SettingsPanel::muteLabel)
+      .Field("fullscreenLabel", &SettingsPanel::fullscreenLabel)
+      .Field("vsyncLabel", &SettingsPanel::vsyncLabel)
+      .Field("frameRateLabel", &SettingsPanel::frameRateLabel)
+      .Field("resolutionLabel", &SettingsPanel::resolutionLabel)
+      .Field("visualEffectsLabel", &SettingsPanel::visualEffectsLabel)
+      .Method("Quieter", &SettingsPanel::Quieter)
+      .Method("Louder", &SettingsPanel::Louder)
+      .Method("Toggle", &SettingsPanel::Toggle)
+      .Method("Next", &SettingsPanel::Next)
+      .Method("Open", &SettingsPanel::Open)
+      .Method("Close", &SettingsPanel::Close);
 }
 
 }  // namespace ra::game

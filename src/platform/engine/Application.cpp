@@ -10,6 +10,7 @@ namespace ra {
 namespace {
 struct AppState {
   int targetFrameRate = -1;
+  int frameRateCap = 0;
   bool focused = true;
   bool quit = false;
   std::filesystem::path data = std::filesystem::temp_directory_path() / "robot-arena";
@@ -26,6 +27,8 @@ AppState& A() {
 
 int Application::targetFrameRate() { return A().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { A().targetFrameRate = fps; }
+int Application::frameRateCap() { return A().frameRateCap; }
+void Application::SetFrameRateCap(int fps) { A().frameRateCap = fps > 0 ? fps : 0; }
 
 bool Application::isFocused() { return A().focused; }
 void Application::SetFocused(bool focused) {

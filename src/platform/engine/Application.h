@@ -13,6 +13,10 @@ class Application {
   // Frames per second the windowed loop aims for; -1 means the display's rate.
   static int targetFrameRate();
   static void SetTargetFrameRate(int fps);
+  // The player's ceiling on the frame rate (a setting), 0 for none: the windowed loop runs at
+  // the lower of it and the target, so the game asking for its rate never lifts the cap.
+  static int frameRateCap();
+  static void SetFrameRateCap(int fps);
 
   static bool isFocused();
   // The app shell reports focus changes; behaviours get OnApplicationFocus.

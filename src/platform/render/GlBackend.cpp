@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -139,6 +140,11 @@ GlBackend::~GlBackend() {
   }
   for (auto& [serial, t] : textures_) glDeleteTextures(1, &t.name);
   glDeleteTextures(1, &white_);
+  if (sceneFbo_) {
+    glDeleteFramebuffers(1, &sceneFbo_);
+    glDeleteTextures(1, &sceneColor_);
+    glDeleteRenderbuffers(1, &sceneDepth_);
+  }
   glDeleteVertexArrays(1, &uiVao_);
   glDeleteBuffers(1, &uiVbo_);
   glDeleteBuffers(1, &uiIbo_);
@@ -169,6 +175,53 @@ void GlBackend::BeginFrame(int width, int height) {
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glFrontFace(GL_CW);
+}
+
+void GlBackend::BeginScene(float scale) {
+  sceneWidth_ = sceneHeight_ = 0;
+  if (scale >= 1) return;
+  const int w = std::max(1, static_cast<int>(width_ * scale));
+  const int h = std::max(1, static_cast<int>(height_ * scale));
+  if (!sceneFbo_) {
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenTextures(1, &sceneColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  if (w != fboWidth_ || h != fboHeight_) {
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              sceneDepth_);
+    fboWidth_ = w;
+    fboHeight_ = h;
+  }
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    // A driver without this framebuffer draws the scene at full size instead.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
+  sceneWidth_ = w;
+  sceneHeight_ = h;
+  glViewport(0, 0, w, h);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlBackend::EndScene() {
+  if (!sceneWidth_) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                    GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width_, height_);
+  sceneWidth_ = sceneHeight_ = 0;
 }
 
 void GlBackend::BeginCamera(const CameraPass& pass) {

@@ -28,6 +28,8 @@ class GlBackend : public RenderBackend {
 
   bool drawsPixels() const override { return true; }
   void BeginFrame(int width, int height) override;
+  void BeginScene(float scale) override;
+  void EndScene() override;
   void BeginCamera(const CameraPass& pass) override;
   void DrawMesh(const Mesh& mesh, const Material& material, const Matrix4x4& model) override;
   void DrawUi(const ImDrawList& list, const Matrix4x4& mvp, bool depthTest) override;
@@ -61,6 +63,10 @@ class GlBackend : public RenderBackend {
   CameraPass pass_;
   Matrix4x4 viewProjection_;
   int width_ = 1, height_ = 1;
+  // The scaled scene's framebuffer (colour texture, depth buffer), made at first use and
+  // remade when its size changes; sceneWidth_ 0 while the scene draws straight to the screen.
+  unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  int fboWidth_ = 0, fboHeight_ = 0, sceneWidth_ = 0, sceneHeight_ = 0;
 };
 
 }  // namespace ra

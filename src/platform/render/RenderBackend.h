@@ -38,6 +38,10 @@ class RenderBackend {
   virtual bool drawsPixels() const = 0;
   // Starts a frame of the given size, cleared to black.
   virtual void BeginFrame(int width, int height) = 0;
+  // The cameras' part of a frame, drawn at `scale` of the frame's size per side and stretched
+  // over the whole frame at EndScene. Backends without pixels ignore it.
+  virtual void BeginScene(float /*scale*/) {}
+  virtual void EndScene() {}
   virtual void BeginCamera(const CameraPass& pass) = 0;
   virtual void DrawMesh(const Mesh& mesh, const Material& material, const Matrix4x4& model) = 0;
   // 2D geometry: `mvp` maps list coordinates to clip space; each command's clip rect (min x,

@@ -10,11 +10,28 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/Light.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/render/Window.h"
 
 namespace ra {
+
+namespace {
+
+// The graphics settings; main thread only.
+float g_resolutionScale = 1.0f;
+bool g_effects = true;
+
+}  // namespace
+
+void RenderSystem::SetResolutionScale(float scale) {
+  g_resolutionScale = std::clamp(scale, 0.25f, 1.0f);
+}
+float RenderSystem::resolutionScale() { return g_resolutionScale; }
+void RenderSystem::SetEffectsEnabled(bool enabled) { g_effects = enabled; }
+bool RenderSystem::effectsEnabled() { return g_effects; }
 
 namespace {
 
@@ -111,11 +128,14 @@ void RenderSystem::Render() {
   for (Renderer* r : scene.renderers) r->Advance(dt);
   // Advancing may destroy or disable (an effect's stop action): only live ones draw.
   std::erase_if(scene.renderers, [](Renderer* r) {
-    return !r->isActiveAndEnabled() || r->gameObject()->destroying();
+    return !r->isActiveAndEnabled() || r->gameObject()->destroying() ||
+           (!effectsEnabled() &&
+            (dynamic_cast<ParticleSystem*>(r) || dynamic_cast<TrailRenderer*>(r)));
   });
   if (overlay_) overlay_->Prepare();
 
   backend_->BeginFrame(Screen::width(), Screen::height());
+  backend_->BeginScene(resolutionScale());
   std::stable_sort(scene.cameras.begin(), scene.cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   for (Camera* cam : scene.cameras) {
@@ -134,6 +154,7 @@ void RenderSystem::Render() {
     DrawCamera(*cam, scene.renderers);
     ++stats_.cameras;
   }
+  backend_->EndScene();
   if (overlay_) overlay_->DrawScreen(*backend_);
 }
 

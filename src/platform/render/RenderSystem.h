@@ -48,6 +48,15 @@ class RenderSystem : public EngineSystem {
   ~RenderSystem() override;
 
   void SetOverlay(RenderOverlay* overlay) { overlay_ = overlay; }
+
+  // Graphics quality, the player's settings (process-wide, like the screen size). The scale is
+  // the share of the screen's pixels, per side, that the cameras draw (0.25..1), stretched to
+  // the screen before the screen-space UI, which stays sharp. With effects off, particle
+  // effects and trails still run but are not drawn.
+  static void SetResolutionScale(float scale);
+  static float resolutionScale();
+  static void SetEffectsEnabled(bool enabled);
+  static bool effectsEnabled();
   void Render() override;
 
   RenderBackend& backend() { return *backend_; }

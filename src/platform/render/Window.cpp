@@ -342,7 +342,8 @@ bool Window::PumpEvents() {
 void Window::Swap() {
   if (!S().window) return;
   SDL_GL_SwapWindow(S().window);
-  const int fps = Application::targetFrameRate();
+  const int target = Application::targetFrameRate(), cap = Application::frameRateCap();
+  const int fps = target > 0 && cap > 0 ? std::min(target, cap) : target > 0 ? target : cap;
   auto now = std::chrono::steady_clock::now();
   if (fps > 0) {
     const auto due = S().lastSwap + std::chrono::nanoseconds(1'000'000'000LL / fps);
@@ -358,6 +359,10 @@ void Window::SetFullscreen(bool fullscreen) {
   if (!S().window) return;
   SDL_SetWindowFullscreen(S().window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   UpdateScreenSize();
+}
+
+void Window::SetVsync(bool vsync) {
+  if (S().window) SDL_GL_SetSwapInterval(vsync ? 1 : 0);
 }
 
 bool Window::fullscreen() {

@@ -41,10 +41,13 @@ class Window {
   // once the window was asked to close or Application::Quit() was called.
   static bool PumpEvents();
   // Shows the frame just drawn, then sleeps as needed so that frames are no closer than
-  // 1 / Application::targetFrameRate() (when it is positive).
+  // 1 / Application::targetFrameRate() (when it is positive), or the player's
+  // Application::frameRateCap() when that is lower.
   static void Swap();
   static void SetFullscreen(bool fullscreen);
   static bool fullscreen();
+  // Waits for the display's refresh to show a frame (on), or not (off).
+  static void SetVsync(bool vsync);
   // Identity of the current GL context, 0 when none is open; GPU objects belong to it.
   static std::uint64_t contextId();
 };

@@ -1,0 +1,38 @@
+#pragma once
+// PlayerSettings: how the player set the game up on this device: sound, display and graphics.
+// They live in the saved progress under keys of their own ("Settings." and the field's name,
+// see kKeys in the .cpp), never in the game's keys, so the game's readers and writers of the
+// progress never see them. Volumes and the resolution scale are whole percents (the store keeps
+// ints).
+//
+// Load reads what was saved; a key that was never written reads as its default, and a stored
+// value out of range (the file edited, or damaged) is logged naming the key and replaced by
+// the default. Apply hands everything to the platform at once: the audio system's volumes, the
+// window's fullscreen and vertical sync, the frame-rate cap, and the renderer's resolution
+// scale and effects. Start-up loads and applies them before the first scene (Boot), and the
+// settings panel saves and applies every change as it is made.
+
+namespace ra::game {
+
+struct PlayerSettings {
+  static constexpr int kFrameRateCaps[] = {30, 60, 120, 0};  // 0: no cap
+  static constexpr int kResolutionScales[] = {50, 75, 100};  // percent
+
+  int masterVolume = 100;  // percent
+  int musicVolume = 70;
+  int effectsVolume = 100;
+  bool mute = false;
+  bool fullscreen = false;
+  bool vsync = true;
+  int frameRateCap = 60;      // one of kFrameRateCaps
+  int resolutionScale = 100;  // one of kResolutionScales
+  bool effects = true;        // particles and trails drawn
+
+  static PlayerSettings Load();
+  void Save() const;
+  void Apply() const;
+
+  bool operator==(const PlayerSettings&) const = default;
+};
+
+}  // namespace ra::game
