@@ -122,6 +122,10 @@ void RoomServer::OnConnect(ENetPeer* peer) {
   c->connectedAt = enet_time_get();
   peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(c->id));
   enet_peer_timeout(peer, 0, kPeerTimeoutMinimumMs, kPeerTimeoutMaximumMs);
+  // ENet's throttle drops unreliable packets when the round trip grows. Streams are already
+  // sequenced (a late one is dropped, the next one replaces it), and on a busy machine the round
+  // trip grows with scheduling delays, not congestion, so the throttle only adds loss.
+  enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
   connections_[c->id] = std::move(c);
 }
 
