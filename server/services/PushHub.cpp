@@ -18,8 +18,8 @@ constexpr long long kKeepSeconds = api::kPushKeepDays * 24LL * 3600;
 
 }  // namespace
 
-PushHub::PushHub(Store& store, Metrics& metrics, RateLimiter& limits)
-    : store_(store), metrics_(metrics), limits_(limits) {
+PushHub::PushHub(Store& store, Metrics& metrics, RateLimiter& limits, int tokensPerAddress)
+    : store_(store), metrics_(metrics), limits_(limits), tokensPerAddress_(tokensPerAddress) {
   store_.Transact([](StoreSession& s) {
     s.Exec(Stmt::kPurgePushes, {std::to_string(Auth::Now() - kKeepSeconds)});
   });
@@ -35,7 +35,8 @@ void PushHub::Register(Router& router) {
 
 Response PushHub::IssueToken(Request& request) {
   int retry = 0;
-  if (!limits_.Allow("push-token:" + request.address, 30, std::chrono::minutes(10), retry))
+  if (!limits_.Allow("push-token:" + request.address, tokensPerAddress_, std::chrono::minutes(10),
+                     retry))
     throw HttpError(429, "too many push tokens from this address; wait and try again", retry);
   const std::string token = Secrets::NewToken();
   store_.Transact([&](StoreSession& s) {
@@ -118,6 +119,11 @@ void PushHub::Wake(const std::vector<std::string>& tokenHashes) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "robot-arena-services: waking push streams failed: %s\n", e.what());
   }
+}
+
+void PushHub::ForgetStreams() {
+  std::lock_guard lock(mutex_);
+  streams_.clear();
 }
 
 void PushHub::Flush(const std::string& tokenHash) {

@@ -31,7 +31,8 @@ class Router;
 
 class PushHub {
  public:
-  PushHub(Store& store, Metrics& metrics, RateLimiter& limits);
+  // `tokensPerAddress`: new device tokens one address may ask for in 10 minutes.
+  PushHub(Store& store, Metrics& metrics, RateLimiter& limits, int tokensPerAddress);
   void Register(Router& router);
 
   // Stores the push for every device registered to `playerId`; returns the devices to Wake.
@@ -43,6 +44,9 @@ class PushHub {
                      std::string_view body, const nlohmann::json& data);
   // After the transaction that queued has committed.
   void Wake(const std::vector<std::string>& tokenHashes);
+  // Lets go of every stream; for shutdown, after the server has stopped and before its I/O
+  // context goes (the streams' sockets belong to it).
+  void ForgetStreams();
 
  private:
   Response IssueToken(Request& request);
@@ -59,6 +63,7 @@ class PushHub {
   Store& store_;
   Metrics& metrics_;
   RateLimiter& limits_;
+  int tokensPerAddress_;
   std::mutex mutex_;
   std::unordered_map<std::string, std::shared_ptr<Open>> streams_;  // by token hash
 };

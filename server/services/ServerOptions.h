@@ -17,6 +17,7 @@ struct ServerOptions {
   int signInsPerAccount = 5;
   int signInsPerAddress = 10;
   int friendRequestsPerDay = 100;
+  int pushTokensPerAddress = 30;  // in 10 minutes
   // Lifetimes in seconds.
   long long socialTokenSeconds = 24 * 3600;
   long long sessionSeconds = 24 * 3600;

@@ -17,14 +17,7 @@
 #include <iostream>
 #include <string>
 
-#include "BackendRoutes.h"
-#include "CloudFunctions.h"
-#include "GamesRoutes.h"
-#include "HttpServer.h"
-#include "PublicRoutes.h"
-#include "PushHub.h"
-#include "Router.h"
-#include "SocialRoutes.h"
+#include "ServicesApp.h"
 #include "platform/network/protocol/ConnectTicket.h"
 
 using namespace ra::services;
@@ -80,42 +73,23 @@ int main(int argc, char** argv) {
   ServerOptions options;
   if (!ParseArguments(argc, argv, options)) return 2;
   std::signal(SIGPIPE, SIG_IGN);
-  try {
-    auto store = Store::Open(options.db, options.threads);
-    Metrics metrics;
-    RateLimiter limits;
-    PushHub push(*store, metrics, limits);
-    Context context{*store, options, limits, push, ""};
-    if (!options.ticketKeyFile.empty()) {
-      std::string why;
-      const auto key = ra::protocol::LoadTicketKey(options.ticketKeyFile, why);
-      if (!key) {
-        std::fprintf(stderr, "robot-arena-services: --ticket-key-file %s: %s\n",
-                     options.ticketKeyFile.c_str(), why.c_str());
-        return 2;
-      }
-      context.ticketKey = *key;
+  std::string ticketKey;
+  if (!options.ticketKeyFile.empty()) {
+    std::string why;
+    const auto key = ra::protocol::LoadTicketKey(options.ticketKeyFile, why);
+    if (!key) {
+      std::fprintf(stderr, "robot-arena-services: --ticket-key-file %s: %s\n",
+                   options.ticketKeyFile.c_str(), why.c_str());
+      return 2;
     }
-    Router router(metrics);
-    SocialRoutes social(context);
-    BackendRoutes backend(context);
-    CloudFunctions functions(context);
-    GamesRoutes games(context);
-    PublicRoutes open(context, metrics);
-    social.Register(router);
-    backend.Register(router);
-    functions.Register(router);
-    push.Register(router);
-    games.Register(router);
-    open.Register(router);
-    router.Seal();
-
-    HttpServer server(options.address, options.port, options.threads,
-                      [&router](Request& r) { return router.Dispatch(r); });
-    boost::asio::signal_set signals(server.context(), SIGINT, SIGTERM);
-    signals.async_wait([&](boost::system::error_code, int) { server.Stop(); });
-    std::cout << "listening on " << options.address << ":" << server.port() << std::endl;
-    server.Run();
+    ticketKey = *key;
+  }
+  try {
+    ServicesApp app(options, ticketKey);
+    boost::asio::signal_set signals(app.server().context(), SIGINT, SIGTERM);
+    signals.async_wait([&](boost::system::error_code, int) { app.Stop(); });
+    std::cout << "listening on " << options.address << ":" << app.port() << std::endl;
+    app.Run();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "robot-arena-services: %s\n", e.what());
     return 1;

@@ -1,0 +1,288 @@
+// bench-services: a keep-alive load generator against robot-arena-services (8 server threads,
+// SQLite in a temp folder, in this process), side by side with the bare transport: the same
+// /time answered by HttpServer with no router, no metrics, no store. Reports requests/s and
+// p99 per call, the memory 2,000 open push streams cost, and last
+//   services: time X req/s, stats read Y req/s, ratio to bare Z
+// where Z is the bare server's /time rate over ours (1.0 = no cost for our layer).
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PublicRoutes.h"
+#include "ServicesApp.h"
+#include "platform/services/api/ServicesApi.h"
+
+using namespace ra::services;
+namespace api = ra::api;
+
+namespace {
+
+constexpr int kServerThreads = 8;
+constexpr int kConnections = 32;
+constexpr double kSeconds = 1.5;
+constexpr int kStreams = 2000;
+
+int Connect(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  const int one = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  return fd;
+}
+
+// Sends one request and reads its whole answer; false when the connection failed.
+bool RoundTrip(int fd, const std::string& request, std::string& buffer, int& status) {
+  if (write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size()))
+    return false;
+  buffer.clear();
+  char chunk[8192];
+  std::size_t headerEnd = std::string::npos, need = 0;
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n <= 0) return false;
+    buffer.append(chunk, static_cast<std::size_t>(n));
+    if (headerEnd == std::string::npos) {
+      headerEnd = buffer.find("\r\n\r\n");
+      if (headerEnd == std::string::npos) continue;
+      const auto length = buffer.find("Content-Length: ");
+      need = headerEnd + 4 +
+             (length == std::string::npos ? 0 : std::stoul(buffer.substr(length + 16)));
+      status = std::stoi(buffer.substr(9, 3));
+    }
+    if (buffer.size() >= need) return true;
+  }
+}
+
+std::string RequestText(const std::string& method, const std::string& path,
+                        const std::string& bearer, const std::string& body) {
+  std::string r = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  if (!bearer.empty()) r += "Authorization: Bearer " + bearer + "\r\n";
+  if (method == "POST")
+    r +=
+        "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+  return r + "\r\n" + body;
+}
+
+struct Figures {
+  double perSecond = 0;
+  double p99Ms = 0;
+  long errors = 0;
+};
+
+// One connection per request text, each driven by a thread of its own for kSeconds.
+Figures Load(int port, const std::vector<std::string>& requests) {
+  std::atomic<bool> stop{false};
+  std::vector<std::vector<double>> latencies(requests.size());
+  std::vector<long> errors(requests.size(), 0);
+  std::vector<std::thread> threads;
+  for (std::size_t c = 0; c < requests.size(); ++c)
+    threads.emplace_back([&, c] {
+      const int fd = Connect(port);
+      std::string buffer;
+      int status = 0;
+      while (fd >= 0 && !stop.load(std::memory_order_relaxed)) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!RoundTrip(fd, requests[c], buffer, status)) {
+          ++errors[c];
+          break;
+        }
+        if (status != 200) ++errors[c];
+        latencies[c].push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+      }
+      if (fd >= 0) close(fd);
+    });
+  std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
+  stop = true;
+  for (auto& t : threads) t.join();
+  std::vector<double> all;
+  Figures f;
+  for (std::size_t c = 0; c < requests.size(); ++c) {
+    all.insert(all.end(), latencies[c].begin(), latencies[c].end());
+    f.errors += errors[c];
+  }
+  std::sort(all.begin(), all.end());
+  f.perSecond = static_cast<double>(all.size()) / kSeconds;
+  f.p99Ms = all.empty() ? 0 : all[all.size() * 99 / 100];
+  return f;
+}
+
+long RssKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+  return 0;
+}
+
+std::string RandomHex(std::mt19937_64& random) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (int i = 0; i < 64; ++i) out.push_back(kDigits[random() % 16]);
+  return out;
+}
+
+void Print(const char* what, const Figures& f) {
+  std::printf("%-22s %9.0f req/s   p99 %6.3f ms%s\n", what, f.perSecond, f.p99Ms,
+              f.errors ? ("   (" + std::to_string(f.errors) + " errors)").c_str() : "");
+}
+
+}  // namespace
+
+int main() {
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = files.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &files);
+
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("ra-bench-services-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  ServerOptions options;
+  options.address = "127.0.0.1";
+  options.port = 0;
+  options.db = "sqlite:" + (folder / "services.sqlite").string();
+  options.threads = kServerThreads;
+  options.signInsPerAccount = options.signInsPerAddress = 1 << 30;
+  options.pushTokensPerAddress = 1 << 30;
+  options.friendRequestsPerDay = 1 << 30;
+  ServicesApp app(options, "");
+  std::thread serving([&] { app.Run(); });
+  const int port = app.port();
+
+  // Players, each with friends and presence, one per connection.
+  httplib::Client client("127.0.0.1", port);
+  std::mt19937_64 random{7};
+  std::vector<std::string> tickets, ids;
+  for (int i = 0; i < kConnections; ++i) {
+    auto social = nlohmann::json::parse(
+        client
+            .Post(std::string(api::kSocialSignInPath),
+                  nlohmann::json{{"deviceSecret", RandomHex(random)}, {"appId", "robot-arena"}}
+                      .dump(),
+                  "application/json")
+            ->body);
+    auto login = nlohmann::json::parse(
+        client
+            .Post(std::string(api::kLoginPath),
+                  nlohmann::json{{"accessToken", social["accessToken"]}, {"createAccount", true}}
+                      .dump(),
+                  "application/json")
+            ->body);
+    tickets.push_back(login["sessionTicket"]);
+    ids.push_back(login["playerId"]);
+  }
+  const std::string stats = nlohmann::json{{"statistics",
+                                            {{{"name", "OnlineStatus"}, {"value", 1}},
+                                             {{"name", "UpdateTime"}, {"value", 4242}}}}}
+                                .dump();
+  for (int i = 0; i < kConnections; ++i) {
+    httplib::Headers auth{{"Authorization", "Bearer " + tickets[i]}};
+    client.Post(std::string(api::kStatisticsPath), auth, stats, "application/json");
+    for (int f = 1; f <= 10; ++f)
+      client.Post(std::string(api::kAddFriendPath), auth,
+                  nlohmann::json{{"friendPlayerId", ids[(i + f) % kConnections]}}.dump(),
+                  "application/json");
+  }
+
+  auto each = [&](auto make) {
+    std::vector<std::string> r;
+    for (int i = 0; i < kConnections; ++i) r.push_back(make(i));
+    return r;
+  };
+  const Figures time = Load(port, each([](int) { return RequestText("GET", "/time", "", ""); }));
+  const Figures statsRead =
+      Load(port, each([&](int i) {
+             return RequestText("GET", std::string(api::kStatisticsPath), tickets[i], "");
+           }));
+  const Figures statsWrite =
+      Load(port, each([&](int i) {
+             return RequestText("POST", std::string(api::kStatisticsPath), tickets[i], stats);
+           }));
+  const Figures check = Load(
+      port, each([&](int i) {
+        return RequestText(
+            "POST", std::string(api::kCloudFunctionPath), tickets[i],
+            nlohmann::json{{"functionName", "CheckOnlineStatus"},
+                           {"parameters", {{"OPID", ids[(i + 1) % kConnections]}, {"MPID", ""}}}}
+                .dump());
+      }));
+  const Figures friends =
+      Load(port, each([&](int i) {
+             return RequestText("GET", std::string(api::kFriendsPath), tickets[i], "");
+           }));
+
+  // 2,000 devices holding their push streams open.
+  std::vector<std::string> tokens;
+  for (int i = 0; i < kStreams; ++i)
+    tokens.push_back(nlohmann::json::parse(
+        client.Post(std::string(api::kPushTokenPath), "{}", "application/json")
+            ->body)["deviceToken"]);
+  const long before = RssKiB();
+  std::vector<int> streams;
+  for (const std::string& token : tokens) {
+    const int fd = Connect(port);
+    const std::string r = RequestText("GET", std::string(api::kPushStreamPath), token, "");
+    if (fd < 0 || write(fd, r.data(), r.size()) != static_cast<ssize_t>(r.size())) break;
+    char header[512];
+    if (read(fd, header, sizeof header) <= 0) break;
+    streams.push_back(fd);
+  }
+  const long after = RssKiB();
+  for (int fd : streams) close(fd);
+  app.Stop();
+  serving.join();
+
+  // The bare transport: Beast and Asio with a handler that only answers the time.
+  HttpServer bare("127.0.0.1", 0, kServerThreads, [](ra::services::Request&) {
+    Response r;
+    r.contentType = "text/plain";
+    r.body = PublicRoutes::TimeText(std::time(nullptr));
+    return r;
+  });
+  std::thread bareServing([&] { bare.Run(); });
+  const Figures bareTime =
+      Load(bare.port(), each([](int) { return RequestText("GET", "/time", "", ""); }));
+  bare.Stop();
+  bareServing.join();
+  std::filesystem::remove_all(folder);
+
+  std::printf("%d keep-alive connections, %d server threads, %.1f s per call, SQLite\n",
+              kConnections, kServerThreads, kSeconds);
+  Print("/time (bare transport)", bareTime);
+  Print("/time", time);
+  Print("statistics read", statsRead);
+  Print("statistics write", statsWrite);
+  Print("CheckOnlineStatus", check);
+  Print("friend list", friends);
+  std::printf("push streams: %zu held open, %.1f MB more resident memory\n", streams.size(),
+              static_cast<double>(after - before) / 1024.0);
+  std::printf("services: time %.0f req/s, stats read %.0f req/s, ratio to bare %.2f\n",
+              time.perSecond, statsRead.perSecond,
+              time.perSecond > 0 ? bareTime.perSecond / time.perSecond : 0.0);
+  return 0;
+}
