@@ -136,12 +136,76 @@ bool Autoplay::PressShownControl(InputScript& script) {
     if (Release(script)) return true;  // the press comes next frame
     // Between games, before the next one is built from the saved selections.
     Shop();
-    script.PointerDown(centre);
-    pressing_ = true;
-    pressedAt_ = centre;
+    Press(script, centre, kAfterPress);
     return true;
   }
   return false;
+}
+
+void Autoplay::Press(InputScript& script, Vector2 at, float answer) {
+  script.PointerDown(at);
+  pressing_ = true;
+  pressedAt_ = at;
+  answer_ = answer;
+}
+
+bool Autoplay::VisitShop(InputScript& script) {
+  // The screen centre of a shown control; false when it cannot be pressed.
+  auto centreOf = [](GameObject* g, Vector2& centre) {
+    RectTransform* rect = g ? g->GetComponent<RectTransform>() : nullptr;
+    Vector2 half;
+    return rect && g->activeInHierarchy() && ScreenRect(*rect, centre, half);
+  };
+  Vector2 at;
+  switch (shopVisit_) {
+    case ShopVisit::NotYet:
+      if (!centreOf(GameObject::Find("MatchCanvas/Menu/GarageButton"), at)) return false;
+      if (Release(script)) return true;
+      shopVisit_ = ShopVisit::Open;
+      break;
+    case ShopVisit::Open: {
+      GameManager* state = GameManager::_instance.get();
+      if (!state) return false;
+      // The cheapest locked part the balance affords, among the items the lists show.
+      shopItem_ = nullptr;
+      for (auto* list : {&state->allShopBodies, &state->allShopWeapons, &state->allShopWheels})
+        for (const Ref<game::ShopItemSeam>& seam : *list) {
+          auto* item = seam.As<game::BodyShopItem>().get();
+          Vector2 centre, viewCentre, viewHalf;
+          Transform* view = item ? item->transform()->parent() : nullptr;
+          view = view ? view->parent() : nullptr;
+          if (!item || item->isUnlocked || item->myPrice > Wallet::Balance() ||
+              !centreOf(item->gameObject(), centre) || !view ||
+              !ScreenRect(*view->gameObject()->GetComponent<RectTransform>(), viewCentre,
+                          viewHalf) ||
+              std::fabs(centre.y - viewCentre.y) > viewHalf.y)
+            continue;
+          if (!shopItem_ || item->myPrice < shopItem_->myPrice) shopItem_ = item;
+        }
+      shopVisit_ = shopItem_ ? ShopVisit::Bought : ShopVisit::Selected;
+      if (!shopItem_) return VisitShop(script);  // nothing to buy: straight back
+      centreOf(shopItem_->gameObject(), at);
+      break;
+    }
+    case ShopVisit::Bought:  // the second tap selects it
+      if (!shopItem_ || !centreOf(shopItem_->gameObject(), at)) {
+        shopVisit_ = ShopVisit::Selected;
+        return VisitShop(script);
+      }
+      shopVisit_ = ShopVisit::Selected;
+      break;
+    case ShopVisit::Selected:
+      if (!centreOf(GameObject::Find("Shop/ShopCanvas/Back"), at)) {
+        shopVisit_ = ShopVisit::Done;
+        return false;
+      }
+      shopVisit_ = ShopVisit::Done;
+      break;
+    case ShopVisit::Done:
+      return false;
+  }
+  Press(script, at, kAfterShopTap);
+  return true;
 }
 
 void Autoplay::Steer(InputScript& script) {
@@ -245,10 +309,12 @@ void Autoplay::BeginFrame() {
   if (pressing_) {
     script.PointerUp(pressedAt_);
     pressing_ = false;
-    nextPress_ = Time::time() + kAfterPress;
+    nextPress_ = Time::time() + answer_;
     return;
   }
-  if (hold_ != Hold::Stroke && Time::time() >= nextPress_ && PressShownControl(script)) return;
+  if (hold_ != Hold::Stroke && Time::time() >= nextPress_ &&
+      (VisitShop(script) || PressShownControl(script)))
+    return;
 
   GameplayManager* match = GameplayManager::instance.get();
   LevelManager* levels = LevelManager::instance.get();

@@ -7,6 +7,8 @@
 //   - while a game runs, holds the on-screen joystick towards the nearest computer robot;
 //   - every few seconds lets go of the joystick and, a frame later, draws a stroke in the
 //     drawing box: a press, a move every frame along one of a few shapes, a release;
+//   - once per session, before its first game, visits the garage: taps the cheapest locked
+//     part it can afford (among the items in view), taps it again to select it, and goes back;
 //   - before every press of a result or menu control, shops as a sensible player would: buys
 //     and selects the best upgrade the balance affords, again while one is affordable.
 // Its random choices come from the engine's seeded random source, so a run repeats per seed.
@@ -15,7 +17,9 @@
 
 #include <string_view>
 
+#include "game/shop/BodyShopItem.h"
 #include "platform/engine/EngineSystem.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Vector.h"
 
 namespace ra {
@@ -28,12 +32,13 @@ namespace ra::app {
 
 class Autoplay : public EngineSystem {
  public:
-  static constexpr float kStrokeEvery = 5.0f;  // seconds of fighting between strokes
-  static constexpr float kAfterPress = 3.0f;   // seconds for the screen to answer a press
-  static constexpr float kStickReach = 0.85f;  // joystick deflection, of the pad's radius
-  static constexpr float kMaxTurn = 20.0f;     // degrees off the way the robot faces, at most
-  static constexpr float kMinLean = 0.1f;      // the stick's smallest up or down part
-  static constexpr int kStrokeFrames = 14;     // frames of moves in one stroke
+  static constexpr float kStrokeEvery = 5.0f;   // seconds of fighting between strokes
+  static constexpr float kAfterPress = 3.0f;    // seconds for the screen to answer a press
+  static constexpr float kAfterShopTap = 0.5f;  // the same inside the garage
+  static constexpr float kStickReach = 0.85f;   // joystick deflection, of the pad's radius
+  static constexpr float kMaxTurn = 20.0f;      // degrees off the way the robot faces, at most
+  static constexpr float kMinLean = 0.1f;       // the stick's smallest up or down part
+  static constexpr int kStrokeFrames = 14;      // frames of moves in one stroke
   // A flame thrower burns Damage / 10 at every physics step it touches (50 a second), a
   // blade only Damage per touch: the bot rates a flame thrower this many times its Damage.
   static constexpr int kFlameWorth = 3;
@@ -46,9 +51,15 @@ class Autoplay : public EngineSystem {
  private:
   enum class Hold { None, Joystick, Stroke };
 
+  enum class ShopVisit { NotYet, Open, Bought, Selected, Done };
+
   // Presses and releases the first shown, usable control among the result and menu
   // controls; true when one was pressed.
   bool PressShownControl(InputScript& script);
+  // The garage visit's next tap; true when one was pressed.
+  bool VisitShop(InputScript& script);
+  // A press at `at`, released next frame; the screen is given `answer` seconds.
+  void Press(InputScript& script, Vector2 at, float answer);
   void Steer(InputScript& script);
   void Draw(InputScript& script);
   // Lets go of whatever is held; true when that needed a release this frame, so that the
@@ -60,7 +71,10 @@ class Autoplay : public EngineSystem {
   Vector2 StrokePoint(float t, Vector2 half) const;
 
   Hold hold_ = Hold::None;
-  bool pressing_ = false;  // a control was pressed last frame: release it now
+  ShopVisit shopVisit_ = ShopVisit::NotYet;
+  Ref<game::BodyShopItem> shopItem_;  // the part the visit buys
+  float answer_ = kAfterPress;        // seconds the last press is given
+  bool pressing_ = false;             // a control was pressed last frame: release it now
   Vector2 pressedAt_;
   double nextPress_ = 0;   // game time before which no control is pressed
   double nextStroke_ = 0;  // game time of the next stroke
