@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
@@ -28,6 +30,23 @@ constexpr float kMinPitch = 0.05f, kMaxPitch = 4.0f;
 
 double Now() { return Engine::HasCurrent() ? Engine::Current().realTime() : 0.0; }
 
+void Silent(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes its own complaints to standard error before SDL reports a failed open: on a
+// machine without a sound card, four lines of noise at every start on top of our one warning.
+// SDL has loaded libasound by the time it has chosen ALSA; its error handler is made silent.
+void QuietAlsa() {
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (!driver || std::string_view(driver) != "alsa") return;
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+    set(&Silent);
+  dlclose(alsa);  // SDL keeps its own reference
+}
+
 }  // namespace
 
 AudioSystem::AudioSystem(bool openDevice) {
@@ -37,6 +56,7 @@ AudioSystem::AudioSystem(bool openDevice) {
         Str("no sound device could be opened (", SDL_GetError(), "); the game plays silent"));
     return;
   }
+  QuietAlsa();
   if (Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
     Debug::LogWarning(
         Str("no sound device could be opened (", Mix_GetError(), "); the game plays silent"));
