@@ -341,6 +341,13 @@ void GlBackend::DrawMesh(const Mesh& mesh, const Material& material, const Matri
   if (shader.cullBackFaces()) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    // A mirrored object (an odd number of negative scales) turns its triangles' winding
+    // round: its front faces are counter-clockwise on screen.
+    const auto a = [&](int r, int c) { return model.at(r, c); };
+    const float det = a(0, 0) * (a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1)) -
+                      a(0, 1) * (a(1, 0) * a(2, 2) - a(1, 2) * a(2, 0)) +
+                      a(0, 2) * (a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0));
+    glFrontFace(det < 0 ? GL_CCW : GL_CW);
   } else {
     glDisable(GL_CULL_FACE);
   }
