@@ -12,7 +12,8 @@ TEST_F(ProjectTest, ShippedProjectNamesTheScenesAndLayers) {
   Content::SetRoot(RA_SOURCE_DIR "/content");
   ASSERT_TRUE(Content::LoadProject());
   EXPECT_TRUE(Errors().empty()) << Errors().front();
-  EXPECT_EQ(Engine::Current().buildList(), (std::vector<std::string>{"Loading", "Main"}));
+  EXPECT_EQ(Engine::Current().buildList(),
+            (std::vector<std::string>{"Loading", "Main", "Showcase"}));
   const std::pair<const char*, int> layers[] = {
       {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4},     {"UI", 5},
       {"Player", 8},  {"CPU", 9},           {"OtherPlayer", 10},   {"destroyer", 11}};

@@ -7,6 +7,7 @@
 #include "game/shell/ShellRegistration.h"
 #include "game/shell/behaviours/BehavioursRegistration.h"
 #include "game/shop/ShopRegistration.h"
+#include "game/showcase/ShowcaseRegistration.h"
 #include "game/state/StateRegistration.h"
 #include "platform/animation/AnimationRegistration.h"
 #include "platform/audio/AudioRegistration.h"
@@ -26,6 +27,7 @@ void RegisterGameComponents() {
   RegisterMatchComponents();
   RegisterShopComponents();
   RegisterNetComponents();
+  RegisterShowcaseComponents();
   RegisterShellComponents();
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/shell/GameSounds.h"
 #include "game/shell/LoadToMainScene.h"
+#include "game/shell/SceneLink.h"
 #include "game/shell/SettingsPanel.h"
 #include "platform/audio/AudioRegistration.h"
 #include "platform/content/ComponentRegistry.h"
@@ -14,6 +15,9 @@ void RegisterShellComponents() {
   registry.Add<LoadToMainScene>("LoadToMainScene")
       .Field("loadinText", &LoadToMainScene::loadinText)
       .Field("loadingImage", &LoadToMainScene::loadingImage);
+  registry.Add<SceneLink>("SceneLink")
+      .Field("sceneName", &SceneLink::sceneName)
+      .Method("Open", &SceneLink::Open);
   registry.Add<GameSounds>("GameSounds")
       .Field("motorHum", &GameSounds::motorHum)
       .Field("weaponSwing", &GameSounds::weaponSwing)
