@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/RobotFixture.h"
+#include "game/net/PhotonConnect.h"
 #include "game/robot/WeaponManager.h"
 #include "game/seams/LevelEvents.h"
 #include "game/seams/MatchEvents.h"
@@ -63,6 +64,7 @@ class GameSoundsTest : public test::RobotFixture {
       s.stageCleared = Clip("stage_cleared");
       s.levelCleared = Clip("level_cleared");
       s.levelFailed = Clip("level_failed");
+      s.countdownTick = Clip("countdown_tick");
       s.buttonClick = Clip("button_click");
       s.menuMusic = Clip("music_menu");
       s.fightMusic = Clip("music_fight");
@@ -188,6 +190,10 @@ TEST_F(GameSoundsTest, AFlameThrowerRoarsWhileItsSwingLasts) {
 
   LevelEvents::OnLevelFailed.Raise();
   EXPECT_EQ(Count("level_failed"), 1);
+
+  // An online match's countdown ticks each second.
+  PhotonConnect::OnCountdownTick.Raise(3);
+  EXPECT_EQ(Count("countdown_tick"), 1);
   EXPECT_EQ(Count("music_menu"), 1);
 }
 

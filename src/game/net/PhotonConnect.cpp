@@ -235,6 +235,7 @@ Coroutine PhotonConnect::Countdown() {
   // Each game counts from its own receipt of the room event; nothing else keeps them in step.
   for (int n = kCountdown; n > 0; --n) {
     LogFeedback(Str("Both Players Joined , Starting Match in ", n));
+    OnCountdownTick.Raise(n);
     co_await WaitForSeconds{1};
   }
   if (GameplayManager* match = GameplayManager::instance.get())

@@ -40,6 +40,8 @@ class PhotonConnect : public Behaviour, public NetworkCallbacks, public RoomSeam
   // or the other. Each holds one handler that does nothing, so a raise never finds it empty.
   static inline Event<> OnPhotonJoinedRoom = Event<>::WithEmptyHandler();
   static inline Event<> OnPhotonLeftRoom = Event<>::WithEmptyHandler();
+  // Each second of the countdown before an online match, with the seconds left (3, 2, 1).
+  static inline Event<int> OnCountdownTick;
 
   // --- scene settings ------------------------------------------------------------------------
   Ref<Text> LogText;                       // the feedback line

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/net/PhotonConnect.h"
 #include "game/robot/RobotController.h"
 #include "game/robot/WeaponManager.h"
 #include "game/seams/LevelEvents.h"
@@ -48,6 +49,7 @@ void GameSounds::OnEnable() {
   OnDamageApplied.Add(this, &GameSounds::Damaged);
   Wallet::OnChanged.Add(this, &GameSounds::DiamondsChanged);
   Button::OnAnyClick.Add(this, &GameSounds::Clicked);
+  PhotonConnect::OnCountdownTick.Add(this, &GameSounds::CountdownTick);
 }
 
 void GameSounds::OnDisable() {
@@ -61,6 +63,7 @@ void GameSounds::OnDisable() {
   OnDamageApplied.Remove(this, &GameSounds::Damaged);
   Wallet::OnChanged.Remove(this, &GameSounds::DiamondsChanged);
   Button::OnAnyClick.Remove(this, &GameSounds::Clicked);
+  PhotonConnect::OnCountdownTick.Remove(this, &GameSounds::CountdownTick);
 }
 
 void GameSounds::Start() { PlayMusic(menuMusic); }
@@ -133,6 +136,8 @@ void GameSounds::Damaged(const RobotController& target, DamageSource source) {
 void GameSounds::DiamondsChanged(int amount) {
   if (amount > 0) Play2D(pickup);
 }
+
+void GameSounds::CountdownTick(int) { Play2D(countdownTick); }
 
 void GameSounds::Clicked() { Play2D(buttonClick); }
 

@@ -11,6 +11,7 @@
 //   diamonds paid in                     the pickup
 //   a stage cleared, a level cleared     their jingles; the level results bring back the
 //   or failed, a game ended or left      menu music
+//   each second of an online countdown   the tick
 //   any button clicked                   the click
 //
 // Diamond bursts sound from the diamond template itself (content places an AudioSource that
@@ -42,7 +43,8 @@ class GameSounds : public Behaviour {
   static constexpr float kMaxPitch = 2.0f;
 
   std::shared_ptr<AudioClip> motorHum, weaponSwing, weaponHit, ram, wallCrash, destruction, flame,
-      pickup, stageCleared, levelCleared, levelFailed, buttonClick, menuMusic, fightMusic;
+      pickup, stageCleared, levelCleared, levelFailed, countdownTick, buttonClick, menuMusic,
+      fightMusic;
   Ref<AudioSource> music;
 
   void OnEnable() override;
@@ -67,6 +69,7 @@ class GameSounds : public Behaviour {
   void LevelFailed();
   void Damaged(const RobotController& target, DamageSource source);
   void DiamondsChanged(int amount);
+  void CountdownTick(int secondsLeft);
   void Clicked();
 
   void FollowRobots();

@@ -30,6 +30,7 @@ void RegisterShellComponents() {
       .Field("stageCleared", &GameSounds::stageCleared)
       .Field("levelCleared", &GameSounds::levelCleared)
       .Field("levelFailed", &GameSounds::levelFailed)
+      .Field("countdownTick", &GameSounds::countdownTick)
       .Field("buttonClick", &GameSounds::buttonClick)
       .Field("menuMusic", &GameSounds::menuMusic)
       .Field("fightMusic", &GameSounds::fightMusic)
