@@ -9,8 +9,6 @@
 #include "game/robot/RobotBuilder.h"
 #include "game/robot/RobotController.h"
 #include "game/state/GameManager.h"
-#include "game/state/PartCatalogue.h"
-#include "game/state/SavedProgress.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
@@ -69,14 +67,8 @@ GameObject* MatchWaves::BuildPlayerRobot(const LevelManager::LevelInfo& info, in
     return nullptr;
   }
   Transform* at = MatchArenas(match_).SpawnPoint("PlayerPos");
-  GameObject* robot = BuildRobot(
-      CatalogueRecordByIndex(state->AllBodies, SavedProgress::Selected(PartKind::Body),
-                             "saved \"BodySelected\""),
-      CatalogueRecordByIndex(state->AllWeapons, SavedProgress::Selected(PartKind::Weapon),
-                             "saved \"WeaponSelected\""),
-      CatalogueRecordByIndex(state->AllWheels, SavedProgress::Selected(PartKind::Wheels),
-                             "saved \"WheelSelected\""),
-      PositionOf(at));
+  const GameManager::SelectedParts parts = state->selectedParts();
+  GameObject* robot = BuildRobot(parts.body, parts.weapon, parts.wheels, PositionOf(at));
   // Spawn markers face the fight.
   if (robot && at) robot->transform()->SetRotation(at->rotation());
   if (RobotController* player = ControllerOf(robot)) {

@@ -134,16 +134,12 @@ GameObject* MultiplayerMatch::BuildOwnRobot(const char* spawn) {
         "scene; no robot is built");
     return nullptr;
   }
-  const RobotBody* body = CatalogueRecordByIndex(
-      state->AllBodies, SavedProgress::Selected(PartKind::Body), "saved \"BodySelected\"");
-  const RobotWeapons* weapon = CatalogueRecordByIndex(
-      state->AllWeapons, SavedProgress::Selected(PartKind::Weapon), "saved \"WeaponSelected\"");
-  const RobotWheels* wheels = CatalogueRecordByIndex(
-      state->AllWheels, SavedProgress::Selected(PartKind::Wheels), "saved \"WheelSelected\"");
-  if (!body || !weapon || !wheels) return nullptr;
+  const GameManager::SelectedParts parts = state->selectedParts();
+  if (!parts.body || !parts.weapon || !parts.wheels) return nullptr;
   Transform* at = MatchArenas(match_).SpawnPoint(spawn);
-  GameObject* robot = RobotBuilder::instance->createRobot(
-      *body, *weapon, *wheels, at ? at->position() : Vector3::zero(), false, true);
+  GameObject* robot =
+      RobotBuilder::instance->createRobot(*parts.body, *parts.weapon, *parts.wheels,
+                                          at ? at->position() : Vector3::zero(), false, true);
   SetTagAndLayer(robot, "Player");
   return robot;
 }

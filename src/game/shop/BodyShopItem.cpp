@@ -73,6 +73,16 @@ GameObject* BodyShopItem::MakeModel(const Prefab& prefab) {
   return model;
 }
 
+void BodyShopItem::FinishItem(GameObject* model, bool keepOnlyMarkedChildren, const Part& part,
+                              const std::string& stat1, const std::string& stat2) {
+  myPrice = part.price;
+  FinishModel(model, keepOnlyMarkedChildren);
+  if (health) health->text = stat1;
+  if (throwbackForce) throwbackForce->text = stat2;
+  if (part.index == 1) LogIndexOneKeys(part.kind);
+  ApplyStatus(part.kind, part.index, part.isFree);
+}
+
 void BodyShopItem::FinishModel(GameObject* model, bool keepOnlyMarkedChildren) {
   Transform* item = transform();
   if (item->childCount() > 1) Destroy(item->GetChild(0)->gameObject());
@@ -94,14 +104,10 @@ void BodyShopItem::SetItem(const RobotBody& robotBody) {
     model->transform()->SetRotation(Quaternion::identity());
     SetToUIAllChildren(model->transform());
   }
-  myPrice = robotBody.price;
-  FinishModel(model, true);
   myHealth = robotBody.BodyHealth;
   myThrowBackForce = robotBody.ThrowBackForce;
-  if (health) health->text = Str(myHealth);
-  if (throwbackForce) throwbackForce->text = Str(myThrowBackForce);
-  if (robotBody.index == 1) LogIndexOneKeys(PartKind::Body);
-  ApplyStatus(PartKind::Body, robotBody.index, robotBody.isFreeItem);
+  FinishItem(model, true, {PartKind::Body, robotBody.index, robotBody.isFreeItem, robotBody.price},
+             Str(myHealth), Str(myThrowBackForce));
 }
 
 void BodyShopItem::setWeapon(const RobotWeapons& robotBody) {
@@ -129,14 +135,11 @@ void BodyShopItem::setWeapon(const RobotWeapons& robotBody) {
     }
     SetToUIAllChildren(m);
   }
-  myPrice = robotBody.price;
-  FinishModel(model, false);
   myDamage = robotBody.Damage;
   myFireRate = robotBody.DPS;
-  if (health) health->text = Str(myDamage);
-  if (throwbackForce) throwbackForce->text = Str(myFireRate);
-  if (robotBody.index == 1) LogIndexOneKeys(PartKind::Weapon);
-  ApplyStatus(PartKind::Weapon, robotBody.index, robotBody.isFreeItem);
+  FinishItem(model, false,
+             {PartKind::Weapon, robotBody.index, robotBody.isFreeItem, robotBody.price},
+             Str(myDamage), Str(myFireRate));
 }
 
 void BodyShopItem::setWheel(const RobotWheels& robotBody) {
@@ -153,14 +156,11 @@ void BodyShopItem::setWheel(const RobotWheels& robotBody) {
     SetLayerDeep(m, LayerMask::NameToLayer("UI"));
     model->AddComponent<RotateForeverInAxis>()->myAxis = RotateForeverInAxis::axis::Y;
   }
-  myPrice = robotBody.price;
-  FinishModel(model, false);
   myDamage = robotBody.speed;
   myFireRate = robotBody.speed;
-  if (health) health->text = RadiusLabel(robotBody.wheelRadius);
-  if (throwbackForce) throwbackForce->text = Str(robotBody.speed);
-  if (robotBody.index == 1) LogIndexOneKeys(PartKind::Wheels);
-  ApplyStatus(PartKind::Wheels, robotBody.index, robotBody.isFreeItem);
+  FinishItem(model, false,
+             {PartKind::Wheels, robotBody.index, robotBody.isFreeItem, robotBody.price},
+             RadiusLabel(robotBody.wheelRadius), Str(robotBody.speed));
 }
 
 void BodyShopItem::ApplyStatus(PartKind kind, int index, bool isFree) {

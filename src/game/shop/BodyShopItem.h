@@ -14,6 +14,7 @@
 //   S and not U   the template's look stays (a free part once chosen is never written unlocked)
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/seams/ShopItemSeam.h"
@@ -80,6 +81,17 @@ class BodyShopItem : public ShopItemSeam {
   GameObject* MakeModel(const Prefab& prefab);
   // Destroys the placeholder and adds the "child" marker at the item's position.
   void FinishModel(GameObject* model, bool keepOnlyMarkedChildren);
+  // The record's kind, number, free flag and price, as the set-up's common end needs them.
+  struct Part {
+    PartKind kind;
+    int index;
+    bool isFree;
+    int price;
+  };
+  // The set-up's end, the same for the three kinds: price, model, the two stat labels, the
+  // first part's key log and the status.
+  void FinishItem(GameObject* model, bool keepOnlyMarkedChildren, const Part& part,
+                  const std::string& stat1, const std::string& stat2);
   void ApplyStatus(PartKind kind, int index, bool isFree);
   void ShowOwned(const char* label, Color color);
   void Tap(PartKind kind);

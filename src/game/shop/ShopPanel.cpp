@@ -6,7 +6,6 @@
 #include "game/shop/BodyShopItem.h"
 #include "game/shop/ChangeShaderToStoreShader.h"
 #include "game/state/GameManager.h"
-#include "game/state/PartCatalogue.h"
 #include "game/state/SavedProgress.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -93,14 +92,10 @@ void ShopPanel::RecreateRobot() {
         "garage stays empty");
     return;
   }
-  const RobotBody* body = CatalogueRecordByIndex(
-      state->AllBodies, SavedProgress::Selected(PartKind::Body), "saved \"BodySelected\"");
-  const RobotWeapons* weapon = CatalogueRecordByIndex(
-      state->AllWeapons, SavedProgress::Selected(PartKind::Weapon), "saved \"WeaponSelected\"");
-  const RobotWheels* wheels = CatalogueRecordByIndex(
-      state->AllWheels, SavedProgress::Selected(PartKind::Wheels), "saved \"WheelSelected\"");
-  if (!body || !weapon || !wheels) return;  // an empty catalogue list, reported at load
-  GeneratedRobot = builder->createRobot(*body, *weapon, *wheels, Vector3::zero(), true, true);
+  const GameManager::SelectedParts parts = state->selectedParts();
+  if (!parts.body || !parts.weapon || !parts.wheels) return;  // an empty list, reported at load
+  GeneratedRobot =
+      builder->createRobot(*parts.body, *parts.weapon, *parts.wheels, Vector3::zero(), true, true);
 }
 
 void ShopPanel::CloseShope() {

@@ -73,6 +73,15 @@ void GameManager::OnDestroy() {
 
 void GameManager::GiveDiamonds() { Wallet::Add(20000); }
 
+GameManager::SelectedParts GameManager::selectedParts() const {
+  return {CatalogueRecordByIndex(AllBodies, SavedProgress::Selected(PartKind::Body),
+                                 "saved \"BodySelected\""),
+          CatalogueRecordByIndex(AllWeapons, SavedProgress::Selected(PartKind::Weapon),
+                                 "saved \"WeaponSelected\""),
+          CatalogueRecordByIndex(AllWheels, SavedProgress::Selected(PartKind::Wheels),
+                                 "saved \"WheelSelected\"")};
+}
+
 void GameManager::DropDeadShopItems() {
   for (auto* list : {&allShopBodies, &allShopWeapons, &allShopWheels})
     std::erase_if(*list, [](const Ref<ShopItemSeam>& item) { return !item; });

@@ -71,6 +71,15 @@ class GameManager : public Behaviour {
   Coroutine GetTime();
   // Starts a fetch when a player is signed in to the game backend; else does nothing.
   void KeepCheckingTime();
+  // The player's robot as the saved selections name it ("BodySelected", "WeaponSelected",
+  // "WheelSelected"): each record looked up through the catalogue's guard, so a number outside
+  // its list gives the first record, with a warning. A member is null only for an empty list.
+  struct SelectedParts {
+    const RobotBody* body;
+    const RobotWeapons* weapon;
+    const RobotWheels* wheels;
+  };
+  SelectedParts selectedParts() const;
   // Reset() on every live item of allShopBodies, then allShopWeapons, then allShopWheels, in
   // order; items that are gone are dropped from the lists.
   void resetAllShopBodies();
