@@ -28,21 +28,17 @@ bool IsStatisticName(std::string_view name) {
 }  // namespace
 
 void BackendRoutes::Register(Router& router) {
-  auto add = [&](const char* method, std::string_view path,
-                 Response (BackendRoutes::*f)(Request&)) {
-    router.Add(method, std::string(path), [this, f](Request& r) { return (this->*f)(r); });
-  };
-  add("POST", api::kLoginPath, &BackendRoutes::Login);
-  add("POST", api::kLogoutPath, &BackendRoutes::Logout);
-  add("POST", api::kDisplayNamePath, &BackendRoutes::SetDisplayName);
-  add("GET", api::kStatisticsPath, &BackendRoutes::ReadStatistics);
-  add("POST", api::kStatisticsPath, &BackendRoutes::WriteStatistics);
-  add("GET", api::kFriendsPath, &BackendRoutes::ListFriends);
-  add("POST", api::kAddFriendPath, &BackendRoutes::AddFriend);
-  add("POST", api::kRemoveFriendPath, &BackendRoutes::RemoveFriend);
-  add("GET", api::kProfilePath, &BackendRoutes::Profile);
-  add("POST", api::kPushRegisterPath, &BackendRoutes::RegisterPush);
-  add("POST", api::kRoomTicketPath, &BackendRoutes::RoomTicket);
+  router.Add("POST", api::kLoginPath, this, &BackendRoutes::Login);
+  router.Add("POST", api::kLogoutPath, this, &BackendRoutes::Logout);
+  router.Add("POST", api::kDisplayNamePath, this, &BackendRoutes::SetDisplayName);
+  router.Add("GET", api::kStatisticsPath, this, &BackendRoutes::ReadStatistics);
+  router.Add("POST", api::kStatisticsPath, this, &BackendRoutes::WriteStatistics);
+  router.Add("GET", api::kFriendsPath, this, &BackendRoutes::ListFriends);
+  router.Add("POST", api::kAddFriendPath, this, &BackendRoutes::AddFriend);
+  router.Add("POST", api::kRemoveFriendPath, this, &BackendRoutes::RemoveFriend);
+  router.Add("GET", api::kProfilePath, this, &BackendRoutes::Profile);
+  router.Add("POST", api::kPushRegisterPath, this, &BackendRoutes::RegisterPush);
+  router.Add("POST", api::kRoomTicketPath, this, &BackendRoutes::RoomTicket);
 }
 
 Response BackendRoutes::Login(Request& request) {

@@ -15,7 +15,7 @@ constexpr std::size_t kMaxParameterBytes = 64;
 }  // namespace
 
 void CloudFunctions::Register(Router& router) {
-  router.Add("POST", std::string(api::kCloudFunctionPath), [this](Request& r) { return Run(r); });
+  router.Add("POST", api::kCloudFunctionPath, this, &CloudFunctions::Run);
 }
 
 std::string CloudFunctions::Call::Param(std::string_view key, bool required) const {

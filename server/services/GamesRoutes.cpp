@@ -60,27 +60,16 @@ nlohmann::json Page(StoreSession& s, const std::string& board, long long offset,
 }  // namespace
 
 void GamesRoutes::Register(Router& router) {
-  auto add = [&](const char* method, std::string_view path, Response (GamesRoutes::*f)(Request&)) {
-    router.Add(method, std::string(path), [this, f](Request& r) { return (this->*f)(r); });
-  };
-  add("POST", api::kGamesSignInPath, &GamesRoutes::SignIn);
-  add("POST", api::kGamesScorePath, &GamesRoutes::ReportScore);
-  add("GET", api::kGamesTopPath, &GamesRoutes::Top);
-  add("GET", api::kGamesRankPath, &GamesRoutes::Rank);
-  add("GET", api::kGamesAroundPath, &GamesRoutes::Around);
+  router.Add("POST", api::kGamesSignInPath, this, &GamesRoutes::SignIn);
+  router.Add("POST", api::kGamesScorePath, this, &GamesRoutes::ReportScore);
+  router.Add("GET", api::kGamesTopPath, this, &GamesRoutes::Top);
+  router.Add("GET", api::kGamesRankPath, this, &GamesRoutes::Rank);
+  router.Add("GET", api::kGamesAroundPath, this, &GamesRoutes::Around);
 }
 
 Response GamesRoutes::SignIn(Request& request) {
   const nlohmann::json body = Wire::Object(request);
-  const std::string secret = Wire::Text(body, api::kDeviceSecret, 64);
-  if (!Wire::IsHex(secret, 32))
-    throw HttpError(400, "\"deviceSecret\" must be 64 lower-case hex digits");
-  const std::string deviceHash = Secrets::Sha256Hex(secret);
-  const auto window = std::chrono::minutes(10);
-  context_.Limit("games-address:" + request.address, context_.options.signInsPerAddress, window,
-                 "sign-ins from this address");
-  context_.Limit("games-account:" + deviceHash, context_.options.signInsPerAccount, window,
-                 "sign-ins of this account");
+  const std::string deviceHash = context_.DeviceSignIn(request, body, "games");
   nlohmann::json answer;
   context_.store.Transact([&](StoreSession& s) {
     std::string id;

@@ -33,11 +33,10 @@ void PublicRoutes::Register(Router& router) {
     response.body = TimeText(Auth::Now());
     return response;
   });
-  router.Add("GET", std::string(api::kAdsInterstitialPath),
-             [this](Request& r) { return Interstitial(r); });
+  router.Add("GET", api::kAdsInterstitialPath, this, &PublicRoutes::Interstitial);
   router.AddPrefix("GET", std::string(api::kAdsCreativePrefix),
                    [this](Request& r) { return Creative(r); });
-  router.Add("POST", std::string(api::kAnalyticsPath), [this](Request& r) { return Analytics(r); });
+  router.Add("POST", api::kAnalyticsPath, this, &PublicRoutes::Analytics);
   router.Add("GET", std::string(api::kMetricsPath), [this](Request&) {
     Response response;
     response.contentType = "text/plain; version=0.0.4";

@@ -27,10 +27,8 @@ PushHub::PushHub(Store& store, Metrics& metrics, RateLimiter& limits, int tokens
 }
 
 void PushHub::Register(Router& router) {
-  router.Add("POST", std::string(api::kPushTokenPath),
-             [this](Request& r) { return IssueToken(r); });
-  router.Add("GET", std::string(api::kPushStreamPath),
-             [this](Request& r) { return OpenStream(r); });
+  router.Add("POST", api::kPushTokenPath, this, &PushHub::IssueToken);
+  router.Add("GET", api::kPushStreamPath, this, &PushHub::OpenStream);
 }
 
 Response PushHub::IssueToken(Request& request) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +21,12 @@ class Router {
 
   explicit Router(Metrics& metrics) : metrics_(metrics) {}
   void Add(const std::string& method, const std::string& path, Handler handler);
+  // A member function of a route group as the handler.
+  template <class Group>
+  void Add(const std::string& method, std::string_view path, Group* group,
+           Response (Group::*route)(Request&)) {
+    Add(method, std::string(path), [group, route](Request& r) { return (group->*route)(r); });
+  }
   // Every path that starts with `prefix`.
   void AddPrefix(const std::string& method, const std::string& prefix, Handler handler);
   // Hands the route names to the metrics; call once after the last Add.

@@ -20,26 +20,17 @@ nlohmann::json Me(const std::string& id, const std::string& name) {
 }  // namespace
 
 void SocialRoutes::Register(Router& router) {
-  router.Add("POST", std::string(api::kSocialSignInPath), [this](Request& r) { return SignIn(r); });
-  router.Add("POST", std::string(api::kSocialSignOutPath),
-             [this](Request& r) { return SignOut(r); });
-  router.Add("POST", std::string(api::kSocialNamePath), [this](Request& r) { return SetName(r); });
+  router.Add("POST", api::kSocialSignInPath, this, &SocialRoutes::SignIn);
+  router.Add("POST", api::kSocialSignOutPath, this, &SocialRoutes::SignOut);
+  router.Add("POST", api::kSocialNamePath, this, &SocialRoutes::SetName);
   router.AddPrefix("GET", std::string(api::kSocialGraphPrefix),
                    [this](Request& r) { return Graph(r); });
 }
 
 Response SocialRoutes::SignIn(Request& request) {
   const nlohmann::json body = Wire::Object(request);
-  const std::string secret = Wire::Text(body, api::kDeviceSecret, 64);
-  if (!Wire::IsHex(secret, 32))
-    throw HttpError(400, "\"deviceSecret\" must be 64 lower-case hex digits");
   const std::string appId = Wire::Text(body, api::kAppId, 64);
-  const std::string secretHash = Secrets::Sha256Hex(secret);
-  const auto window = std::chrono::minutes(10);
-  context_.Limit("signin-address:" + request.address, context_.options.signInsPerAddress, window,
-                 "sign-ins from this address");
-  context_.Limit("signin-account:" + secretHash, context_.options.signInsPerAccount, window,
-                 "sign-ins of this account");
+  const std::string secretHash = context_.DeviceSignIn(request, body, "social");
   nlohmann::json answer;
   context_.store.Transact([&](StoreSession& s) {
     std::string userId;
