@@ -337,18 +337,9 @@ void RoomServer::Handle(Connection& c, const ClientMessage& message, ENetPacket*
 void RoomServer::OnRaiseEvent(Connection& c, const RaiseEvent& m) {
   // Room events go reliably: the room-full event is what starts a match, and a lost one would
   // leave that game waiting for good.
-  const EventRaised event{m.code, c.actor, m.content};
-  switch (m.receivers) {
-    case EventReceivers::Others:
-      SendToRoom(*c.room, event, c.actor);
-      break;
-    case EventReceivers::All:
-      SendToRoom(*c.room, event);
-      break;
-    case EventReceivers::MasterClient:
-      if (Connection* master = Member(*c.room, c.room->master())) Send(*master, event);
-      break;
-  }
+  static constexpr Audience kAudience[] = {Audience::Others, Audience::Everyone,
+                                           Audience::Master};  // by EventReceivers
+  SendTo(c, kAudience[static_cast<int>(m.receivers)], EventRaised{m.code, c.actor, m.content});
 }
 
 void RoomServer::OnRpc(Connection& c, const SendRpc& m) {
@@ -356,22 +347,14 @@ void RoomServer::OnRpc(Connection& c, const SendRpc& m) {
     return Dropped(
         c, Drop::BadRequest,
         "remote call with a method name of " + std::to_string(m.method.size()) + " bytes");
+  // The master client runs its own master-client calls at once and never sends them; the
+  // sender of All ran its own share already.
+  if (m.target == RpcTarget::MasterClient && c.room->master() == c.actor) return;
+  const Audience who = m.target == RpcTarget::AllViaServer   ? Audience::Everyone
+                       : m.target == RpcTarget::MasterClient ? Audience::Master
+                                                             : Audience::Others;
   // The sender is the server's to say: a client cannot make a call look like another's.
-  const Rpc rpc{m.viewId, c.actor, m.method, m.args};
-  switch (m.target) {
-    case RpcTarget::Others:
-    case RpcTarget::All:  // the sender ran its own share already
-      SendToRoom(*c.room, rpc, c.actor);
-      break;
-    case RpcTarget::AllViaServer:
-      SendToRoom(*c.room, rpc);
-      break;
-    case RpcTarget::MasterClient:
-      // The master client runs its own calls at once and never sends them.
-      if (c.room->master() != c.actor)
-        if (Connection* master = Member(*c.room, c.room->master())) Send(*master, rpc);
-      break;
-  }
+  SendTo(c, who, Rpc{m.viewId, c.actor, m.method, m.args});
 }
 
 void RoomServer::OnInstantiate(Connection& c, const InstantiatePrefab& m) {
@@ -409,9 +392,7 @@ void RoomServer::OnStream(Connection& c, const Stream& m, ENetPacket* packet) {
                    "stream " + std::to_string(m.seq) + " of view " + std::to_string(m.viewId));
   // Streams are the bulk of the traffic: relay the checked bytes as they came, with the kind
   // byte of the server's direction, instead of encoding them again.
-  std::vector<Connection*> to;
-  for (const auto& [actor, id] : c.room->members())
-    if (actor != c.actor) to.push_back(connections_.at(id).get());
+  const std::vector<Connection*> to = Recipients(*c.room, c.actor);
   if (to.empty()) return;
   ENetPacket* out = enet_packet_create(packet->data, packet->dataLength, 0);
   out->data[0] = kServerStreamKind;
@@ -427,9 +408,7 @@ void RoomServer::Send(Connection& c, const ServerMessage& m) {
 }
 
 void RoomServer::SendToRoom(Room& room, const ServerMessage& m, int except) {
-  std::vector<Connection*> to;
-  for (const auto& [actor, id] : room.members())
-    if (actor != except) to.push_back(connections_.at(id).get());
+  const std::vector<Connection*> to = Recipients(room, except);
   if (to.empty()) return;
   const auto bytes = Encode(m);
   SendPacket(to, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE),
@@ -443,6 +422,28 @@ void RoomServer::SendPacket(const std::vector<Connection*>& to, ENetPacket* pack
   for (Connection* c : to)
     if (enet_peer_send(c->peer, channel, packet) == 0) ++messagesOut_;
   if (packet->referenceCount == 0) enet_packet_destroy(packet);
+}
+
+void RoomServer::SendTo(Connection& from, Audience who, const ServerMessage& m) {
+  Room& room = *from.room;
+  switch (who) {
+    case Audience::Others:
+      SendToRoom(room, m, from.actor);
+      break;
+    case Audience::Everyone:
+      SendToRoom(room, m);
+      break;
+    case Audience::Master:
+      if (Connection* master = Member(room, room.master())) Send(*master, m);
+      break;
+  }
+}
+
+std::vector<RoomServer::Connection*> RoomServer::Recipients(Room& room, int except) {
+  std::vector<Connection*> to;
+  for (const auto& [actor, id] : room.members())
+    if (actor != except) to.push_back(connections_.at(id).get());
+  return to;
 }
 
 RoomServer::Connection* RoomServer::Member(Room& room, int actor) {

@@ -103,6 +103,11 @@ class RoomServer {
   void Send(Connection& c, const protocol::ServerMessage& m);
   // To every member of `room` but `except` (0: everyone), reliably, encoded once.
   void SendToRoom(Room& room, const protocol::ServerMessage& m, int except = 0);
+  // Who of the sender's room gets a message: the others, everyone (the sender too, in the
+  // server's order), or the master client.
+  enum class Audience { Others, Everyone, Master };
+  void SendTo(Connection& from, Audience who, const protocol::ServerMessage& m);
+  std::vector<Connection*> Recipients(Room& room, int except);
   void SendPacket(const std::vector<Connection*>& to, ENetPacket* packet, std::uint8_t channel);
   Connection* Member(Room& room, int actor);
 
