@@ -1,5 +1,7 @@
 // The game itself, run on the test's virtual display with a small content folder of its own:
 // --screenshot must write the last frame it drew, and a run nobody could see must not start.
+// Then the game's own screens with the real content, checked region by region; their pictures
+// stay in the build folder (screenshots/) for a reviewer to look at.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -45,7 +47,7 @@ class GameRunTest : public test::WindowFixture {
   // on none; its exit status.
   int RunGame(std::vector<std::string> args, bool onDisplay = true) {
     const std::string game = std::string(RA_BINARY_DIR) + "/src/robot-arena";
-    args.insert(args.begin(), {game, "--content-dir", content_.path().string(), "--data-dir",
+    args.insert(args.begin(), {game, "--content-dir", contentDir.string(), "--data-dir",
                                (data_.path() / "player").string(), "--log",
                                (data_.path() / "game.log").string()});
     std::vector<char*> argv;
@@ -85,6 +87,7 @@ class GameRunTest : public test::WindowFixture {
   }
 
   test::TempDir content_{"ra-content"};
+  std::filesystem::path contentDir = content_.path();
 };
 
 TEST_F(GameRunTest, WritesTheLastFrameAsPng) {
@@ -111,6 +114,73 @@ TEST_F(GameRunTest, AFileThatCannotBeWrittenFailsTheRun) {
 TEST_F(GameRunTest, WithoutADisplayAnOpenEndedRunRefusesToStart) {
   EXPECT_EQ(RunGame({}, false), 1);
   EXPECT_NE(Log().find("--headless"), std::string::npos) << Log();
+}
+
+// The real content's screens at 1280 x 720.
+class ShellScreenshotTest : public GameRunTest {
+ protected:
+  void SetUp() override {
+    GameRunTest::SetUp();
+    contentDir = RA_SOURCE_DIR "/content";
+    std::filesystem::create_directories(kShots);
+  }
+  // Runs the game with `args` and reads back its last frame, kept as screenshots/<name>.png.
+  std::shared_ptr<Texture2D> Shot(const std::string& name, std::vector<std::string> args) {
+    const std::string file = std::string(kShots) + "/" + name + ".png";
+    args.insert(args.end(), {"--screenshot", file});
+    EXPECT_EQ(RunGame(args), 0) << Log();
+    std::string error;
+    auto png = Texture2D::Load(file, error);
+    EXPECT_NE(png, nullptr) << error;
+    return png;
+  }
+  // The share of the pixels in the box from (x0, top0) to (x1, top1), measured from the
+  // picture's top-left corner as a viewer reads it, whose colour passes `is`.
+  template <class Is>
+  static float Share(const Texture2D& png, int x0, int top0, int x1, int top1, Is is) {
+    int hits = 0, all = 0;
+    for (int top = top0; top < top1; top += 2)
+      for (int x = x0; x < x1; x += 2, ++all) hits += is(png.GetPixel(x, png.height() - 1 - top));
+    return static_cast<float>(hits) / static_cast<float>(all);
+  }
+  static bool Sky(Color c) { return Near(c, {0.55f, 0.78f, 0.94f, 1}, 0.05f); }
+  static bool DarkBlue(Color c) { return c.b > c.r + 0.1f && c.r < 0.4f && c.g < 0.45f; }
+
+  static constexpr const char* kShots = RA_BINARY_DIR "/screenshots";
+};
+
+TEST_F(ShellScreenshotTest, TheLoadingScreenShowsTheTitleTheBarAndTheLoadingLine) {
+  // Well within the first second: the screen before the load starts (a slow machine may have
+  // begun to fill the bar).
+  auto png = Shot("loading", {"--frames", "10"});
+  ASSERT_NE(png, nullptr);
+  EXPECT_GT(Share(*png, 0, 0, 1280, 150, Sky), 0.98f) << "plain sky above the title";
+  EXPECT_GT(Share(*png, 0, 600, 1280, 720, Sky), 0.98f) << "and below the line";
+  const float title = Share(*png, 390, 210, 890, 270, DarkBlue);
+  EXPECT_GT(title, 0.2f) << "ROBOT ARENA in dark letters";
+  EXPECT_LT(title, 0.8f) << "letters, not a block";
+  const auto bar = [](Color c) { return DarkBlue(c) || (c.g > 0.8f && c.r < 0.5f); };
+  EXPECT_GT(Share(*png, 360, 405, 920, 435, bar), 0.95f) << "the bar";
+  const float line = Share(*png, 530, 470, 750, 495, DarkBlue);
+  EXPECT_GT(line, 0.1f) << "the LOADING line under the bar";
+  EXPECT_LT(line, 0.7f);
+}
+
+TEST_F(ShellScreenshotTest, TheShowcaseShowsTheTruckWithItsTrailerTheTankAndTheMenuButton) {
+  auto png = Shot("showcase", {"--scene", "showcase", "--frames", "30"});
+  ASSERT_NE(png, nullptr);
+  const auto red = [](Color c) { return c.r > 0.6f && c.g < 0.35f && c.b < 0.35f; };
+  const auto yellow = [](Color c) { return c.r > 0.7f && c.g > 0.55f && c.b < 0.4f; };
+  const auto green = [](Color c) { return c.g > c.r + 0.1f && c.g > c.b + 0.15f && c.r < 0.5f; };
+  const auto tread = [](Color c) { return c.r < 0.3f && c.g < 0.3f && c.b < 0.3f; };
+  // The truck left of the middle, its trailer behind it (nearer the camera, lower down), the
+  // tank right of the middle with its dark tracks either side.
+  EXPECT_GT(Share(*png, 450, 250, 570, 400, red), 0.2f) << "the red truck";
+  EXPECT_GT(Share(*png, 390, 400, 540, 580, yellow), 0.3f) << "the yellow trailer";
+  EXPECT_GT(Share(*png, 720, 280, 830, 390, green), 0.2f) << "the green tank";
+  EXPECT_GT(Share(*png, 710, 290, 840, 410, tread), 0.08f) << "its tracks";
+  EXPECT_LT(Share(*png, 0, 250, 300, 600, red), 0.01f) << "nothing red away from the truck";
+  EXPECT_GT(Share(*png, 30, 25, 190, 75, yellow), 0.5f) << "the MENU button, top left";
 }
 
 }  // namespace
