@@ -8,6 +8,7 @@
 #include "game/shell/behaviours/BehavioursRegistration.h"
 #include "game/shop/ShopRegistration.h"
 #include "game/showcase/ShowcaseRegistration.h"
+#include "game/social/SocialRegistration.h"
 #include "game/state/StateRegistration.h"
 #include "platform/animation/AnimationRegistration.h"
 #include "platform/audio/AudioRegistration.h"
@@ -27,6 +28,7 @@ void RegisterGameComponents() {
   RegisterMatchComponents();
   RegisterShopComponents();
   RegisterNetComponents();
+  RegisterSocialComponents();
   RegisterShowcaseComponents();
   RegisterShellComponents();
 }

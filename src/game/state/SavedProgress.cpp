@@ -114,6 +114,12 @@ void AdvanceLevel() {
   if (level < INT_MAX) PlayerPrefs::SetInt(kCurrentLevel, level + 1);
 }
 
+std::string PlayerName() { return PlayerPrefs::GetString(kPlayerName, ""); }
+void SetPlayerName(std::string_view name, int number) {
+  PlayerPrefs::SetString(kPlayerName, name);
+  PlayerPrefs::SetInt(kPlayerNameNumber, number);
+}
+
 int Selected(PartKind kind) { return Read(SelectedKey(kind), 1); }
 void SetSelected(PartKind kind, int index) { PlayerPrefs::SetInt(SelectedKey(kind), index); }
 

@@ -63,6 +63,11 @@ void SetCurrentLevel(int level);
 // The next-level action: the stored level plus one (an unset level counts as 0 here).
 void AdvanceLevel();
 
+// The player's social-network name, saved at the first sign-in on the device; "" until then.
+std::string PlayerName();
+// Saves the name and its number (1..999; nothing depends on its value).
+void SetPlayerName(std::string_view name, int number);
+
 // The selected part's catalogue index; 1 when never written.
 int Selected(PartKind kind);
 void SetSelected(PartKind kind, int index);

@@ -1,0 +1,230 @@
+#include "game/social/FireBasePushNotif.h"
+
+#include <utility>
+
+#include "game/seams/RoomSeam.h"
+#include "game/social/AlertPopup.h"
+#include "game/social/FriendListScript.h"
+#include "game/social/PlayFabFacebookAuth.h"
+#include "game/social/ProfilePicture.h"
+#include "game/social/RoomName.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/services/Config.h"
+#include "platform/services/SocialClient.h"
+#include "platform/services/api/ServicesApi.h"
+#include "platform/ui/Text.h"
+
+namespace ra::game {
+
+namespace {
+std::string Value(const std::map<std::string, std::string>& data, const std::string& key) {
+  const auto it = data.find(key);
+  return it == data.end() ? std::string() : it->second;
+}
+}  // namespace
+
+// --- lifetime ------------------------------------------------------------------------------
+
+void FireBasePushNotif::Awake() {
+  if (instance && !isTheInstance()) {
+    Destroy(gameObject());
+    return;
+  }
+  instance = this;
+  SocialSeam::Publish(*this, *this);
+  SceneManager::DontDestroyOnLoad(gameObject());
+}
+
+void FireBasePushNotif::OnDestroy() {
+  if (!isTheInstance()) return;
+  instance = nullptr;
+  SocialSeam::Withdraw(*this);
+}
+
+void FireBasePushNotif::OnEnable() {
+  if (isTheInstance())
+    PlayFabFacebookAuth::onLoginToPlayFab.Add(this, &FireBasePushNotif::OnLoginToPlayFab);
+}
+
+void FireBasePushNotif::OnDisable() {
+  PlayFabFacebookAuth::onLoginToPlayFab.Remove(this, &FireBasePushNotif::OnLoginToPlayFab);
+}
+
+void FireBasePushNotif::Start() {
+  if (isTheInstance()) StartCoroutine(RequestToken());
+}
+
+void FireBasePushNotif::Update() {
+  if (!isTheInstance()) return;
+  for (const PushClient::Message& message : PushClient::TakeMessages()) OnMessageReceived(message);
+}
+
+Coroutine FireBasePushNotif::RequestToken() {
+  const PushClient::TokenResult r = co_await PushClient::RequestToken();
+  if (!r.error.empty()) {
+    Debug::LogError("FireBasePushNotif: no push token, so no pushes in this run: " + r.error);
+    co_return;
+  }
+  OnTokenReceived(r.token);
+}
+
+// --- registration --------------------------------------------------------------------------
+
+void FireBasePushNotif::OnLoginToPlayFab(const BackendClient::LoginResult& result) {
+  Debug::Log("PlayFab: login successful");
+  playFabId = result.playerId;
+  TryRegister();
+}
+
+void FireBasePushNotif::OnTokenReceived(const std::string& token) {
+  pushToken = token;
+  PushClient::Connect(token);
+  TryRegister();
+}
+
+void FireBasePushNotif::TryRegister() {
+  if (pushToken.empty() || playFabId.empty()) {
+    Debug::Log("Something empty !!!!!");
+    return;
+  }
+  StartCoroutine(AwaitRegistration(BackendClient::RegisterForPush(
+      pushToken, true, "Push notifications registered successfully")));
+}
+
+Coroutine FireBasePushNotif::AwaitRegistration(std::shared_ptr<Async<ServiceReply>> op) {
+  const ServiceReply r = co_await op;
+  if (r.ok())
+    Debug::Log("PlayFab: Push Registration Successful");
+  else
+    Debug::LogError("PlayFab: api error: " + r.error);
+}
+
+// --- incoming pushes -----------------------------------------------------------------------
+
+void FireBasePushNotif::OnMessageReceived(const PushClient::Message& message) {
+  std::string data;
+  for (const auto& [key, value] : message.data) {
+    Debug::Log(key + ": " + value);
+    data += key + ": " + value + " ";
+  }
+  lastMsg = "DATA: " + data + "\nTITLE: " + message.title + "\nBODY: " + message.body;
+  if (!message.hasNotification) return;
+  const std::string body = Value(message.data, std::string(api::kBody));
+  if (message.title == api::kNewFriendRequestTitle) {
+    if (Alert_instance) {
+      Alert_instance->gameObject()->SetActive(true);
+      Alert_instance->showFriendAdded();
+      if (Alert_instance->MessageText) Alert_instance->MessageText->text = body;
+    }
+    OtherPlayerID = Value(message.data, std::string(api::kOPID));
+    FriendListScript::OnFriendListUpdated.Raise();
+  } else if (message.title == api::kFriendRequestAcceptedTitle) {
+    FriendListScript::OnFriendListUpdated.Raise();
+  } else if (message.title == api::kNewChallengeTitle) {
+    if (Alert_instance) {
+      Alert_instance->gameObject()->SetActive(true);
+      Alert_instance->showInvitationRecieved();
+      if (Alert_instance->MessageText) Alert_instance->MessageText->text = body;
+    }
+    joinRoomID = Value(message.data, std::string(api::kRoomIdKey));
+  }
+}
+
+// --- requests through the cloud functions ----------------------------------------------------
+
+void FireBasePushNotif::SendFriendRequestToOtherPlayer(const std::string& otherPlayerPlayfabID,
+                                                       const std::string& myPlayFabID) {
+  OtherPlayerID = otherPlayerPlayfabID;
+  CallFunction(
+      std::string(api::kSendFriendRequest),
+      {{std::string(api::kOPID), otherPlayerPlayfabID}, {std::string(api::kMPID), myPlayFabID}});
+  AddFriend(FriendIdType::PlayFabId, otherPlayerPlayfabID);
+}
+
+void FireBasePushNotif::AcceptFriendRequest(const std::string& otherPlayerPlayfabID,
+                                            const std::string& myPlayFabID) {
+  CallFunction(
+      std::string(api::kAcceptFriendRequest),
+      {{std::string(api::kOPID), otherPlayerPlayfabID}, {std::string(api::kMPID), myPlayFabID}});
+  AddFriend(FriendIdType::PlayFabId, otherPlayerPlayfabID);
+}
+
+void FireBasePushNotif::InviteSpecificFriendToParty(const std::string& friendPlayFabID) {
+  const std::string room = CurrentRoomName();
+  if (room.empty()) {
+    Debug::LogWarning("FireBasePushNotif: not in a room, so there is no room to invite " +
+                      friendPlayFabID + " into");
+    return;
+  }
+  CallFunction(std::string(api::kInviteToParty), {{std::string(api::kOPID), friendPlayFabID},
+                                                  {std::string(api::kMPID), playFabId},
+                                                  {std::string(api::kROOMID), room}});
+  Debug::Log("Request Sent Successfully");
+}
+
+void FireBasePushNotif::InviteToParty() {
+  CallFunction(std::string(api::kInviteToParty), {{std::string(api::kOPID), OPID},
+                                                  {std::string(api::kMPID), MPID},
+                                                  {std::string(api::kROOMID), ROOMID}});
+}
+
+void FireBasePushNotif::sendRequestFromEditor() {
+  SendFriendRequestToOtherPlayer(Config::GetString("social.testRequest.otherPlayerId", ""),
+                                 Config::GetString("social.testRequest.myPlayerId", ""));
+}
+
+void FireBasePushNotif::RefreshFreidnList() { FriendListScript::OnFriendListUpdated.Raise(); }
+
+void FireBasePushNotif::AcceptFriendRequestOnOtherPlayer(const std::string&, const std::string&) {
+  FriendListScript::OnFriendListUpdated.Raise();
+}
+
+void FireBasePushNotif::CallFunction(const std::string& name,
+                                     const std::map<std::string, std::string>& params) {
+  StartCoroutine(AwaitFunction(BackendClient::ExecuteFunction(name, params)));
+}
+
+Coroutine FireBasePushNotif::AwaitFunction(
+    std::shared_ptr<Async<BackendClient::FunctionResult>> op) {
+  const BackendClient::FunctionResult r = co_await op;
+  if (r.error.empty())
+    Debug::Log("Request sent successfully " + r.json);
+  else
+    Debug::LogError("Request was not sent " + r.error);
+}
+
+void FireBasePushNotif::AddFriend(FriendIdType idType, const std::string& friendId) {
+  if (idType != FriendIdType::PlayFabId) {
+    // The backend adds friends by backend id only; any other kind fails like an unknown id.
+    Debug::LogError("Problem with sending friend request");
+    RoomSeam::Feedback("User Not found");
+    return;
+  }
+  StartCoroutine(AwaitAddFriend(BackendClient::AddFriend(friendId)));
+}
+
+Coroutine FireBasePushNotif::AwaitAddFriend(std::shared_ptr<Async<ServiceReply>> op) {
+  const ServiceReply r = co_await op;
+  if (r.ok()) {
+    Debug::Log("Friend added successfully!");
+    FriendListScript::OnFriendListUpdated.Raise();
+    co_return;
+  }
+  Debug::LogError("Problem with sending friend request");
+  Debug::Log(r.error);
+  RoomSeam::Feedback("User Not found");
+}
+
+// --- SocialSeam ----------------------------------------------------------------------------
+
+std::string FireBasePushNotif::SignedInUserId() const { return SocialClient::UserId(); }
+
+void FireBasePushNotif::FetchPicture(const std::string& userId,
+                                     std::function<void(std::shared_ptr<Texture2D>)> done) {
+  StartCoroutine(FetchProfilePicture(PictureQuery(userId), std::move(done)));
+}
+
+}  // namespace ra::game

@@ -1,0 +1,82 @@
+#pragma once
+// FireBasePushNotif: the push component. It registers the device for pushes with the backend
+// once both the push token and the backend id are known (in whichever order they come), turns
+// incoming pushes into alerts and friends-list refreshes, and sends friend requests, their
+// acceptance and party invitations through the backend's cloud functions. It derives from
+// SocialIds, so FireBasePushNotif::playFabId, OtherPlayerID and joinRoomID are the ids the match
+// and the room connection below read, and it publishes SocialSeam for them.
+//
+// One component kept across scene loads, reached through `instance`; a copy from a reloaded
+// scene removes itself. Cloud-function results are only logged; an add-friend failure is the
+// one the player sees ("User Not found" on the feedback line). Nothing is retried.
+
+#include <map>
+#include <string>
+
+#include "game/seams/SocialSeam.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/Ref.h"
+#include "platform/services/BackendClient.h"
+#include "platform/services/PushClient.h"
+
+namespace ra::game {
+
+class AlertPopup;
+
+// The kind of id an add-friend request names. The backend knows players by backend id only.
+enum class FriendIdType { PlayFabId = 0, Username = 1, Email = 2, DisplayName = 3 };
+
+class FireBasePushNotif : public Behaviour, public SocialIds, public SocialSeam {
+ public:
+  static inline Ref<FireBasePushNotif> instance;
+
+  // --- scene settings ------------------------------------------------------------------------
+  std::string OPID, MPID, ROOMID;  // used by InviteToParty only
+  Ref<AlertPopup> Alert_instance;
+
+  // --- runtime state -------------------------------------------------------------------------
+  std::string pushToken;
+  std::string lastMsg;  // "DATA: ... TITLE: ... BODY: ..." of the last push; nothing reads it
+
+  void Awake() override;
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void Update() override;
+
+  // SocialSeam
+  std::string SignedInUserId() const override;
+  void FetchPicture(const std::string& userId,
+                    std::function<void(std::shared_ptr<Texture2D>)> done) override;
+  void SendFriendRequestToOtherPlayer(const std::string& otherPlayerPlayfabID,
+                                      const std::string& myPlayFabID) override;
+
+  void AcceptFriendRequest(const std::string& otherPlayerPlayfabID, const std::string& myPlayFabID);
+  void InviteSpecificFriendToParty(const std::string& friendPlayFabID);
+  void InviteToParty();
+  // A friend request between the build's two test ids (config "social.testRequest").
+  void sendRequestFromEditor();
+  void RefreshFreidnList();
+  void AcceptFriendRequestOnOtherPlayer(const std::string& otherPlayerPlayFabID,
+                                        const std::string& myPlayFabID);
+  void AddFriend(FriendIdType idType, const std::string& friendId);
+
+  // The push client's notifications (a test may call them as the client would).
+  void OnTokenReceived(const std::string& token);
+  void OnMessageReceived(const PushClient::Message& message);
+
+ private:
+  bool isTheInstance() const { return instance.get() == this; }
+  void OnLoginToPlayFab(const BackendClient::LoginResult& result);
+  void TryRegister();
+  Coroutine RequestToken();
+  Coroutine AwaitRegistration(std::shared_ptr<Async<ServiceReply>> op);
+  // Runs a cloud function and logs its outcome as a friend request's.
+  void CallFunction(const std::string& name, const std::map<std::string, std::string>& params);
+  Coroutine AwaitFunction(std::shared_ptr<Async<BackendClient::FunctionResult>> op);
+  Coroutine AwaitAddFriend(std::shared_ptr<Async<ServiceReply>> op);
+};
+
+}  // namespace ra::game

@@ -1,0 +1,56 @@
+#pragma once
+// PlayFabFacebookAuth: signs the player in when the game starts, first to the social network
+// (the device's account), then to the game backend with the social access token (the account
+// is made on first use). It then fetches the player's picture and name, hands the backend id
+// to the push component, raises onLoginToPlayFab and keeps the player's presence in the
+// statistics "OnlineStatus" and "UpdateTime": at once, every 30 s once the first write worked,
+// and on every focus change (0 when the window loses focus).
+//
+// One component kept across scene loads, reached through _instance; a copy from a reloaded
+// scene removes itself. It sits on the object of LeaderboardsScript, whose sign-in a failed
+// backend login starts. Each step that fails stops the chain with a status message; nothing is
+// retried. Secrets (the access token, the session ticket) never reach a message.
+
+#include <string>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/services/BackendClient.h"
+#include "platform/services/SocialClient.h"
+
+namespace ra::game {
+
+class PlayFabFacebookAuth : public Behaviour {
+ public:
+  static constexpr float kPresenceSeconds = 30;
+
+  static inline Ref<PlayFabFacebookAuth> _instance;
+  // Raised once per successful backend login with its result. Holds one handler that does
+  // nothing, so a raise never finds it empty.
+  static inline Event<const BackendClient::LoginResult&> onLoginToPlayFab =
+      Event<const BackendClient::LoginResult&>::WithEmptyHandler();
+
+  std::string _message;  // the last status message; also in the log
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  void OnApplicationFocus(bool focus) override;
+
+  void SetMessage(const std::string& message, bool error = false);
+  // One presence write with "OnlineStatus" 1, when the backend session is there.
+  void keepUpdatingUserOnlineStat();
+
+ private:
+  bool isTheInstance() const { return _instance.get() == this; }
+  Coroutine SignIn();
+  // Writes "OnlineStatus" `status` and "UpdateTime" now; `first` starts the repeating write
+  // when it succeeds.
+  void WritePresence(int status, bool first);
+  Coroutine AwaitPresence(std::shared_ptr<Async<ServiceReply>> op, bool first);
+  Coroutine GetFirstName();
+};
+
+}  // namespace ra::game

@@ -1,0 +1,72 @@
+#include "game/social/SocialRegistration.h"
+
+#include "game/social/AlertPopup.h"
+#include "game/social/FireBasePushNotif.h"
+#include "game/social/FriendItemScript.h"
+#include "game/social/FriendListScript.h"
+#include "game/social/LeaderboardsScript.h"
+#include "game/social/PlayFabFacebookAuth.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/render/RenderCodecs.h"
+
+namespace ra::game {
+
+void RegisterSocialComponents() {
+  auto& registry = ComponentRegistry::Get();
+  registry.Add<PlayFabFacebookAuth>("PlayFabFacebookAuth");
+  registry.Add<FireBasePushNotif>("FireBasePushNotif")
+      .Field("OPID", &FireBasePushNotif::OPID)
+      .Field("MPID", &FireBasePushNotif::MPID)
+      .Field("ROOMID", &FireBasePushNotif::ROOMID)
+      .Field("Alert_instance", &FireBasePushNotif::Alert_instance)
+      .Method("InviteToParty", &FireBasePushNotif::InviteToParty)
+      .Method("sendRequestFromEditor", &FireBasePushNotif::sendRequestFromEditor)
+      .Method("RefreshFreidnList", &FireBasePushNotif::RefreshFreidnList);
+  registry.Add<AlertPopup>("AlertPopup")
+      .Field("MessageText", &AlertPopup::MessageText)
+      .Field("FriendAddedButtons", &AlertPopup::FriendAddedButtons)
+      .Field("InvitationRecievedButtons", &AlertPopup::InvitationRecievedButtons)
+      .Field("AlertCloseButton", &AlertPopup::AlertCloseButton)
+      .Field("buttonsToInvokeOnChallengeAccept", &AlertPopup::buttonsToInvokeOnChallengeAccept)
+      .Method("showMyIDAlert", &AlertPopup::showMyIDAlert)
+      .Method("AcceptFriendRequest", &AlertPopup::AcceptFriendRequest)
+      .Method("InvokeOnChallengeAccept", &AlertPopup::InvokeOnChallengeAccept)
+      .Method("AcceptPartyInvite", &AlertPopup::AcceptPartyInvite)
+      .Method("AcceptGameRequest", &AlertPopup::AcceptGameRequest);
+  registry.Add<FriendListScript>("FriendListScript")
+      .Field("friendParent", &FriendListScript::friendParent)
+      .Field("FriendPrefab", &FriendListScript::FriendPrefab)
+      .Field("friendsButton", &FriendListScript::friendsButton)
+      .Field("friendsSidebar", &FriendListScript::friendsSidebar)
+      .Method("ShowFriendsTab", &FriendListScript::ShowFriendsTab)
+      .Method("HideFriendsTab", &FriendListScript::HideFriendsTab)
+      .Method("GetFriendsAgain", &FriendListScript::GetFriendsAgain)
+      .Method("EnableInviteFriendButton", &FriendListScript::EnableInviteFriendButton)
+      .Method("ActivateFriendsButton", &FriendListScript::ActivateFriendsButton);
+  registry.Add<FriendItemScript>("FriendItemScript")
+      .Field("NamePlace", &FriendItemScript::NamePlace)
+      .Field("PlayFabIDText", &FriendItemScript::PlayFabIDText)
+      .Field("myProfilePicture", &FriendItemScript::myProfilePicture)
+      .Field("InviteButton", &FriendItemScript::InviteButton)
+      .Field("UnfriendButton", &FriendItemScript::UnfriendButton)
+      .Field("onlineText", &FriendItemScript::onlineText)
+      .Field("friendStatus", &FriendItemScript::friendStatus)
+      .Field("online", &FriendItemScript::online)
+      .Field("offline", &FriendItemScript::offline)
+      .Field("FriendPopup", &FriendItemScript::FriendPopup)
+      .Field("isFriendPopup", &FriendItemScript::isFriendPopup)
+      .Method("CreateFriendPopup", &FriendItemScript::CreateFriendPopup)
+      .Method("RemoveFromFriends", &FriendItemScript::RemoveFromFriends)
+      .Method("EnableInviteButton", &FriendItemScript::EnableInviteButton)
+      .Method("DisableInviteButton", &FriendItemScript::DisableInviteButton)
+      .Method("DelayedDestroy", &FriendItemScript::DelayedDestroy);
+  registry.Add<LeaderboardsScript>("LeaderboardsScript")
+      .Field("LeaderboardsButton", &LeaderboardsScript::LeaderboardsButton)
+      .Field("leaderboardScreen", &LeaderboardsScript::leaderboardScreen)
+      .Field("leaderboardEntries", &LeaderboardsScript::leaderboardEntries)
+      .Field("playerRank", &LeaderboardsScript::playerRank)
+      .Method("ShowLeaderbOrads", &LeaderboardsScript::ShowLeaderbOrads)
+      .Method("HideLeaderboards", &LeaderboardsScript::HideLeaderboards);
+}
+
+}  // namespace ra::game

@@ -1,0 +1,204 @@
+// Friend requests, acceptance, the friends list and its presence rows on the real services:
+// this game is one player, the other is a plain HTTP caller with its own push stream.
+
+#include <gtest/gtest.h>
+
+#include "game/social/AlertPopup.h"
+#include "game/social/FireBasePushNotif.h"
+#include "game/social/FriendItemScript.h"
+#include "game/social/FriendListScript.h"
+#include "game/social/LeaderboardsScript.h"
+#include "game/social/PlayFabFacebookAuth.h"
+#include "platform/services/BackendClient.h"
+#include "platform/services/api/ServicesApi.h"
+#include "platform/ui/Text.h"
+#include "social/SocialFixture.h"
+
+namespace ra::game::test {
+namespace {
+
+class FriendsTest : public SocialFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(port(), 0);
+    // The alert: message, one friend button, one invitation button, the close button.
+    alert_ = Make<AlertPopup>("Alert", [this](AlertPopup& a) {
+      a.MessageText = a.gameObject()->AddComponent<Text>();
+      a.FriendAddedButtons = {MakeButton("Friend")};
+      a.InvitationRecievedButtons = {MakeButton("Accept")};
+      a.AlertCloseButton = MakeButton("Close");
+    });
+    alert_->gameObject()->SetActive(false);
+    list_ = Make<FriendListScript>(
+        "Friends", [](FriendListScript& l) { l.FriendPrefab = Prefab::Load("social/FriendRow"); });
+    GameObject* g = GameObject::Create("Social");
+    g->AddComponent<PlayFabFacebookAuth>();
+    g->AddComponent<LeaderboardsScript>();
+    push_ = g->AddComponent<FireBasePushNotif>();
+    push_->Alert_instance = alert_;
+    ASSERT_TRUE(Until([] { return BackendClient::IsSignedIn(); }));
+    ASSERT_TRUE(Until([this] { return log_.Contains("PlayFab: Push Registration Successful"); }));
+  }
+  Button* MakeButton(const std::string& name) {
+    return GameObject::Create(name)->AddComponent<Button>();
+  }
+  std::vector<std::string> RowIds() {
+    std::vector<std::string> ids;
+    for (const Ref<GameObject>& row : list_->friendPrefabList)
+      if (row) ids.push_back(row->GetComponent<FriendItemScript>()->FriendPlayFabId());
+    return ids;
+  }
+  ra::test::Reply Call(const ra::test::Player& as, std::string_view name, const std::string& opid) {
+    return api().Call(as, std::string(name), {{api::kOPID, opid}, {api::kMPID, as.playerId}});
+  }
+
+  AlertPopup* alert_ = nullptr;
+  FriendListScript* list_ = nullptr;
+  FireBasePushNotif* push_ = nullptr;
+};
+
+TEST_F(FriendsTest, ARequestShowsTheAlertAndAcceptingMakesBothFriendsAndRefreshesTheSender) {
+  ra::test::Player other = api().SignUp("Bob");
+  ra::test::EventReader otherPushes(port(), api().NewPushToken());
+  // The other player asks (its game sends the request and adds this player on its side).
+  ASSERT_EQ(Call(other, api::kSendFriendRequest, SocialIds::playFabId).status, 200);
+  ASSERT_EQ(api()
+                .Post(std::string(api::kAddFriendPath),
+                      {{api::kFriendPlayerId, SocialIds::playFabId}}, other.ticket)
+                .status,
+            200);
+  ASSERT_TRUE(Until([this] { return alert_->gameObject()->activeSelf(); }));
+  EXPECT_EQ(push_->OtherPlayerID, other.playerId);
+  EXPECT_FALSE(alert_->MessageText->text.empty());
+  // A friend alert offers the close button only.
+  EXPECT_FALSE(alert_->FriendAddedButtons[0]->gameObject()->activeSelf());
+  EXPECT_FALSE(alert_->InvitationRecievedButtons[0]->gameObject()->activeSelf());
+  EXPECT_TRUE(alert_->AlertCloseButton->gameObject()->activeSelf());
+
+  alert_->AcceptFriendRequest();
+  ASSERT_TRUE(Until([this] { return log_.Contains("Friend added successfully!"); }));
+  EXPECT_TRUE(Until([&] { return RowIds() == std::vector<std::string>{other.playerId}; }))
+      << ::testing::PrintToString(log_.texts());
+  const auto friends = api().Get(std::string(api::kFriendsPath), other.ticket);
+  ASSERT_EQ(friends.json[api::kFriends].size(), 1u) << friends.body;
+  EXPECT_EQ(friends.json[api::kFriends][0][api::kPlayerId], SocialIds::playFabId);
+  EXPECT_TRUE(list_->friendsButton.get() == nullptr || list_->friendsButton->interactable);
+}
+
+TEST_F(FriendsTest, AFriendRequestToAnUnknownPlayerOrAFriendShowsUserNotFound) {
+  push_->SendFriendRequestToOtherPlayer("0000000000000000", SocialIds::playFabId);
+  EXPECT_TRUE(Until([this] { return log_.Contains("User Not found"); }));
+  EXPECT_TRUE(log_.Contains("Problem with sending friend request"));
+  EXPECT_EQ(push_->OtherPlayerID, "0000000000000000");
+}
+
+TEST_F(FriendsTest, ASentRequestReachesTheOtherPlayerAndListsThem) {
+  ra::test::Player other = api().SignUp("Carol");
+  const std::string token = api().NewPushToken();
+  ASSERT_EQ(api()
+                .Post(std::string(api::kPushRegisterPath),
+                      {{api::kDeviceToken, token},
+                       {api::kSendConfirmation, false},
+                       {api::kConfirmationMessage, ""}},
+                      other.ticket)
+                .status,
+            200);
+  ra::test::EventReader otherPushes(port(), token);
+  push_->SendFriendRequestToOtherPlayer(other.playerId, SocialIds::playFabId);
+  const auto events = otherPushes.Next(1);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0][api::kNotification][api::kTitle], api::kNewFriendRequestTitle);
+  EXPECT_EQ(events[0][api::kData][api::kOPID], SocialIds::playFabId);
+  EXPECT_TRUE(Until([&] { return RowIds() == std::vector<std::string>{other.playerId}; }))
+      << ::testing::PrintToString(log_.texts());
+  // Sending again to a friend fails at add-friend.
+  push_->SendFriendRequestToOtherPlayer(other.playerId, SocialIds::playFabId);
+  EXPECT_TRUE(Until([this] { return log_.Contains("User Not found"); }));
+}
+
+TEST_F(FriendsTest, PushesWithOtherTitlesOrWithoutNotificationChangeNothingButLastMsg) {
+  PushClient::Message dataOnly;
+  dataOnly.data = {{"OPID", "X"}};
+  push_->OnMessageReceived(dataOnly);
+  PushClient::Message other;
+  other.hasNotification = true;
+  other.title = "Something else";
+  push_->OnMessageReceived(other);
+  EXPECT_FALSE(alert_->gameObject()->activeSelf());
+  EXPECT_TRUE(push_->OtherPlayerID.empty());
+  EXPECT_NE(push_->lastMsg.find("Something else"), std::string::npos);
+  // A friend request without data: the alert with empty text, no id.
+  PushClient::Message bare;
+  bare.hasNotification = true;
+  bare.title = std::string(api::kNewFriendRequestTitle);
+  push_->OnMessageReceived(bare);
+  EXPECT_TRUE(alert_->gameObject()->activeSelf());
+  EXPECT_EQ(alert_->MessageText->text, "");
+  EXPECT_TRUE(push_->OtherPlayerID.empty());
+  // An invitation: its own buttons, no close button, and the room to join.
+  PushClient::Message invite;
+  invite.hasNotification = true;
+  invite.title = std::string(api::kNewChallengeTitle);
+  invite.data = {{"roomID", "4242"}, {"body", "Come"}};
+  push_->OnMessageReceived(invite);
+  EXPECT_EQ(SocialIds::joinRoomID, "4242");
+  EXPECT_EQ(alert_->MessageText->text, "Come");
+  EXPECT_TRUE(alert_->InvitationRecievedButtons[0]->gameObject()->activeSelf());
+  EXPECT_FALSE(alert_->AlertCloseButton->gameObject()->activeSelf());
+}
+
+// The rows' presence rule, against what the friend wrote: status "1" stale at a lag of 100 s
+// (then set offline on the backend), "0" offline whatever the time, other statuses online.
+TEST_F(FriendsTest, RowsShowPresenceAndSetStaleFriendsOffline) {
+  struct Case {
+    int status, updateTime, clock;
+    bool online, setOffline;
+  };
+  const std::vector<Case> cases = {
+      {1, 1000, 1099, true, false}, {1, 1000, 1100, false, true}, {0, 1000, 1000, false, false},
+      {2, 0, 5000, true, false},    {1, 0, 50, true, false},      {1, 0, 100, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.status << "/" << c.updateTime << " at " << c.clock);
+    ra::test::Player other = api().SignUp("Dave");
+    ASSERT_EQ(api()
+                  .Post(std::string(api::kAddFriendPath),
+                        {{api::kFriendPlayerId, SocialIds::playFabId}}, other.ticket)
+                  .status,
+              200);
+    ASSERT_EQ(api()
+                  .Post(std::string(api::kStatisticsPath),
+                        {{api::kStatistics,
+                          {{{api::kName, api::kOnlineStatus}, {api::kValue, c.status}},
+                           {{api::kName, api::kUpdateTime}, {api::kValue, c.updateTime}}}}},
+                        other.ticket)
+                  .status,
+              200);
+    log_.Clear();
+    SetClock(c.clock);
+    push_->SendFriendRequestToOtherPlayer(other.playerId, SocialIds::playFabId);
+    FriendItemScript* row = nullptr;
+    ASSERT_TRUE(Until([&] {
+      for (const Ref<GameObject>& r : list_->friendPrefabList)
+        if (r && r->GetComponent<FriendItemScript>()->FriendPlayFabId() == other.playerId)
+          row = r->GetComponent<FriendItemScript>();
+      return row && log_.Contains("Seconds between time passed is ");
+    }));
+    Frames(5, 0.01f);
+    EXPECT_EQ(row->AmIOnline(), c.online);
+    EXPECT_EQ(log_.Contains("setting friend to offline on cloud"), c.setOffline);
+    if (c.setOffline) {
+      // The friend's own statistics now say offline.
+      EXPECT_TRUE(Until([&] {
+        const auto stats = api().Get(std::string(api::kStatisticsPath), other.ticket);
+        for (const auto& s : stats.json[api::kStatistics])
+          if (s[api::kName] == api::kOnlineStatus) return s[api::kValue] == 0;
+        return false;
+      }));
+    }
+    ASSERT_EQ(Call(other, api::kRemoveFriend, SocialIds::playFabId).status, 200);
+  }
+}
+
+}  // namespace
+}  // namespace ra::game::test

@@ -1,0 +1,67 @@
+#include "social/SocialFixture.h"
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "game/seams/SocialSeam.h"
+#include "platform/services/BackendClient.h"
+#include "platform/services/Config.h"
+#include "platform/services/GameServicesClient.h"
+#include "platform/services/PushClient.h"
+#include "platform/services/SocialClient.h"
+
+namespace ra::game::test {
+
+namespace {
+// The clients keep one session per process: each test starts signed out.
+void ForgetEverySession() {
+  PushClient::Disconnect();
+  BackendClient::ForgetSession();
+  SocialClient::Reset();
+  GameServicesClient::SignOut();
+  SocialIds::playFabId.clear();
+  SocialIds::OtherPlayerID.clear();
+  SocialIds::joinRoomID.clear();
+}
+}  // namespace
+
+SocialFixture::SocialFixture() {
+  ForgetEverySession();
+  server_ = std::make_unique<ra::test::ServerProcess>(std::vector<std::string>{
+      "--db", "sqlite:" + (dir_.path() / "services.sqlite").string(), "--threads", "2",
+      "--signins-per-account", "1000", "--signins-per-address", "1000"});
+  if (server_->port() == 0) return;
+  const auto config = dir_.path() / "robot-arena.json";
+  std::ofstream(config) << R"({"services": {"url": "http://127.0.0.1:)" << server_->port()
+                        << R"(", "connectTimeoutSeconds": 5, "readTimeoutSeconds": 10},
+      "social": {"appId": "robot-arena"},
+      "gameServices": {"leaderboardId": "level_reached"},
+      "ads": {"interstitialUnitId": "test-interstitial"}})";
+  Config::Load(config);
+  api_ = std::make_unique<ra::test::Api>(server_->port());
+}
+
+SocialFixture::~SocialFixture() { ForgetEverySession(); }
+
+bool SocialFixture::Until(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Frames(1, 0.01f);
+  }
+  return true;
+}
+
+void SocialFixture::SetClock(int seconds) {
+  if (!clock_) {
+    GameObject* g = GameObject::Create("Clock");
+    g->SetActive(false);
+    clock_ = g->AddComponent<GameManager>();
+    GameManager::_instance = clock_;
+  }
+  clock_->currentTimeInt = seconds;
+}
+
+}  // namespace ra::game::test

@@ -1,0 +1,38 @@
+#pragma once
+// The game's social components against the real services on loopback: a robot-arena-services
+// process on an SQLite file in a temp folder (stopped by its pid when the test ends, also on
+// failure), the build's settings pointing at it, and the engine's data folder as this game's
+// device. Other players are plain HTTP callers (Api) with their own push streams (EventReader).
+
+#include <memory>
+#include <string>
+
+#include "ServicesFixture.h"
+#include "game/GameFixture.h"
+#include "game/state/GameManager.h"
+#include "platform/engine/GameObject.h"
+
+namespace ra::game::test {
+
+class SocialFixture : public GameFixture {
+ protected:
+  SocialFixture();
+  ~SocialFixture() override;
+
+  // Runs frames (10 ms of wall time each, so worker threads answer) until `done`, 10 s at most.
+  bool Until(const std::function<bool()>& done);
+  // The game's clock (GameManager::currentTimeInt), through a manager that never wakes.
+  void SetClock(int seconds);
+
+  ra::test::Api& api() { return *api_; }
+  int port() const { return server_->port(); }
+
+  ra::test::TempDir dir_{"ra-social"};
+  std::unique_ptr<ra::test::ServerProcess> server_;
+  std::unique_ptr<ra::test::Api> api_;
+
+ private:
+  GameManager* clock_ = nullptr;
+};
+
+}  // namespace ra::game::test
