@@ -108,6 +108,10 @@ void RoomServer::Run(const std::atomic<bool>& stop, std::atomic<bool>& metricsWa
       DisconnectLateHellos();
     }
   }
+  // Tell every game the server is going, so they report it at once instead of timing out.
+  for (auto& [id, c] : connections_) enet_peer_disconnect_now(c->peer, kDisconnectByServer);
+  enet_host_flush(host_);
+  Log("stopped");
 }
 
 // --- connections -----------------------------------------------------------------------------

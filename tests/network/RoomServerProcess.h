@@ -50,18 +50,22 @@ class RoomServerProcess {
       port_ = std::atoi(line.c_str() + at + marker.size());
   }
   ~RoomServerProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status = 0;
-      for (int i = 0; i < 300 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      if (waitpid(pid_, &status, WNOHANG) == 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-      }
-    }
+    Stop();
     reader_.join();  // the pipe closes with the process
     close(fd_);
+  }
+  // Asks the server to stop (SIGTERM) and waits for it; SIGKILL after 3 s.
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 300 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waitpid(pid_, &status, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+    }
+    pid_ = -1;
   }
   RoomServerProcess(const RoomServerProcess&) = delete;
   RoomServerProcess& operator=(const RoomServerProcess&) = delete;

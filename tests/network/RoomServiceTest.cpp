@@ -219,6 +219,25 @@ TEST_F(RoomServiceTest, AKilledGameIsNoticedAndTheMasterPassesOn) {
   EXPECT_EQ(b.client->PlayerCount(), 1);
 }
 
+TEST_F(RoomServiceTest, DisconnectCausesNameWhoEndedTheConnection) {
+  Game& a = Connect("A");
+  Game& b = Connect("B");
+  b.client->CreateRoom("duel", {2, true});
+  ASSERT_TRUE(PumpUntil([&] { return b.client->InRoom(); }));
+  a.client->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return !a.client->IsConnected() && !a.log->lines.empty(); }));
+  EXPECT_EQ(a.log->lines.back(), "disconnected ByClient: ");
+  server_.Stop();
+  ASSERT_TRUE(PumpUntil([&] { return !b.client->IsConnected(); }));
+  EXPECT_EQ(b.log->lines.back(), "disconnected ByServer: ");
+  EXPECT_FALSE(b.client->InRoom());
+  EXPECT_EQ(b.client->PlayerCount(), 0);
+  // Connecting again starts afresh; with no server there is no answer.
+  b.client->ConnectUsingSettings();
+  ASSERT_TRUE(PumpUntil([&] { return b.log->lines.back() != "disconnected ByServer: "; }, 8.0));
+  EXPECT_EQ(b.log->lines.back(), "disconnected CannotConnect: ");
+}
+
 TEST_F(RoomServiceTest, WrongApplicationVersionIsRefusedWithTheReason) {
   Game& g = AddGame("Old", "", "0.9");
   g.client->ConnectUsingSettings();
