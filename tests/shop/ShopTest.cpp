@@ -159,6 +159,9 @@ TEST_F(ShopTest, TheKeptListsHoldOnlyTheNewShopsItemsAfterTheMenuReloadsTheScene
   PressInShop(FindIn("Shop", "ShopCanvas/Back"));
   SceneManager::LoadScene(SceneManager::GetActiveScene().name);  // the result panel's menu
   Frames(3);
+  EXPECT_TRUE(state().allShopBodies.empty() && state().allShopWeapons.empty() &&
+              state().allShopWheels.empty())
+      << "the reloaded scene's items are gone, and so are they from the kept lists";
   OpenGarage();
   for (PartKind kind : {PartKind::Body, PartKind::Weapon, PartKind::Wheels}) {
     SCOPED_TRACE(SavedProgress::SelectedKey(kind));

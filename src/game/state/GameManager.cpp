@@ -25,6 +25,8 @@ void GameManager::Awake() {
   } else {
     // A copy from a reloaded scene: the first one lives on, on this scene's objects.
     AdoptSceneReferences(*_instance, *this);
+    // The shop's items went with the old scene.
+    _instance->DropDeadShopItems();
     Destroy(gameObject());
   }
 

@@ -44,8 +44,8 @@ class GameManager : public Behaviour {
   std::vector<RobotWeapons> AllWeapons;
   std::vector<RobotWheels> AllWheels;
   // Appended by the shop as it creates its items (BodyShopItem, game/shop). This component
-  // outlives the scene while the items go with it: after the menu reloads the scene the lists
-  // hold items that are gone, until resetAllShopBodies or the next shop drops them.
+  // outlives the scene while the items go with it: the reloaded scene's copy of this component
+  // drops the gone items as it wakes (and resetAllShopBodies and the shop's build check again).
   std::vector<Ref<ShopItemSeam>> allShopBodies;
   std::vector<Ref<ShopItemSeam>> allShopWeapons;
   std::vector<Ref<ShopItemSeam>> allShopWheels;
