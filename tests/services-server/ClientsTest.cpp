@@ -9,6 +9,7 @@
 #include "ServerProcess.h"
 #include "platform/engine/Application.h"
 #include "platform/services/AdsClient.h"
+#include "platform/services/Analytics.h"
 #include "platform/services/BackendClient.h"
 #include "platform/services/Config.h"
 #include "platform/services/GameServicesClient.h"
@@ -161,6 +162,36 @@ TEST_F(ClientsTest, LeaderboardAndAdsAndRoomTicketsWithoutAKey) {
   EXPECT_FALSE(live.filled);
 
   EXPECT_NE(Await(BackendClient::GetRoomTicket()).error.find("503"), std::string::npos);
+}
+
+TEST_F(ClientsTest, QueuedAnalyticsLeaveTheDeviceOnceStoredAndATornLineIsDropped) {
+  Analytics::Initialize();
+  Analytics::NewProgressionEvent(Analytics::ProgressionStatus::Start, "7", 240);
+  std::ofstream(Application::persistentDataPath() / "analytics.jsonl", std::ios::app)
+      << "{\"event\":\"prog";  // a write cut short by a crash
+  const auto first = Await(Analytics::Upload());
+  EXPECT_EQ(first.error, "");
+  EXPECT_EQ(first.sent, 2);
+  EXPECT_EQ(first.skipped, 1);
+  EXPECT_FALSE(std::filesystem::exists(Application::persistentDataPath() / "analytics.jsonl"));
+
+  // With the services gone the events stay queued and go with the next upload.
+  Analytics::NewAdEvent(Analytics::AdAction::Show, Analytics::AdType::Interstitial, "admob", "x");
+  server_->Stop();
+  const auto failed = Await(Analytics::Upload());
+  EXPECT_NE(failed.error, "");
+  EXPECT_EQ(failed.sent, 0);
+  Analytics::Initialize();
+  server_ = std::make_unique<ServerProcess>(
+      std::vector<std::string>{"--db", "sqlite:" + (dir_.path() / "services.sqlite").string()});
+  const auto config = dir_.path() / "robot-arena.json";
+  std::ofstream(config) << R"({"services": {"url": "http://127.0.0.1:)" << server_->port()
+                        << R"(", "connectTimeoutSeconds": 5, "readTimeoutSeconds": 10}})";
+  ASSERT_TRUE(Config::Load(config));
+  const auto second = Await(Analytics::Upload());
+  EXPECT_EQ(second.error, "");
+  EXPECT_EQ(second.sent, 1);                      // the batch left by the failed upload
+  EXPECT_EQ(Await(Analytics::Upload()).sent, 1);  // then the queue written meanwhile
 }
 
 }  // namespace

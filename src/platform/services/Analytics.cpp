@@ -1,18 +1,28 @@
 #include "platform/services/Analytics.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Strings.h"
+#include "platform/services/ServiceHttp.h"
+#include "platform/services/api/ServicesApi.h"
 
 namespace ra {
 
 namespace {
+
+constexpr const char* kQueueFile = "analytics.jsonl";
+constexpr const char* kSendingFile = "analytics-sending.jsonl";  // the batch of an upload
+constexpr std::size_t kBatch = 500;                              // the ingest's most per call
 
 bool g_failing = false;  // the last write failed and was reported
 
@@ -32,7 +42,7 @@ std::string UtcNow() {
 
 void Append(nlohmann::json event) {
   event["time"] = UtcNow();
-  const auto file = Application::persistentDataPath() / "analytics.jsonl";
+  const auto file = Application::persistentDataPath() / kQueueFile;
   std::ofstream out(file, std::ios::app);
   out << event.dump() << '\n' << std::flush;
   if (!out) {
@@ -96,6 +106,63 @@ void Analytics::NewAdEvent(AdAction action, AdType type, std::string_view networ
           {"adType", Name(type)},
           {"network", network},
           {"placement", placement}});
+}
+
+std::shared_ptr<Async<Analytics::UploadResult>> Analytics::Upload() {
+  static std::atomic<bool> uploading{false};
+  if (uploading.exchange(true)) {
+    auto busy = std::make_shared<Async<UploadResult>>();
+    busy->Complete({"analytics: an upload is still in flight", 0, 0});
+    return busy;
+  }
+  // The queue becomes the batch being sent in one rename, so events the game adds meanwhile go
+  // to a new queue; a batch left by a failed upload goes first.
+  const auto folder = Application::persistentDataPath();
+  const auto queue = folder / kQueueFile;
+  const auto sending = folder / kSendingFile;
+  std::error_code ec;
+  if (!std::filesystem::exists(sending, ec) && std::filesystem::exists(queue, ec))
+    std::filesystem::rename(queue, sending, ec);
+  return ServiceHttp::Run<UploadResult>([endpoint = ServiceHttp::Configured(), sending] {
+    struct Release {
+      ~Release() { uploading = false; }
+    } release;
+    UploadResult result;
+    std::ifstream in(sending);
+    if (!in) return result;  // nothing queued
+    std::vector<nlohmann::json> events;
+    for (std::string line; std::getline(in, line);) {
+      auto event = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
+      if (event.is_object())
+        events.push_back(std::move(event));
+      else if (!line.empty())
+        ++result.skipped;
+    }
+    in.close();
+    std::size_t done = 0;
+    while (done < events.size()) {
+      const std::size_t count = std::min(kBatch, events.size() - done);
+      const ServiceReply r = ServiceHttp::Exchange(
+          endpoint, "POST", std::string(api::kAnalyticsPath), "",
+          {{api::kEvents,
+            std::vector<nlohmann::json>(events.begin() + done, events.begin() + done + count)}});
+      if (!r.ok()) {
+        result.error = r.error;
+        break;
+      }
+      done += count;
+      result.sent += static_cast<int>(count);
+    }
+    // What the service stored leaves the batch; the rest waits for the next upload.
+    std::error_code ec;
+    if (done == events.size()) {
+      std::filesystem::remove(sending, ec);
+    } else {
+      std::ofstream rest(sending, std::ios::trunc);
+      for (std::size_t i = done; i < events.size(); ++i) rest << events[i].dump() << '\n';
+    }
+    return result;
+  });
 }
 
 }  // namespace ra

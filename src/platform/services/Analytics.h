@@ -9,8 +9,15 @@
 //    "time":"..."}
 // A file that cannot be written is logged (once until writing works again) and the event is
 // dropped; the game goes on. Main thread only.
+//
+// Upload() ships the queue to the services' analytics ingest; events leave the device only
+// once the service has stored them.
 
+#include <memory>
+#include <string>
 #include <string_view>
+
+#include "platform/engine/AsyncOperation.h"
 
 namespace ra {
 
@@ -29,6 +36,16 @@ class Analytics {
                                std::string_view itemType, std::string_view itemId);
   static void NewAdEvent(AdAction action, AdType type, std::string_view network,
                          std::string_view placement);
+
+  struct UploadResult {
+    std::string error;  // empty when everything queued was stored
+    int sent = 0;       // events the service stored
+    int skipped = 0;    // queue lines that were not an event (a torn write), dropped
+  };
+  // Sends the queued events in batches; what was stored is removed from the device, the rest
+  // is sent first by the next upload. One upload at a time: a second one while the first is
+  // in flight completes at once with an error and sends nothing.
+  static std::shared_ptr<Async<UploadResult>> Upload();
 };
 
 }  // namespace ra
