@@ -154,6 +154,8 @@ class RawPeer {
     ENetEvent event;
     connected_ =
         enet_host_service(host_, &event, 3000) > 0 && event.type == ENET_EVENT_TYPE_CONNECT;
+    // Counted drops must not depend on ENet thinning unreliable packets on a busy machine.
+    if (connected_) enet_peer_throttle_configure(peer_, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
   }
   ~RawPeer() {
     // Leaves without a goodbye when Vanish() did not already: the server must notice.
