@@ -98,6 +98,26 @@ TEST_P(PushTest, StreamNeedsAKnownDeviceToken) {
             404);
 }
 
+TEST_P(PushTest, MetricsCountRoutesByStatusStreamsAndPushes) {
+  EventReader stream(port(), benDevice_);
+  ASSERT_EQ(stream.Next(1).size(), 1u);
+  Invite("9");
+  ASSERT_EQ(stream.Next(1).size(), 1u);
+  api().Get(std::string(api::kFriendsPath), "garbage");
+  const std::string text = api().Get(std::string(api::kMetricsPath)).body;
+  for (const char* line : {
+           "# TYPE ra_requests_total counter\n",
+           "ra_requests_total{route=\"POST /backend/cloudscript\",status=\"200\"} 1\n",
+           "ra_requests_total{route=\"GET /backend/friends\",status=\"401\"} 1\n",
+           "# TYPE ra_request_seconds histogram\n",
+           "ra_request_seconds_bucket{le=\"+Inf\"} ",
+           "# TYPE ra_open_streams gauge\nra_open_streams 1\n",
+           "ra_pushes_queued_total 2\n",  // the confirmation and the invitation
+           "ra_pushes_delivered_total 2\n",
+       })
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
+}
+
 RA_SERVICES_STORES(PushTest);
 
 // Two processes on one PostgreSQL: a push raised through one reaches the stream held by the
