@@ -1,12 +1,14 @@
 #include "app/App.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "app/Autoplay.h"
 #include "app/AutoplayRecorder.h"
@@ -20,6 +22,8 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/ProfileLock.h"
 #include "platform/engine/Strings.h"
+#include "platform/network/NetworkClient.h"
+#include "platform/network/RoomClient.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 #include "platform/services/Config.h"
@@ -73,6 +77,24 @@ float HeadlessFrameSeconds() {
   return fps > 0 ? 1.0f / static_cast<float>(fps) : 1.0f / 60.0f;
 }
 
+// Keeps headless frames to the wall clock: each frame `Wait` returns no sooner than one frame
+// period after the last. After a pause (the first frame in a room) it starts afresh.
+class WallClockPacer {
+ public:
+  void Wait(float frameSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto now = Clock::now();
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameSeconds));
+    if (next_ + std::chrono::seconds(1) < now) next_ = now;
+    next_ += period;
+    std::this_thread::sleep_until(next_);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point next_{};
+};
+
 }  // namespace
 
 int RunGame(const Options& o) {
@@ -108,6 +130,11 @@ int RunGame(const Options& o) {
   boot.contentDir = o.contentDir;
   boot.seed = o.seed;
   boot.sound = !o.headless;
+  boot.rooms = NetworkSettings::FromConfig();
+  if (o.roomsHost) {
+    boot.rooms->host = *o.roomsHost;
+    boot.rooms->port = *o.roomsPort;
+  }
   // A window shows the loading screen as a player sees it. Headless runs load the main scene at
   // once: a background load takes wall time, which would make frame-counted runs differ.
   boot.throughLoadingScreen = !o.headless;
@@ -115,7 +142,12 @@ int RunGame(const Options& o) {
   AutoplayRecorder* recorder = nullptr;
   if (o.autoplay)
     boot.addSystems = [&o, &recorder](Engine& e) {
-      Autoplay::Install(e);
+      Autoplay& bot = Autoplay::Install(e);
+      if (o.multiplayer)
+        bot.PlayOnline(*o.multiplayer == "random"   ? Autoplay::Online::Random
+                       : *o.multiplayer == "create" ? Autoplay::Online::Create
+                                                    : Autoplay::Online::Join,
+                       o.multiplayerCode);
       if (o.autoplayReport) recorder = &AutoplayRecorder::Install(e, *o.autoplayReport);
     };
   if (!game::Boot(engine, boot)) {
@@ -129,10 +161,14 @@ int RunGame(const Options& o) {
   if (o.headless) {
     const float dt = HeadlessFrameSeconds();
     long long frame = 0;
+    WallClockPacer pacer;
     while (!g_interrupted && !Application::quitRequested() &&
            !o.LimitReached(frame, engine.realTime())) {
       engine.Frame(dt);
       ++frame;
+      // In a room the other game and the room service run in real time: frames keep to the
+      // wall clock there, while a single-player run goes as fast as it can.
+      if (NetworkClient* net = NetworkClient::Find(); net && net->InRoom()) pacer.Wait(dt);
     }
   } else {
     code = RunWindowed(engine, o, g_interrupted);

@@ -10,14 +10,22 @@
 #include "game/state/GameManager.h"
 #include "game/state/SavedProgress.h"
 #include "game/state/Wallet.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Strings.h"
 #include "platform/engine/Time.h"
 #include "platform/input/InputSystem.h"
+#include "platform/network/NetworkClient.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
 
 namespace ra::app {
@@ -125,19 +133,105 @@ void Autoplay::Shop() {
   }
 }
 
+void Autoplay::PlayOnline(Online mode, std::string code) {
+  online_ = mode;
+  code_ = std::move(code);
+}
+
+bool Autoplay::PressControl(InputScript& script, std::string_view path) {
+  GameObject* shown = GameObject::Find(path);  // active objects only
+  if (!shown) return false;
+  Selectable* control = shown->GetComponent<Selectable>();  // a button or a text field
+  RectTransform* rect = shown->GetComponent<RectTransform>();
+  Vector2 centre, half;
+  if (!control || !control->IsInteractable() || !rect || !ScreenRect(*rect, centre, half))
+    return false;
+  if (Release(script)) return true;  // the press comes next frame
+  Press(script, centre, kAfterPress);
+  return true;
+}
+
 bool Autoplay::PressShownControl(InputScript& script) {
+  if (online_ != Online::None) return PressOnlineControl(script);
   for (std::string_view path : kControls) {
     GameObject* shown = GameObject::Find(path);  // active objects only
-    if (!shown) continue;
-    Button* button = shown->GetComponent<Button>();
-    RectTransform* rect = shown->GetComponent<RectTransform>();
-    Vector2 centre, half;
-    if (!button || !button->IsInteractable() || !rect || !ScreenRect(*rect, centre, half)) continue;
-    if (Release(script)) return true;  // the press comes next frame
+    Button* button = shown ? shown->GetComponent<Button>() : nullptr;
+    if (!button || !button->IsInteractable()) continue;
     // Between games, before the next one is built from the saved selections.
     Shop();
-    Press(script, centre, kAfterPress);
+    if (PressControl(script, path)) return true;
+  }
+  return false;
+}
+
+bool Autoplay::PressOnlineControl(InputScript& script) {
+  if (quitAt_ > 0) {
+    if (Time::time() >= quitAt_) Application::Quit();
+    return false;
+  }
+  // A round's result: one rematch, then, once the rematch has been played out, the leave.
+  const char* shown = nullptr;
+  for (const char* view : {"MatchCanvas/ResultPanel/WinView", "MatchCanvas/ResultPanel/LoseView"})
+    if (GameObject::Find(view)) shown = view;
+  if (!shown && rematchAsked_) rematchPlayed_ = true;  // the restart hid the result
+  if (shown) {
+    const std::string view = shown;
+    if (!rematchAsked_) {
+      if (!PressControl(script, view + "/Rematch")) return false;
+      rematchAsked_ = pressing_;  // not yet when the joystick had to be let go first
+      return true;
+    }
+    if (!rematchPlayed_) return false;  // waiting for the other player's answer
+    if (!PressControl(script, view + "/Leave")) return false;
+    if (pressing_) {
+      Debug::Log("Autoplay: left the room after the rematch");
+      quitAt_ = Time::time() + 2.0;
+    }
     return true;
+  }
+  if (roomAsked_) {
+    // The creator's code, for whoever is to join (a friend reads it off the screen).
+    if (online_ == Online::Create && !codeTyped_)
+      if (GameObject* label = GameObject::Find("MatchCanvas/Online/RoomID"))
+        if (Text* text = label->GetComponent<Text>(); text && !text->text.empty()) {
+          Debug::Log("Autoplay: created the private room, " + text->text);
+          codeTyped_ = true;
+        }
+    return false;
+  }
+  // Rooms are asked for once the room service is reached, as a player waits for the menu's
+  // online button to turn usable.
+  NetworkClient* net = NetworkClient::Find();
+  if (!net || !net->IsConnected()) return false;
+  switch (online_) {
+    case Online::Random:
+      if (!PressControl(script, "MatchCanvas/Online/Buttons/Random")) return false;
+      roomAsked_ = pressing_;
+      return true;
+    case Online::Create:
+      if (!PressControl(script, "MatchCanvas/Online/Buttons/Private")) return false;
+      roomAsked_ = pressing_;
+      return true;
+    case Online::Join: {
+      // The menu's join button, the code typed into the panel's field, then its join button.
+      GameObject* field = GameObject::Find("MatchCanvas/Online/JoinPanel/Code");
+      if (!field) return PressControl(script, "MatchCanvas/Online/Buttons/Join");
+      if (!fieldPressed_) {
+        if (!PressControl(script, "MatchCanvas/Online/JoinPanel/Code")) return false;
+        fieldPressed_ = pressing_;
+        return true;
+      }
+      if (!codeTyped_) {
+        script.Type(code_);  // into the field the tap focused
+        codeTyped_ = true;
+        return true;
+      }
+      if (!PressControl(script, "MatchCanvas/Online/JoinPanel/JoinButton")) return false;
+      roomAsked_ = pressing_;
+      return true;
+    }
+    case Online::None:
+      break;
   }
   return false;
 }
@@ -216,9 +310,12 @@ void Autoplay::Steer(InputScript& script) {
   const Vector3 me = match->GeneratedRobot->transform()->position();
   Vector3 nearest;
   float best = std::numeric_limits<float>::max();
-  for (const Ref<GameObject>& cpu : match->GeneratedAI) {
-    if (!cpu || !cpu->activeSelf()) continue;
-    const Vector3 d = cpu->transform()->position() - me;
+  std::vector<Ref<GameObject>> enemies = match->GeneratedAI;
+  if (match->myGameType != GameplayManager::GameType::SINGLEPLAYER)
+    enemies = {match->OtherPlayerGeneratedRobot};
+  for (const Ref<GameObject>& enemy : enemies) {
+    if (!enemy || !enemy->activeSelf()) continue;
+    const Vector3 d = enemy->transform()->position() - me;
     if (d.sqrMagnitude() < best) {
       best = d.sqrMagnitude();
       nearest = d;

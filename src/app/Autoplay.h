@@ -15,6 +15,7 @@
 // It is an engine system, so it runs in the headless and the windowed loop alike; it writes
 // after the input of the frame has been read, so its input lands one frame later.
 
+#include <string>
 #include <string_view>
 
 #include "game/shop/BodyShopItem.h"
@@ -43,8 +44,15 @@ class Autoplay : public EngineSystem {
   // blade only Damage per touch: the bot rates a flame thrower this many times its Damage.
   static constexpr int kFlameWorth = 3;
 
+  // How the bot plays online: not at all, the menu's random room, a private room of its own
+  // (whose code it logs), or the room with `code`.
+  enum class Online { None, Random, Create, Join };
+
   // Adds the bot to `engine`; returns it.
   static Autoplay& Install(Engine& engine);
+  // Online, the bot presses the room buttons instead of play, fights the other player, asks
+  // for one rematch, then leaves the room and ends the run.
+  void PlayOnline(Online mode, std::string code = {});
 
   void BeginFrame() override;
 
@@ -60,6 +68,10 @@ class Autoplay : public EngineSystem {
   bool VisitShop(InputScript& script);
   // A press at `at`, released next frame; the screen is given `answer` seconds.
   void Press(InputScript& script, Vector2 at, float answer);
+  // The online bot's next control: the room buttons, the code, the rematch, the leave.
+  bool PressOnlineControl(InputScript& script);
+  // Presses the control at `path` when it is shown and usable.
+  bool PressControl(InputScript& script, std::string_view path);
   void Steer(InputScript& script);
   void Draw(InputScript& script);
   // Lets go of whatever is held; true when that needed a release this frame, so that the
@@ -70,6 +82,14 @@ class Autoplay : public EngineSystem {
   // Point of the running stroke at t (0 to 1) of the way, for a box of that half-size.
   Vector2 StrokePoint(float t, Vector2 half) const;
 
+  Online online_ = Online::None;
+  std::string code_;
+  bool roomAsked_ = false;      // the room button was pressed (once per run)
+  bool fieldPressed_ = false;   // the join panel's code field was tapped
+  bool codeTyped_ = false;      // the code was typed into it (or, creating, logged)
+  bool rematchAsked_ = false;   // the one rematch was asked for
+  bool rematchPlayed_ = false;  // and it began
+  double quitAt_ = 0;           // game time to end the run after leaving; 0 before
   Hold hold_ = Hold::None;
   ShopVisit shopVisit_ = ShopVisit::NotYet;
   Ref<game::BodyShopItem> shopItem_;  // the part the visit buys

@@ -15,7 +15,8 @@ const char* UsageText() {
          "  robot-arena [--profile NAME] [--data-dir DIR] [--config FILE] [--content-dir DIR]\n"
          "              [--headless] [--frames N | --seconds S] [--seed N] [--autoplay]\n"
          "              [--autoplay-report FILE] [--screenshot FILE] [--log FILE]\n"
-         "              [--scene NAME]\n"
+         "              [--scene NAME] [--rooms HOST:PORT]\n"
+         "              [--multiplayer random|create|join=CODE]  (with --autoplay)\n"
          "  robot-arena prefs [--profile NAME] [--data-dir DIR] [--set KEY=VALUE ...]\n"
          "  robot-arena levels\n";
 }
@@ -126,6 +127,32 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       auto v = value(a);
       if (!v) return std::nullopt;
       o.screenshot = *v;
+    } else if (play && a == "--rooms") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      const auto colon = v->rfind(':');
+      char* end = nullptr;
+      const long port =
+          colon == std::string::npos ? 0 : std::strtol(v->c_str() + colon + 1, &end, 10);
+      if (colon == std::string::npos || colon == 0 || !end || *end != '\0' || port < 1 ||
+          port > 65535) {
+        error = "--rooms takes HOST:PORT (for example 127.0.0.1:5055), not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.roomsHost = v->substr(0, colon);
+      o.roomsPort = static_cast<int>(port);
+    } else if (play && a == "--multiplayer") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      if (*v == "random" || *v == "create") {
+        o.multiplayer = *v;
+      } else if (v->rfind("join=", 0) == 0 && v->size() > 5) {
+        o.multiplayer = "join";
+        o.multiplayerCode = v->substr(5);
+      } else {
+        error = "--multiplayer takes random, create or join=CODE, not '" + *v + "'";
+        return std::nullopt;
+      }
     } else if (play && a == "--scene") {
       auto v = value(a);
       if (!v) return std::nullopt;
@@ -150,6 +177,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   }
   if (o.frames && o.seconds) {
     error = "--frames and --seconds cannot be used together";
+    return std::nullopt;
+  }
+  if (o.multiplayer && !o.autoplay) {
+    error = "--multiplayer tells the autoplay bot how to play online, so it needs --autoplay";
     return std::nullopt;
   }
   if (o.autoplayReport && !o.autoplay) {

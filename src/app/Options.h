@@ -3,6 +3,7 @@
 //   robot-arena [--profile NAME] [--data-dir DIR] [--config FILE] [--content-dir DIR]
 //               [--headless] [--frames N | --seconds S] [--seed N] [--autoplay]
 //               [--autoplay-report FILE] [--screenshot FILE] [--log FILE] [--scene NAME]
+//               [--rooms HOST:PORT] [--multiplayer random|create|join=CODE]
 //   robot-arena prefs [--profile NAME] [--data-dir DIR] [--set KEY=VALUE ...]
 //   robot-arena levels
 
@@ -33,6 +34,12 @@ struct Options {
   // A scene of the build list to start in instead of the loading screen and the main scene
   // ("showcase"; any letter case).
   std::optional<std::string> scene;
+  // The room service, instead of the build settings' address.
+  std::optional<std::string> roomsHost;
+  std::optional<int> roomsPort;
+  // How the autoplay bot plays online: "random", "create" or "join" (with multiplayerCode).
+  std::optional<std::string> multiplayer;
+  std::string multiplayerCode;
   std::vector<std::pair<std::string, std::string>> sets;  // prefs --set KEY=VALUE
 
   // True when --frames or --seconds end the run.

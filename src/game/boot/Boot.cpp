@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ bool Boot(Engine& engine, const BootOptions& options) {
   // The player's sound, display and graphics settings, as last saved.
   PlayerSettings::Load().Apply();
   Content::InstallSceneSource();
+  // Before the scenes: the room connection connects as the main scene starts.
+  if (options.rooms) engine.AddSystem(std::make_unique<RoomClient>(*options.rooms));
   if (options.addSystems) options.addSystems(engine);
   if (!options.loadScenes) return true;
   int start = 1;

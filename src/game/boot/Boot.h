@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/network/RoomClient.h"
+
 namespace ra {
 class Engine;
 }
@@ -24,6 +26,8 @@ struct BootOptions {
   // Engine systems that must see the first scene wake (the autoplay bot). They are added once
   // the platform is up and the content is readable, before any scene loads.
   std::function<void(Engine&)> addSystems;
+  // The room service to connect to; none for an offline engine (the tests of single play).
+  std::optional<NetworkSettings> rooms;
   // Load the loading scene and then the main scene at once, so the main scene runs when Boot
   // returns (tests, benchmarks); off for callers that load scenes themselves.
   bool loadScenes = true;

@@ -244,7 +244,7 @@ void GameplayManager::OnDiamondsChanged(int amount) {
 void GameplayManager::ProduceDiamonds(Vector3 point) {
   // Single player: the bound is drawn anew at every test, so after j diamonds (j = 3..7) the
   // burst ends with probability (j - 2) / 5. Multiplayer: only the room's master client
-  // bursts, 3 to 11, each a networked "Diamond" that every game of the room builds.
+  // bursts, 3 to 11, each a networked diamondPrefab that every game of the room builds.
   const bool single = myGameType == GameType::SINGLEPLAYER;
   NetworkClient* client = single ? nullptr : NetworkClient::Find();
   if (!single && !(client && client->isMasterClient())) return;
@@ -253,7 +253,7 @@ void GameplayManager::ProduceDiamonds(Vector3 point) {
     const float v = Random::gameplay().Range(-1.5f, 1.5f);
     const Vector3 at{point.x + u, point.y, point.z + v};
     if (!single) {
-      client->InstantiateOnNetwork("Diamond", at, Quaternion::identity(), 0);
+      client->InstantiateOnNetwork(diamondPrefab.name(), at, Quaternion::identity(), 0);
       continue;
     }
     if (!Instantiate(diamondPrefab, at, Quaternion::identity()))
