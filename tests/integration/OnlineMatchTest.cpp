@@ -111,8 +111,12 @@ TEST_F(OnlineMatchTest, TwoGamesMeetFightRematchAndLeave) {
   // the rematch for both. Either way the rematch is played, then one leaves and the other sees
   // the leave (as a win when its round was still running).
   const std::string both = alice + bob;
-  EXPECT_NE(alice.find("Rematch Requested "), std::string::npos) << alice;
-  EXPECT_NE(bob.find("Rematch Requested "), std::string::npos) << bob;
+  auto has = [](const std::string& log, const char* text) {
+    return log.find(text) != std::string::npos;
+  };
+  const bool accepted = has(both, "Rematch Accepted");
+  const bool crossed = has(alice, "Rematch Requested ") && has(bob, "Rematch Requested ");
+  EXPECT_TRUE(accepted || crossed) << both;
   EXPECT_NE(both.find("Autoplay: left the room after the rematch"), std::string::npos);
   EXPECT_NE(both.find("Other Player Left "), std::string::npos);
 }
