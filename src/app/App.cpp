@@ -24,6 +24,7 @@
 #include "platform/engine/Strings.h"
 #include "platform/network/NetworkClient.h"
 #include "platform/network/RoomClient.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 #include "platform/services/Config.h"
@@ -159,6 +160,7 @@ int RunGame(const Options& o) {
 
   int code = 0;
   if (o.headless) {
+    if (RenderSystem* render = RenderSystem::Current()) render->SetDrawing(false);
     const float dt = HeadlessFrameSeconds();
     long long frame = 0;
     WallClockPacer pacer;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/GameObject.h"
+#include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/TrailRenderer.h"
@@ -130,6 +131,30 @@ TEST_F(EffectTest, ParticlesFlyFallAndFaceTheCamera) {
   // A square half a unit wide in the camera's plane.
   EXPECT_NEAR(mesh->bounds().extents.x, 0.25f, 1e-4f);
   EXPECT_NEAR(mesh->bounds().extents.z, 0, 1e-4f);
+}
+
+TEST_F(EffectTest, WithDrawingOffEffectsStillAdvanceButNoCameraDraws) {
+  // A headless run: nothing sees the pixels, but a trail still records its path (and an
+  // effect still reaches its end) exactly as when drawing.
+  GameObject* cam = GameObject::Create("Camera");
+  cam->transform()->SetPosition({0, 0, -10});
+  cam->AddComponent<Camera>();
+  GameObject* g = GameObject::Create("Rocket");
+  auto* trail = g->AddComponent<TrailRenderer>();
+  trail->time = 1;
+  trail->minVertexDistance = 0.1f;
+  RenderSystem::Current()->SetDrawing(false);
+  for (int i = 1; i <= 10; ++i) {
+    g->transform()->SetPosition({0.2f * static_cast<float>(i), 0, 0});
+    Frames(1);
+  }
+  EXPECT_GT(trail->positionCount(), 5);
+  EXPECT_EQ(RenderSystem::Current()->lastFrame().cameras, 0);
+  EXPECT_EQ(RenderSystem::Current()->lastFrame().meshes, 0);
+  RenderSystem::Current()->SetDrawing(true);
+  Frames(1);
+  EXPECT_EQ(RenderSystem::Current()->lastFrame().cameras, 1);
+  EXPECT_EQ(RenderSystem::Current()->lastFrame().meshes, 1);
 }
 
 }  // namespace

@@ -133,6 +133,7 @@ void RenderSystem::Render() {
             (dynamic_cast<ParticleSystem*>(r) || dynamic_cast<TrailRenderer*>(r)));
   });
   if (overlay_) overlay_->Prepare();
+  if (!drawing_) return;
 
   backend_->BeginFrame(Screen::width(), Screen::height());
   backend_->BeginScene(resolutionScale());

@@ -57,6 +57,10 @@ class RenderSystem : public EngineSystem {
   static float resolutionScale();
   static void SetEffectsEnabled(bool enabled);
   static bool effectsEnabled();
+  // Off for a headless run, where nothing would see the pixels: the frame still advances
+  // trails and particle effects and brings the UI's layout up to date (input hit tests and the
+  // autoplay bot read it), but walks no camera over the renderers.
+  void SetDrawing(bool drawing) { drawing_ = drawing; }
   void Render() override;
 
   RenderBackend& backend() { return *backend_; }
@@ -68,6 +72,7 @@ class RenderSystem : public EngineSystem {
 
   std::unique_ptr<RenderBackend> backend_;
   bool gl_ = false;
+  bool drawing_ = true;
   RenderOverlay* overlay_ = nullptr;
   Stats stats_;
   std::unordered_set<std::string> unshaded_;  // messages about materials without a shader
