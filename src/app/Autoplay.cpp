@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "app/ArenaGround.h"
 #include "game/levels/LevelManager.h"
 #include "game/match/GameplayManager.h"
 #include "game/match/InputManager.h"
@@ -322,10 +323,17 @@ void Autoplay::Steer(InputScript& script) {
     }
   }
   if (best == std::numeric_limits<float>::max()) return;
+  // Like a player who minds the edges: when the way ahead leaves the floor or runs into a
+  // hazard, head for the arena's middle instead of the enemy.
+  const Vector3 facing = match->GeneratedRobot->transform()->forward();
+  const ArenaGround ground = ArenaGround::Of(match->currentbase.get(), 0);
+  if (!ground.Safe(me + facing * kLookAhead)) {
+    const GroundRect& f = ground.floor;
+    nearest = Vector3((f.minX + f.maxX) * 0.5f, me.y, (f.minZ + f.maxZ) * 0.5f) - me;
+  }
   // The joystick's up is the arena's +z. A hard turn on the player's grippy tyres scrubs the
   // robot nearly to a halt, so, like a player who has learnt that, the bot turns gradually:
   // it holds the stick at most kMaxTurn degrees off the way the robot faces.
-  const Vector3 facing = match->GeneratedRobot->transform()->forward();
   const float yaw = std::atan2(facing.x, facing.z);
   float turn = std::atan2(nearest.x, nearest.z) - yaw;
   turn = std::remainder(turn, 2 * Mathf::PI);

@@ -4,7 +4,8 @@
 // shown, where the robots are) and answers with pointer input for the next frame:
 //   - presses the play control on the menu, the next-level control after a win and the retry
 //     control after a loss;
-//   - while a game runs, holds the on-screen joystick towards the nearest computer robot;
+//   - while a game runs, holds the on-screen joystick towards the nearest computer robot, or
+//     toward the arena's middle when the way ahead leaves the floor or meets a hazard;
 //   - every few seconds lets go of the joystick and, a frame later, draws a stroke in the
 //     drawing box: a press, a move every frame along one of a few shapes, a release;
 //   - once per session, before its first game, visits the garage: taps the cheapest locked
@@ -40,6 +41,7 @@ class Autoplay : public EngineSystem {
   static constexpr float kMaxTurn = 20.0f;      // degrees off the way the robot faces, at most
   static constexpr float kMinLean = 0.1f;       // the stick's smallest up or down part
   static constexpr int kStrokeFrames = 14;      // frames of moves in one stroke
+  static constexpr float kLookAhead = 4.0f;     // m ahead the bot checks for edges and hazards
   // A flame thrower burns Damage / 10 at every physics step it touches (50 a second), a
   // blade only Damage per touch: the bot rates a flame thrower this many times its Damage.
   static constexpr int kFlameWorth = 3;

@@ -14,7 +14,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Strings.h"
 #include "platform/engine/Time.h"
-#include "platform/physics/BoxCollider.h"
 
 namespace ra::app {
 
@@ -27,26 +26,6 @@ using game::RobotController;
 // Robots pass the floor's edge by a frame's travel before the check sees them: a wall whose
 // footprint, grown by this much, holds the last point seen inside was what they crossed.
 constexpr float kWallReach = 0.3f;
-
-// World bounds on the ground of a box collider on an unrotated object.
-bool GroundBounds(GameObject* g, float grow, float& minX, float& maxX, float& minZ, float& maxZ) {
-  BoxCollider* box = g ? g->GetComponent<BoxCollider>() : nullptr;
-  if (!box) return false;
-  const Vector3 scale = g->transform()->lossyScale();
-  const Vector3 c = g->transform()->TransformPoint(box->center());
-  const float hx = std::fabs(box->size().x * scale.x) * 0.5f + grow;
-  const float hz = std::fabs(box->size().z * scale.z) * 0.5f + grow;
-  minX = c.x - hx;
-  maxX = c.x + hx;
-  minZ = c.z - hz;
-  maxZ = c.z + hz;
-  return true;
-}
-
-void CollectWalls(Transform* t, std::vector<Transform*>& out) {
-  if (t->gameObject()->CompareTag("wall")) out.push_back(t);
-  for (Transform* child : t->children()) CollectWalls(child, out);
-}
 
 RobotController* ControllerOf(GameObject* g) {
   return g ? g->GetComponent<RobotController>() : nullptr;
@@ -84,6 +63,7 @@ void AutoplayRecorder::Begin(GameObject* player) {
   a_.body = game::SavedProgress::Selected(game::PartKind::Body);
   a_.weapon = game::SavedProgress::Selected(game::PartKind::Weapon);
   a_.wheels = game::SavedProgress::Selected(game::PartKind::Wheels);
+  if (match && match->currentbase) a_.arena = match->currentbase->name;
   player_ = player->id();
   failedSeen_ = false;
   EnterStage(levels ? levels->myCurrentStage : 1);
@@ -95,22 +75,9 @@ void AutoplayRecorder::EnterStage(int stage) {
   a_.stage = stage;
   a_.stageStart = now;
   watched_.clear();
-  walls_.clear();
-  floor_ = Area{};
   GameplayManager* match = GameplayManager::instance.get();
   if (!match) return;
-  if (GameObject* arena = match->currentbase.get()) {
-    if (arena->transform()->childCount() > 0)
-      GroundBounds(arena->transform()->GetChild(0)->gameObject(), 0, floor_.minX, floor_.maxX,
-                   floor_.minZ, floor_.maxZ);
-    std::vector<Transform*> walls;
-    CollectWalls(arena->transform(), walls);
-    for (Transform* w : walls) {
-      Area r;
-      if (GroundBounds(w->gameObject(), kWallReach, r.minX, r.maxX, r.minZ, r.maxZ))
-        walls_.push_back(r);
-    }
-  }
+  ground_ = ArenaGround::Of(match->currentbase.get(), kWallReach);
   Watch(match->GeneratedRobot.get());
   for (const Ref<GameObject>& cpu : match->GeneratedAI) Watch(cpu.get());
 }
@@ -124,8 +91,8 @@ void AutoplayRecorder::Watch(GameObject* robot) {
 }
 
 bool AutoplayRecorder::OverAWall(Vector3 from) const {
-  return std::any_of(walls_.begin(), walls_.end(),
-                     [&](const Area& w) { return w.Contains(from.x, from.z); });
+  return std::any_of(ground_.walls.begin(), ground_.walls.end(),
+                     [&](const GroundRect& w) { return w.Contains(from); });
 }
 
 void AutoplayRecorder::Track(double now) {
@@ -145,7 +112,7 @@ void AutoplayRecorder::Track(double now) {
       continue;
     }
     const Vector3 p = g->transform()->position();
-    if (floor_.Contains(p.x, p.z)) {
+    if (ground_.floor.Contains(p)) {
       w.lastInside = p;
     } else if (!w.left) {
       w.left = true;
@@ -178,7 +145,8 @@ void AutoplayRecorder::Finish(const char* result, const char* cause, double now)
                       {"diamonds_end", game::Wallet::Balance()},
                       {"body", a_.body},
                       {"weapon", a_.weapon},
-                      {"wheels", a_.wheels}};
+                      {"wheels", a_.wheels},
+                      {"arena", a_.arena}};
   if (out_) out_ << j.dump() << '\n' << std::flush;
   a_.open = false;
 }

@@ -11,15 +11,17 @@
 //   (spells longer than 3 s), thrown_out (robots that left the arena over a wall),
 //   cpu_killzone and cpu_early_killzone (computer robots lost to kill zones, at all and
 //   within 10 s of their stage's start), diamonds_start and diamonds_end (the balance), body,
-//   weapon, wheels (the player's selected part numbers).
+//   weapon, wheels (the player's selected part numbers), arena (the template's name).
 //
 // It only watches: it reads the match, the level table and the robots once a frame and never
 // changes the game, so a run with a report plays exactly like one without.
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
+#include "app/ArenaGround.h"
 #include "platform/engine/EngineSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
@@ -45,13 +47,6 @@ class AutoplayRecorder : public EngineSystem {
   void Stop();
 
  private:
-  // A rectangle on the ground (x, z), from a box collider's world bounds.
-  struct Area {
-    float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
-    bool Contains(float x, float z) const {
-      return x >= minX && x <= maxX && z >= minZ && z <= maxZ;
-    }
-  };
   struct Watched {
     Ref<GameObject> robot;
     Vector3 lastInside;
@@ -67,6 +62,7 @@ class AutoplayRecorder : public EngineSystem {
     bool earlyKillzone = false;
     int diamondsStart = 0;
     int body = 0, weapon = 0, wheels = 0;
+    std::string arena;
   };
 
   void Begin(GameObject* player);
@@ -80,8 +76,7 @@ class AutoplayRecorder : public EngineSystem {
   Attempt a_;
   ObjectId player_{};
   std::vector<Watched> watched_;
-  Area floor_;
-  std::vector<Area> walls_;
+  ArenaGround ground_;
   std::vector<int> attemptsPerLevel_;
   bool failedSeen_ = false;
 };
