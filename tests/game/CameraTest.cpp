@@ -158,6 +158,33 @@ TEST_F(StageCameraTest, TheCameraFollowsTheRobotAlongXBetweenTheArenaEnds) {
   EXPECT_FLOAT_EQ(camera_->transform()->position().x, base - 20);
 }
 
+TEST_F(StageCameraTest, TheCameraFramesTheFightAndStaysInsideTheArena) {
+  match_->isGameStarted = true;
+  const float base = match_->currentbase->transform()->position().x;
+  camera_->insideMargin = 12;  // the arena's ends are at -20 and 20: the camera keeps to -8..8
+  GameObject* near = GameObject::Create("Near");
+  GameObject* far = GameObject::Create("Far");
+  GameObject* gone = GameObject::Create("Gone");
+  match_->GeneratedAI = {far, gone, near};
+  struct Case {
+    float robot, nearCpu, camera;
+  };
+  // Midway to the nearest computer robot standing (the destroyed one right by the player's
+  // robot does not count), clamped to the pulled-in ends.
+  for (Case c : {Case{0, 6, 3}, Case{-10, -4, -7}, Case{-19, -15, -8}, Case{14, 18, 8}}) {
+    near->transform()->SetPosition({base + c.nearCpu, 0, 0});
+    far->transform()->SetPosition({base + c.robot + 30, 0, 0});
+    gone->transform()->SetPosition({base + c.robot + 0.5f, 0, 0});
+    gone->SetActive(false);
+    RobotAt(base + c.robot);
+    EXPECT_FLOAT_EQ(camera_->transform()->position().x, base + c.camera) << c.robot;
+  }
+  // A margin wider than half the arena keeps the camera in the middle.
+  camera_->insideMargin = 30;
+  RobotAt(base + 15);
+  EXPECT_FLOAT_EQ(camera_->transform()->position().x, base);
+}
+
 TEST_F(StageCameraTest, AClearedStageCarriesTheCameraToTheNextArenaThenStartsIt) {
   int started = 0;
   GameplayManager::OnStageStarted.Add([&] { ++started; });

@@ -76,7 +76,8 @@ void RegisterMatchComponents() {
       .Method("MakerToStage", &CameraLerp::MakerToStage)
       .Method("StageToFollow", &CameraLerp::StageToFollow)
       .Method("StageToMaker", &CameraLerp::StageToMaker);
-  registry.Add<MinimalCameraLerp>("MinimalCameraLerp");
+  registry.Add<MinimalCameraLerp>("MinimalCameraLerp")
+      .Field("insideMargin", &MinimalCameraLerp::insideMargin);
 }
 
 }  // namespace ra::game

@@ -77,6 +77,10 @@ GameObject* MatchWaves::BuildPlayerRobot(const LevelManager::LevelInfo& info, in
     player->RightShoulder = match_.RightShoulder;
     player->movementInAxis = match_.armSwing;
     MatchArms(match_).Arm(player);
+    // Its health bar floats above the others, so side by side they do not cover each other.
+    if (GameObject* bar = player->Healthpanel.get())
+      bar->transform()->SetLocalPosition(bar->transform()->localPosition() +
+                                         Vector3(0, kPlayerBarRise, 0));
     player->ImproveControls();
     if (count >= 2) player->ImproveHealth(static_cast<float>(count));
     if (info.NoOfStages >= 2) player->ImproveHealth(static_cast<float>(info.NoOfStages));

@@ -22,6 +22,8 @@ class MatchWaves {
   // Computer robots start facing their spawn marker's way, give or take this many degrees:
   // toward the fight, never a hazard behind them.
   static constexpr float kSpawnSpread = 30;
+  // Metres the player's health bar floats above where the builder puts every robot's.
+  static constexpr float kPlayerBarRise = 0.8f;
 
   explicit MatchWaves(GameplayManager& match) : match_(match) {}
 

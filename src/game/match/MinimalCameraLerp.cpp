@@ -1,6 +1,9 @@
 #include "game/match/MinimalCameraLerp.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <limits>
+#include <utility>
 
 #include "game/levels/LevelManager.h"
 #include "game/match/GameplayManager.h"
@@ -56,12 +59,27 @@ void MinimalCameraLerp::Update() {
   if (!match || !match->isGameStarted || !match->leftWall || !match->rightWall ||
       !match->GeneratedRobot)
     return;
-  const float L = match->leftWall->transform()->position().x;
-  const float R = match->rightWall->transform()->position().x;
-  const float x = match->GeneratedRobot->transform()->position().x;
-  const float along = L == R ? 0.0f : Mathf::Clamp01((x - L) / (R - L));
+  float L = match->leftWall->transform()->position().x;
+  float R = match->rightWall->transform()->position().x;
+  if (L > R) std::swap(L, R);
+  // Pulled in from both ends, but never past the middle.
+  const float middle = (L + R) * 0.5f;
+  L = std::min(L + insideMargin, middle);
+  R = std::max(R - insideMargin, middle);
+  const Vector3 own = match->GeneratedRobot->transform()->position();
+  float x = own.x;
+  float nearest = std::numeric_limits<float>::max();
+  for (const Ref<GameObject>& cpu : match->GeneratedAI) {
+    if (!cpu || !cpu->activeInHierarchy()) continue;
+    const Vector3 at = cpu->transform()->position();
+    const float d = (at - own).sqrMagnitude();
+    if (d < nearest) {
+      nearest = d;
+      x = (own.x + at.x) * 0.5f;
+    }
+  }
   Vector3 p = transform()->position();
-  p.x = L + (R - L) * along;
+  p.x = Mathf::Clamp(x, L, R);
   transform()->SetPosition(p);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // MinimalCameraLerp: the game camera during a single-player level. While a stage is fought it
-// keeps level with the player's robot along x, between the arena's two ends ("leftdoor" and
-// "rightdoor"); when a stage is cleared it carries the camera to the next arena's "CameraPos"
-// over 51 physics steps and then starts that stage (GameplayManager::StartNextStage). Without
-// it a cleared stage never leads to the next one.
+// keeps level along x with the fight (midway between the player's robot and the nearest
+// computer robot still standing), between the arena's two ends ("leftdoor" and "rightdoor")
+// pulled in by `insideMargin`, so the view stays on the current arena; when a stage is cleared it
+// carries the camera to the next arena's "CameraPos" over 51 physics steps and then starts that
+// stage (GameplayManager::StartNextStage). Without it a cleared stage never leads to the next one.
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Vector.h"
@@ -16,6 +17,10 @@ class MinimalCameraLerp : public Behaviour {
 
   // Handler of GameplayManager::OnStageCleared: starts the move to the next arena.
   void LerpToNextTarget();
+
+  // Metres the camera keeps inside each end of the arena: about half the view's width, so
+  // neither the void past the wall nor the neighbouring arena fills it.
+  float insideMargin = 0;
 
   // The running move, if `moving`: progress, where it began and where it ends.
   bool moving = false;
