@@ -117,9 +117,9 @@ TEST_F(GameSoundsTest, AScriptedFightSoundsEveryEventAtTheSetVolumes) {
   MatchEvents::OnGameStarted.Raise();
   EXPECT_EQ(Count("music_fight"), 1);
   EXPECT_EQ(Count("music_menu"), 0);
-  EXPECT_EQ(Count("motor_hum"), 2);
 
-  Steps(1);  // the blade touches: a hit, which ducks the music
+  Steps(1);  // the motors start; the blade touches: a hit, which ducks the music
+  EXPECT_EQ(Count("motor_hum"), 2);
   EXPECT_EQ(Count("weapon_hit"), 1);
   // effects 0.5 of master 0.8, times the hit's own 0.9; no listener, so no distance fall-off
   EXPECT_FLOAT_EQ(Voice("weapon_hit").gain, 0.8f * 0.5f * 0.9f);
@@ -165,6 +165,11 @@ TEST_F(GameSoundsTest, AScriptedFightSoundsEveryEventAtTheSetVolumes) {
 
   MatchEvents::OnStageCleared.Raise();
   EXPECT_EQ(Count("stage_cleared"), 1);
+  // The next stage's wave is built after its start is raised, and heard all the same.
+  MatchEvents::OnStageStarted.Raise();
+  BuildAs(RobotControllerType::CPU, "CPU", {20, 5, 0});
+  Steps(1);
+  EXPECT_EQ(Count("motor_hum"), 2);
   LevelEvents::OnLevelCleared.Raise();
   EXPECT_EQ(Count("level_cleared"), 1);
   EXPECT_EQ(Count("music_menu"), 1);

@@ -69,6 +69,10 @@ void GameSounds::OnDisable() {
 void GameSounds::Start() { PlayMusic(menuMusic); }
 
 void GameSounds::Update() {
+  if (lookForRobots_) {
+    lookForRobots_ = false;
+    FollowRobots();
+  }
   std::erase_if(robots_, [](const Robot& r) { return !r.controller; });
   for (Robot& r : robots_) {
     RobotController& c = *r.controller;
@@ -99,7 +103,8 @@ void GameSounds::Update() {
 
 void GameSounds::GameStarted() {
   PlayMusic(fightMusic);
-  FollowRobots();
+  // A stage's wave is built after its start is raised: the robots are looked for next frame.
+  lookForRobots_ = true;
 }
 
 void GameSounds::BackToMenu() { PlayMusic(menuMusic); }

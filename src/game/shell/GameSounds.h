@@ -3,7 +3,8 @@
 // match's and the level table's events, the damage contacts, the wallet and the buttons, and
 // turns them into sounds, so no game class plays a sound itself:
 //
-//   a game starts, a stage starts        the fight music; every robot's motor hum starts
+//   a game starts, a stage starts        the fight music; the motor hum of every robot there
+//                                        starts the next frame
 //   every frame                          each motor's pitch follows its robot's speed
 //   a robot starts a swing               the swing (a flame thrower: its flame, while it lasts)
 //   a weapon touch, a ram, a wall hit    the hit, the ram, the wall crash, where the robot is
@@ -79,6 +80,7 @@ class GameSounds : public Behaviour {
   AudioSource* AddLoop(GameObject* robot, const std::shared_ptr<AudioClip>& clip, bool start);
 
   std::vector<Robot> robots_;
+  bool lookForRobots_ = false;
 };
 
 }  // namespace ra::game
