@@ -256,7 +256,7 @@ class Generator {
 
   void Send(Client& c, std::int64_t scheduled, bool call) {
     std::string payload(kPayload, 'x');
-    std::memcpy(payload.data(), &scheduled, sizeof scheduled);
+    std::memcpy(payload.data() + kPayload - sizeof scheduled, &scheduled, sizeof scheduled);
     if (ours_) {
       if (call)
         SendOurs(c, SendRpc{1, RpcTarget::Others, "Ping", {payload}});
@@ -269,19 +269,12 @@ class Generator {
     }
   }
 
-  std::int64_t Scheduled(const ENetPacket* p) const {
+  // The payload ends every packet of both servers (the stream's or call's last value in ours),
+  // and the scheduled time ends the payload: the receiver reads it without decoding, so the
+  // generator spends the same on both.
+  static std::int64_t Scheduled(const ENetPacket* p) {
     std::int64_t t = -1;
-    if (!ours_) {
-      if (p->dataLength >= sizeof t) std::memcpy(&t, p->data, sizeof t);
-      return t;
-    }
-    auto d = DecodeServerMessage({p->data, p->dataLength});
-    const std::vector<NetworkValue>* values = nullptr;
-    if (auto* s = std::get_if<Stream>(&d.message)) values = &s->values;
-    if (auto* r = std::get_if<Rpc>(&d.message)) values = &r->args;
-    if (values && !values->empty())
-      if (auto* text = std::get_if<std::string>(&values->front()); text && text->size() >= sizeof t)
-        std::memcpy(&t, text->data(), sizeof t);
+    if (p->dataLength >= sizeof t) std::memcpy(&t, p->data + p->dataLength - sizeof t, sizeof t);
     return t;
   }
 

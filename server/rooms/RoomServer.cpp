@@ -171,7 +171,7 @@ void RoomServer::OnReceive(ENetPeer* peer, std::uint8_t channel, ENetPacket* pac
       Handle(c, decoded.message, packet);
     }
   }
-  enet_packet_destroy(packet);
+  if (packet->referenceCount == 0) enet_packet_destroy(packet);  // else a relayed stream
 }
 
 void RoomServer::OnHello(Connection& c, const Hello& hello) {
@@ -394,13 +394,12 @@ void RoomServer::OnStream(Connection& c, const Stream& m, ENetPacket* packet) {
   if (!c.room->AcceptStream(m.viewId, m.seq))
     return Dropped(c, Drop::StaleStream,
                    "stream " + std::to_string(m.seq) + " of view " + std::to_string(m.viewId));
-  // Streams are the bulk of the traffic: relay the checked bytes as they came, with the kind
-  // byte of the server's direction, instead of encoding them again.
-  const std::vector<Connection*> to = Recipients(*c.room, c.actor);
-  if (to.empty()) return;
-  ENetPacket* out = enet_packet_create(packet->data, packet->dataLength, 0);
-  out->data[0] = kServerStreamKind;
-  SendPacket(to, out, kStreamChannel);
+  // Streams are the bulk of the traffic: relay the very packet that came, checked, with the
+  // kind byte of the server's direction, instead of encoding and copying it again. ENet frees it
+  // once sent; OnReceive frees it when no peer took it.
+  packet->data[0] = kServerStreamKind;
+  for (Connection* to : Recipients(*c.room, c.actor))
+    if (enet_peer_send(to->peer, kStreamChannel, packet) == 0) ++messagesOut_;
 }
 
 // --- sending ---------------------------------------------------------------------------------
