@@ -70,8 +70,8 @@ TEST_F(FriendsTest, ARequestShowsTheAlertAndAcceptingMakesBothFriendsAndRefreshe
   ASSERT_TRUE(Until([this] { return alert_->gameObject()->activeSelf(); }));
   EXPECT_EQ(push_->OtherPlayerID, other.playerId);
   EXPECT_FALSE(alert_->MessageText->text.empty());
-  // A friend alert offers the close button only.
-  EXPECT_FALSE(alert_->FriendAddedButtons[0]->gameObject()->activeSelf());
+  // A friend alert offers its accept button and the close button.
+  EXPECT_TRUE(alert_->FriendAddedButtons[0]->gameObject()->activeSelf());
   EXPECT_FALSE(alert_->InvitationRecievedButtons[0]->gameObject()->activeSelf());
   EXPECT_TRUE(alert_->AlertCloseButton->gameObject()->activeSelf());
 

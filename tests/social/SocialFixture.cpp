@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "game/seams/SocialSeam.h"
+#include "game/social/OnlineServices.h"
 #include "platform/services/BackendClient.h"
 #include "platform/services/Config.h"
 #include "platform/services/GameServicesClient.h"
@@ -28,6 +29,7 @@ void ForgetEverySession() {
 
 SocialFixture::SocialFixture() {
   ForgetEverySession();
+  OnlineServices::Install(engine());
   server_ = std::make_unique<ra::test::ServerProcess>(std::vector<std::string>{
       "--db", "sqlite:" + (dir_.path() / "services.sqlite").string(), "--threads", "2",
       "--signins-per-account", "1000", "--signins-per-address", "1000"});

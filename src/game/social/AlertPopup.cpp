@@ -19,7 +19,9 @@ void AlertPopup::Show(bool friendButtons, bool invitationButtons, bool closeButt
 }
 
 void AlertPopup::showFriendAdded() {
-  Show(false, false, true);
+  // The friend buttons stay shown: hidden, a request could never be accepted and the friendship
+  // would stay one-sided.
+  Show(true, false, true);
   FriendListScript::OnFriendListUpdated.Raise();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // AlertPopup: the one dialog through which the social features speak to the player, a message
-// and three groups of buttons shown by the kind of alert: a friend alert and a custom alert
-// offer only the close button, an invitation only its own buttons (no close button: the player
-// answers it). Showing or hiding a button is activating or deactivating its object.
+// and three groups of buttons shown by the kind of alert: a friend alert offers its accept
+// buttons and the close button, a custom alert only the close button, an invitation only its
+// own buttons (no close button: the player answers it). Showing or hiding a button is activating or
+// deactivating its object.
 
 #include <string>
 #include <vector>

@@ -5,6 +5,7 @@
 #include "game/seams/RoomSeam.h"
 #include "game/social/AlertPopup.h"
 #include "game/social/FriendListScript.h"
+#include "game/social/OnlineServices.h"
 #include "game/social/PlayFabFacebookAuth.h"
 #include "game/social/ProfilePicture.h"
 #include "game/social/RoomName.h"
@@ -54,7 +55,7 @@ void FireBasePushNotif::OnDisable() {
 }
 
 void FireBasePushNotif::Start() {
-  if (isTheInstance()) StartCoroutine(RequestToken());
+  if (isTheInstance() && OnlineServices::Active()) StartCoroutine(RequestToken());
 }
 
 void FireBasePushNotif::Update() {

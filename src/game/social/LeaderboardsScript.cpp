@@ -1,6 +1,7 @@
 #include "game/social/LeaderboardsScript.h"
 
 #include "game/levels/LevelManager.h"
+#include "game/social/OnlineServices.h"
 #include "game/social/PlayFabFacebookAuth.h"
 #include "game/state/SavedProgress.h"
 #include "platform/engine/Debug.h"
@@ -44,7 +45,7 @@ void LeaderboardsScript::Start() {
 }
 
 void LeaderboardsScript::startPlayGamesAuthentication() {
-  if (isActiveAndEnabled()) StartCoroutine(Authenticate());
+  if (isActiveAndEnabled() && OnlineServices::Active()) StartCoroutine(Authenticate());
 }
 
 Coroutine LeaderboardsScript::Authenticate() {
@@ -57,7 +58,7 @@ Coroutine LeaderboardsScript::Authenticate() {
 }
 
 void LeaderboardsScript::UploadScoreToLeaderboards() {
-  if (isActiveAndEnabled()) StartCoroutine(Upload());
+  if (isActiveAndEnabled() && OnlineServices::Active()) StartCoroutine(Upload());
 }
 
 Coroutine LeaderboardsScript::Upload() {
@@ -83,7 +84,7 @@ Coroutine LeaderboardsScript::Upload() {
 }
 
 void LeaderboardsScript::ShowLeaderbOrads() {
-  if (isActiveAndEnabled()) StartCoroutine(Show());
+  if (isActiveAndEnabled() && OnlineServices::Active()) StartCoroutine(Show());
 }
 
 Coroutine LeaderboardsScript::Show() {

@@ -5,6 +5,7 @@
 #include "game/match/GameplayManager.h"
 #include "game/social/FireBasePushNotif.h"
 #include "game/social/LeaderboardsScript.h"
+#include "game/social/OnlineServices.h"
 #include "game/social/ProfilePicture.h"
 #include "game/state/GameManager.h"
 #include "game/state/SavedProgress.h"
@@ -33,6 +34,10 @@ void PlayFabFacebookAuth::Start() {
   if (!isTheInstance()) return;
   // A later scene load finds the client set up: the sign-in of this run has already happened.
   if (SocialClient::IsInitialized()) return;
+  if (!OnlineServices::Active()) {
+    SetMessage("PlayFabFacebookAuth: this run is offline, so nobody signs in");
+    return;
+  }
   SetMessage("Initializing Facebook...");
   SocialClient::Init();
   SetMessage("Logging into Facebook...");

@@ -4,6 +4,8 @@
 #include "game/social/FireBasePushNotif.h"
 #include "game/social/FriendItemScript.h"
 #include "game/social/FriendListScript.h"
+#include "game/social/FriendSearchItemScript.h"
+#include "game/social/FriendSearchScript.h"
 #include "game/social/LeaderboardsScript.h"
 #include "game/social/PlayFabFacebookAuth.h"
 #include "platform/content/ComponentRegistry.h"
@@ -60,6 +62,26 @@ void RegisterSocialComponents() {
       .Method("EnableInviteButton", &FriendItemScript::EnableInviteButton)
       .Method("DisableInviteButton", &FriendItemScript::DisableInviteButton)
       .Method("DelayedDestroy", &FriendItemScript::DelayedDestroy);
+  registry.Add<FriendSearchScript>("FriendSearchScript")
+      .Field("friendSearchBox", &FriendSearchScript::friendSearchBox)
+      .Field("friendDisplayBox", &FriendSearchScript::friendDisplayBox)
+      .Field("PlayfabIDText", &FriendSearchScript::PlayfabIDText)
+      .Field("PlayfabDisplayNameText", &FriendSearchScript::PlayfabDisplayNameText)
+      .Field("friendItemPrefab", &FriendSearchScript::friendItemPrefab)
+      .Field("friendListText", &FriendSearchScript::friendListText)
+      .Field("itemparent", &FriendSearchScript::itemparent)
+      .Method("showFriendSearchBox", &FriendSearchScript::showFriendSearchBox)
+      .Method("showFriendDisplayBox", &FriendSearchScript::showFriendDisplayBox)
+      .Method("ActivateSearchWithName", &FriendSearchScript::ActivateSearchWithName)
+      .Method("ActivateSearchWithID", &FriendSearchScript::ActivateSearchWithID)
+      .Method("SearchForFriend", &FriendSearchScript::SearchForFriend);
+  registry.Add<FriendSearchItemScript>("FriendSearchItemScript")
+      .Field("NamePlace", &FriendSearchItemScript::NamePlace)
+      .Field("IDPlace", &FriendSearchItemScript::IDPlace)
+      .Field("FriendExistsText", &FriendSearchItemScript::FriendExistsText)
+      .Field("myProfilePicture", &FriendSearchItemScript::myProfilePicture)
+      .Field("SendRequestButton", &FriendSearchItemScript::SendRequestButton)
+      .Method("SendFriendRequest", &FriendSearchItemScript::SendFriendRequest);
   registry.Add<LeaderboardsScript>("LeaderboardsScript")
       .Field("LeaderboardsButton", &LeaderboardsScript::LeaderboardsButton)
       .Field("leaderboardScreen", &LeaderboardsScript::leaderboardScreen)
