@@ -1,0 +1,178 @@
+// The multiplayer half of the match and the room connection against a recording room client:
+// which robot each game builds where, with which view and tag, what goes out, the rematch
+// handshake with crossing requests, the opponent leaving, the feedback line and the countdown.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/RobotFixture.h"
+#include "game/net/PhotonConnect.h"
+#include "game/net/eventOpcodes.h"
+#include "game/state/GameManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/network/NetworkView.h"
+#include "platform/network/RecordingNetwork.h"
+#include "platform/ui/Text.h"
+
+namespace ra::game {
+namespace {
+
+class MultiplayerMatchTest : public test::RobotFixture {
+ protected:
+  MultiplayerMatchTest() {
+    net_ = engine().AddSystem(std::make_unique<RecordingNetwork>());
+    Make<GameManager>("GameManager", [this](GameManager& g) {
+      g.AllBodies = {body_};
+      g.AllWeapons = {weapon_};
+      g.AllWheels = {wheels_};
+    });
+    WriteArena();
+    match_ = Make<GameplayManager>("GameplayManager");
+    match_->gameObject()->AddComponent<NetworkView>()->viewID = 1;  // the match view
+    match_->myGameType = GameplayManager::GameType::MULTIPLAYER;
+    match_->currentbase = Instantiate(Prefab::Load("Arena"));
+  }
+
+  std::vector<std::string> SentMethods() const {
+    std::vector<std::string> out;
+    for (const auto& s : net_->sent) out.push_back(s.method);
+    return out;
+  }
+  static int ViewOf(const Ref<GameObject>& robot) {
+    return robot->GetComponent<NetworkView>()->viewID;
+  }
+
+  RecordingNetwork* net_;
+  GameplayManager* match_;
+};
+
+TEST_F(MultiplayerMatchTest, TheMasterClientBuildsFirstAndTheOtherGameAnswersWith2001) {
+  int started = 0;
+  GameplayManager::OnGameStarted.Add([&] { ++started; });
+
+  // The master client: its robot at "PlayerPos" with a view of its own range, announced.
+  match_->StartGame_Multiplayer(GameplayManager::GameType::MULTIPLAYER);
+  ASSERT_TRUE(match_->GeneratedRobot);
+  EXPECT_EQ(match_->GeneratedRobot->transform()->position().x, -10);
+  EXPECT_EQ(ViewOf(match_->GeneratedRobot), 1001);
+  EXPECT_EQ(match_->GeneratedRobot->tag, "Player");
+  ASSERT_EQ(net_->sent.size(), 1u);
+  EXPECT_EQ(net_->sent[0].method, "CreateMyRobotOnNetwork");
+  EXPECT_EQ(net_->sent[0].target, RpcTarget::Others);
+  EXPECT_EQ(net_->sent[0].args, (std::vector<NetworkValue>{0, 0, 0, 1001}));
+  EXPECT_EQ(started, 0) << "the master client starts when the other robot arrives";
+
+  // The other player's robot arrives: its copy at "OtherPos" with 2001, observed in order.
+  match_->CreateMyRobotOnNetwork(0, 0, 0, 2001);
+  ASSERT_TRUE(match_->OtherPlayerGeneratedRobot);
+  EXPECT_EQ(match_->OtherPlayerGeneratedRobot->transform()->position().x, 10);
+  EXPECT_EQ(ViewOf(match_->OtherPlayerGeneratedRobot), 2001);
+  EXPECT_EQ(match_->OtherPlayerGeneratedRobot->tag, "OtherPlayer");
+  EXPECT_EQ(match_->OtherPlayerGeneratedRobot->GetComponent<NetworkView>()->observed.size(), 4u);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(net_->sent.size(), 1u) << "the master client announces nothing more";
+}
+
+TEST_F(MultiplayerMatchTest, TheOtherGameBuildsTheMastersCopyThenItsOwnAt2001) {
+  net_->master = false;
+  net_->localActor = 2;
+  match_->StartGame_Multiplayer(GameplayManager::GameType::MULTIPLAYER);
+  EXPECT_FALSE(match_->GeneratedRobot) << "its robots come with the master client's";
+  EXPECT_TRUE(net_->sent.empty());
+
+  // A catalogue position this game does not have falls back to the first entry, logged.
+  match_->CreateMyRobotOnNetwork(7, 0, 0, 1001);
+  EXPECT_TRUE(log_.Contains("received body position"));
+  ASSERT_TRUE(match_->OtherPlayerGeneratedRobot && match_->GeneratedRobot);
+  EXPECT_EQ(match_->OtherPlayerGeneratedRobot->transform()->position().x, -10);
+  EXPECT_EQ(ViewOf(match_->OtherPlayerGeneratedRobot), 1001);
+  EXPECT_EQ(match_->GeneratedRobot->transform()->position().x, 10);
+  EXPECT_EQ(ViewOf(match_->GeneratedRobot), 2001);
+  ASSERT_EQ(net_->sent.size(), 1u);
+  EXPECT_EQ(net_->sent[0].args, (std::vector<NetworkValue>{0, 0, 0, 2001}));
+}
+
+TEST_F(MultiplayerMatchTest, CrossingRematchRequestsAreSettledByTheMasterClientAlone) {
+  for (bool master : {true, false}) {
+    net_->master = master;
+    net_->sent.clear();
+    match_->myRematchRequested = match_->otherPlayerRematchRequested = false;
+    match_->RequestRematch(nullptr);
+    // Both asked before either request arrived.
+    match_->RematchRequestFromOtherPlayer();
+    std::vector<std::string> expected = {"RematchRequestFromOtherPlayer"};
+    if (master) expected.push_back("RestartGameMultiplayer");
+    EXPECT_EQ(SentMethods(), expected) << "master " << master;
+    if (master) {
+      EXPECT_EQ(net_->sent.back().target, RpcTarget::AllViaServer);
+    }
+  }
+  // Asked second, after the request arrived: the restart goes out at once, from either game.
+  net_->sent.clear();
+  match_->myRematchRequested = false;
+  match_->otherPlayerRematchRequested = true;
+  match_->RequestRematch(nullptr);
+  EXPECT_EQ(SentMethods(), (std::vector<std::string>{"RestartGameMultiplayer"}));
+}
+
+class RoomConnectionTest : public MultiplayerMatchTest {
+ protected:
+  RoomConnectionTest() {
+    line_ = GameObject::Create("Feedback")->AddComponent<Text>();
+    room_ = Make<PhotonConnect>("PhotonConnect", [this](PhotonConnect& p) { p.LogText = line_; });
+  }
+  Text* line_;
+  PhotonConnect* room_;
+};
+
+TEST_F(RoomConnectionTest, TheFeedbackLineClearsThreeSecondsAfterItsLastMessage) {
+  room_->LogFeedback("one");
+  Steps(50);  // 1 s
+  room_->LogFeedback("two");
+  Steps(125);  // 2.5 s after the second
+  EXPECT_EQ(line_->text, "two");
+  Steps(30);
+  EXPECT_EQ(line_->text, "");
+}
+
+TEST_F(RoomConnectionTest, TheRoomFullEventCountsDownThreeTwoOneASecondApartThenStarts) {
+  room_->OnEvent(eventOpcodes::OnRoomFill, {}, 2);
+  EXPECT_EQ(SentMethods(),
+            (std::vector<std::string>{"RecieveTargetProfilePic", "RecieveOtherPlayersPlayFabID"}));
+  EXPECT_EQ(net_->sent[0].args, (std::vector<NetworkValue>{std::string(), std::string("Player5522"),
+                                                           std::string("1")}));
+  std::vector<std::string> seen;
+  for (int frame = 0; frame < 200; ++frame) {  // 4 s of 0.02 s frames
+    if (seen.empty() || seen.back() != line_->text) seen.push_back(line_->text);
+    if (frame == 140) {
+      EXPECT_FALSE(match_->GeneratedRobot) << "not before 3 s";
+    }
+    Steps(1);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"Both Players Joined , Starting Match in 3",
+                                            "Both Players Joined , Starting Match in 2",
+                                            "Both Players Joined , Starting Match in 1"}));
+  EXPECT_TRUE(match_->GeneratedRobot) << "the master client built its robot after 3 s";
+}
+
+TEST_F(RoomConnectionTest, AnOpponentLeavingGivesTheWinOnlyToARunningRound) {
+  struct Case {
+    bool started, lost;
+    bool wins;
+  };
+  for (const Case c :
+       {Case{true, false, true}, Case{true, true, false}, Case{false, false, false}}) {
+    match_->isGameStarted = c.started;
+    match_->isMPGameLost = c.lost;
+    match_->isMPGameWon = false;
+    room_->OnPlayerLeftRoom(2);
+    EXPECT_EQ(line_->text, "Other Player Left ");
+    EXPECT_EQ(match_->isMPGameWon, c.wins) << "started " << c.started << " lost " << c.lost;
+  }
+}
+
+}  // namespace
+}  // namespace ra::game
