@@ -17,6 +17,7 @@
 #include <enet/enet.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -350,6 +351,7 @@ pid_t StartServer(bool ours, int core, int& port) {
   if (pipe(out) != 0) std::exit(1);
   const pid_t pid = fork();
   if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // a killed benchmark takes its server along
     close(out[0]);
     if (!ours) RunBareRelay(core, out[1]);
     PinTo(core);

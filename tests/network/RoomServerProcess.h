@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,8 @@ class RoomServerProcess {
     if (pipe(out) != 0) std::abort();
     pid_ = fork();
     if (pid_ == 0) {
+      // A test killed on its time limit takes its server along.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       dup2(out[1], STDOUT_FILENO);
       close(out[0]);
       close(out[1]);
