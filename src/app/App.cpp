@@ -15,6 +15,7 @@
 #include "app/WindowedLoop.h"
 #include "game/boot/Boot.h"
 #include "game/levels/PrintLevelTable.h"
+#include "game/social/OnlineServices.h"
 #include "game/state/SavedProgress.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
@@ -27,7 +28,9 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
+#include "platform/services/BackendClient.h"
 #include "platform/services/Config.h"
+#include "platform/services/SocialClient.h"
 
 namespace ra::app {
 
@@ -96,6 +99,25 @@ class WallClockPacer {
   std::chrono::steady_clock::time_point next_{};
 };
 
+// The build's settings (or --config's), with --services over their services' address: the
+// time service is the services' /time.
+void LoadSettings(const Options& o) {
+  // A broken config is logged naming the file and field; the game still starts on defaults.
+  Config::Load(o.configFile ? *o.configFile : std::filesystem::path(RA_CONFIG_FILE));
+  if (o.servicesUrl) {
+    Config::Set("services.url", *o.servicesUrl);
+    Config::Set("timeService.url", *o.servicesUrl + "/time");
+  }
+}
+
+// Waits for a services answer off the frame loop (a command without a game). The clients'
+// timeouts bound the wait.
+template <class T>
+T Await(const std::shared_ptr<Async<T>>& op) {
+  while (!op->isDone()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return op->result();
+}
+
 }  // namespace
 
 int RunGame(const Options& o) {
@@ -113,8 +135,7 @@ int RunGame(const Options& o) {
   Application::SetDataPath(dataDir);
   PlayerPrefs::Open(dataDir / "prefs.sqlite");
 
-  // A broken config is logged naming the file and field; the game still starts on defaults.
-  Config::Load(o.configFile ? *o.configFile : std::filesystem::path(RA_CONFIG_FILE));
+  LoadSettings(o);
 
   Engine engine;
   std::signal(SIGINT, OnSignal);
@@ -141,8 +162,9 @@ int RunGame(const Options& o) {
   boot.throughLoadingScreen = !o.headless;
   if (o.scene) boot.startScene = *o.scene;
   AutoplayRecorder* recorder = nullptr;
-  if (o.autoplay)
-    boot.addSystems = [&o, &recorder](Engine& e) {
+  boot.addSystems = [&o, &recorder](Engine& e) {
+    if (o.Online()) game::OnlineServices::Install(e);
+    if (o.autoplay) {
       Autoplay& bot = Autoplay::Install(e);
       if (o.multiplayer)
         bot.PlayOnline(*o.multiplayer == "random"   ? Autoplay::Online::Random
@@ -150,7 +172,8 @@ int RunGame(const Options& o) {
                                                     : Autoplay::Online::Join,
                        o.multiplayerCode);
       if (o.autoplayReport) recorder = &AutoplayRecorder::Install(e, *o.autoplayReport);
-    };
+    }
+  };
   if (!game::Boot(engine, boot)) {
     std::cerr << "robot-arena: the game could not start (see the log above)\n";
     Window::Close();
@@ -168,9 +191,11 @@ int RunGame(const Options& o) {
            !o.LimitReached(frame, engine.realTime())) {
       engine.Frame(dt);
       ++frame;
-      // In a room the other game and the room service run in real time: frames keep to the
-      // wall clock there, while a single-player run goes as fast as it can.
-      if (NetworkClient* net = NetworkClient::Find(); net && net->InRoom()) pacer.Wait(dt);
+      // In a room the other game and the room service run in real time, and so do the social
+      // features' timers (presence, status checks): frames keep to the wall clock there, while
+      // an offline single-player run goes as fast as it can.
+      NetworkClient* net = NetworkClient::Find();
+      if (o.social || (net && net->InRoom())) pacer.Wait(dt);
     }
   } else {
     code = RunWindowed(engine, o, g_interrupted);
@@ -240,6 +265,29 @@ int RunPrefs(const Options& o, std::ostream& out, std::ostream& err) {
 
 int RunLevels(std::ostream& out) {
   game::PrintLevelTable(out);
+  return 0;
+}
+
+int RunWhoAmI(const Options& o, std::ostream& out, std::ostream& err) {
+  const auto dataDir = o.ResolvedDataDir();
+  if (!PrepareDataDir(dataDir, err)) return 1;
+  Application::SetDataPath(dataDir);
+  LoadSettings(o);
+  SocialClient::Init();
+  const SocialClient::LoginResult social = Await(SocialClient::LogInWithReadPermissions());
+  if (!social.error.empty()) {
+    err << "robot-arena whoami: the social sign-in failed: " << social.error
+        << "; is robot-arena-services running at " << Config::GetString("services.url", "")
+        << "? (--services URL names another)\n";
+    return 1;
+  }
+  const BackendClient::LoginResult login =
+      Await(BackendClient::LoginWithSocialToken(social.accessToken, true));
+  if (!login.error.empty()) {
+    err << "robot-arena whoami: the backend sign-in failed: " << login.error << "\n";
+    return 1;
+  }
+  out << login.playerId << "\n";
   return 0;
 }
 

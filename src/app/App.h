@@ -17,5 +17,8 @@ int RunGame(const Options& options);
 int RunPrefs(const Options& options, std::ostream& out, std::ostream& err);
 // `robot-arena levels`: the level table, one row a level.
 int RunLevels(std::ostream& out);
+// `robot-arena whoami`: signs the profile in (its social and backend accounts are made on first
+// use) and prints the player's backend id alone on the last line.
+int RunWhoAmI(const Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace ra::app

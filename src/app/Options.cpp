@@ -17,7 +17,9 @@ const char* UsageText() {
          "              [--autoplay-report FILE] [--screenshot FILE] [--log FILE]\n"
          "              [--scene NAME] [--rooms HOST:PORT]\n"
          "              [--multiplayer random|create|join=CODE]  (with --autoplay)\n"
+         "              [--services URL] [--social]\n"
          "  robot-arena prefs [--profile NAME] [--data-dir DIR] [--set KEY=VALUE ...]\n"
+         "  robot-arena whoami [--profile NAME] [--data-dir DIR] [--config FILE] [--services URL]\n"
          "  robot-arena levels\n";
 }
 
@@ -45,6 +47,9 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     } else if (first == "levels") {
       o.command = Options::Command::Levels;
       ++i;
+    } else if (first == "whoami") {
+      o.command = Options::Command::WhoAmI;
+      ++i;
     }
   }
   auto value = [&](std::string_view flag) -> std::optional<std::string> {
@@ -70,12 +75,13 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   };
   const bool play = o.command == Options::Command::Play;
   const bool prefs = o.command == Options::Command::Prefs;
+  const bool whoami = o.command == Options::Command::WhoAmI;
   for (; i < argc; ++i) {
     std::string_view a = argv[i];
     if (a == "--help" || a == "-h") {
       o.command = Options::Command::Help;
       return o;
-    } else if ((play || prefs) && a == "--profile") {
+    } else if ((play || prefs || whoami) && a == "--profile") {
       auto v = value(a);
       if (!v) return std::nullopt;
       if (v->empty() || v->find('/') != std::string::npos || *v == "." || *v == "..") {
@@ -83,11 +89,11 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         return std::nullopt;
       }
       o.profile = *v;
-    } else if ((play || prefs) && a == "--data-dir") {
+    } else if ((play || prefs || whoami) && a == "--data-dir") {
       auto v = value(a);
       if (!v) return std::nullopt;
       o.dataDir = *v;
-    } else if (play && a == "--config") {
+    } else if ((play || whoami) && a == "--config") {
       auto v = value(a);
       if (!v) return std::nullopt;
       o.configFile = *v;
@@ -153,6 +159,19 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         error = "--multiplayer takes random, create or join=CODE, not '" + *v + "'";
         return std::nullopt;
       }
+    } else if ((play || whoami) && a == "--services") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      if ((v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0) ||
+          v->find("://") + 3 >= v->size()) {
+        error = "--services takes the services' address, for example http://127.0.0.1:8080, not '" +
+                *v + "'";
+        return std::nullopt;
+      }
+      while (v->size() > 1 && v->back() == '/') v->pop_back();
+      o.servicesUrl = *v;
+    } else if (play && a == "--social") {
+      o.social = true;
     } else if (play && a == "--scene") {
       auto v = value(a);
       if (!v) return std::nullopt;

@@ -4,7 +4,9 @@
 //               [--headless] [--frames N | --seconds S] [--seed N] [--autoplay]
 //               [--autoplay-report FILE] [--screenshot FILE] [--log FILE] [--scene NAME]
 //               [--rooms HOST:PORT] [--multiplayer random|create|join=CODE]
+//               [--services URL] [--social]
 //   robot-arena prefs [--profile NAME] [--data-dir DIR] [--set KEY=VALUE ...]
+//   robot-arena whoami [--profile NAME] [--data-dir DIR] [--config FILE] [--services URL]
 //   robot-arena levels
 
 #include <filesystem>
@@ -16,7 +18,7 @@
 namespace ra::app {
 
 struct Options {
-  enum class Command { Play, Prefs, Levels, Help };
+  enum class Command { Play, Prefs, Levels, WhoAmI, Help };
   Command command = Command::Play;
 
   std::string profile = "default";
@@ -41,6 +43,13 @@ struct Options {
   std::optional<std::string> multiplayer;
   std::string multiplayerCode;
   std::vector<std::pair<std::string, std::string>> sets;  // prefs --set KEY=VALUE
+  // The online services ("http://host:port"), instead of the build settings' address.
+  std::optional<std::string> servicesUrl;
+  // A headless run signs in and plays online like a windowed one (paced to the wall clock).
+  bool social = false;
+
+  // A windowed game is always online; a headless one with --social.
+  bool Online() const { return !headless || social; }
 
   // True when --frames or --seconds end the run.
   bool HasLimit() const { return frames || seconds; }

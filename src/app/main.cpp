@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
       return 0;
     case ra::app::Options::Command::Prefs:
       return ra::app::RunPrefs(*options, std::cout, std::cerr);
+    case ra::app::Options::Command::WhoAmI:
+      return ra::app::RunWhoAmI(*options, std::cout, std::cerr);
     case ra::app::Options::Command::Levels:
       return ra::app::RunLevels(std::cout);
     case ra::app::Options::Command::Play:

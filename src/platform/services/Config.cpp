@@ -101,6 +101,20 @@ bool Config::Load(const std::filesystem::path& file) {
 
 const std::filesystem::path& Config::file() { return settings().file; }
 
+void Config::Set(std::string_view path, const std::string& value) {
+  if (!settings().loaded) Load(RA_CONFIG_FILE);
+  nlohmann::json* node = &settings().doc;
+  while (true) {
+    const auto dot = path.find('.');
+    const std::string key(path.substr(0, dot));
+    if (!node->is_object()) *node = nlohmann::json::object();
+    node = &(*node)[key];
+    if (dot == std::string_view::npos) break;
+    path = path.substr(dot + 1);
+  }
+  *node = value;
+}
+
 std::string Config::GetString(std::string_view path, std::string_view defaultValue) {
   auto* v = Lookup(
       path, "a string", [](const nlohmann::json& j) { return j.is_string(); },

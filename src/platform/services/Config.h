@@ -27,6 +27,10 @@ class Config {
   static int GetInt(std::string_view path, int defaultValue);
   static double GetDouble(std::string_view path, double defaultValue);
   static bool GetBool(std::string_view path, bool defaultValue);
+
+  // Replaces one text setting for this run (a command-line flag over the file's value); the
+  // file is not written. Loads the build's file first when nothing was loaded yet.
+  static void Set(std::string_view path, const std::string& value);
 };
 
 }  // namespace ra

@@ -1,0 +1,61 @@
+// `robot-arena whoami` against the real services: the first call makes the accounts, a second
+// one on the same profile answers the same backend id, alone on its last line; with the
+// services down it fails with a message naming the address.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+
+#include "social/SocialFixture.h"
+
+namespace ra::game::test {
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string out;
+};
+
+Outcome WhoAmI(const std::filesystem::path& dataDir, const std::string& url) {
+  const std::string command = std::string(RA_BINARY_DIR) + "/src/robot-arena whoami --data-dir '" +
+                              dataDir.string() + "' --services " + url + " 2>&1";
+  Outcome run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
+  const int status = pclose(pipe);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string LastLine(const std::string& out) {
+  const auto end = out.find_last_not_of('\n');
+  const auto start = out.rfind('\n', end);
+  return out.substr(start == std::string::npos ? 0 : start + 1, end - start);
+}
+
+class WhoAmITest : public SocialFixture {};
+
+TEST_F(WhoAmITest, PrintsTheSameBackendIdForAProfileAndADifferentOneForAnother) {
+  ASSERT_NE(port(), 0);
+  const std::string url = "http://127.0.0.1:" + std::to_string(port());
+  const Outcome first = WhoAmI(dir_.path() / "alice", url);
+  ASSERT_EQ(first.code, 0) << first.out;
+  const std::string id = LastLine(first.out);
+  EXPECT_TRUE(std::regex_match(id, std::regex("[0-9A-F]{16}"))) << first.out;
+  EXPECT_EQ(LastLine(WhoAmI(dir_.path() / "alice", url).out), id);
+  EXPECT_NE(LastLine(WhoAmI(dir_.path() / "bob", url).out), id);
+  // The other player finds that id's profile.
+  ra::test::Player other = api().SignUp("Other");
+  EXPECT_EQ(api().Get("/backend/profile?playerId=" + id, other.ticket).status, 200);
+
+  server_->Stop();
+  const Outcome down = WhoAmI(dir_.path() / "alice", url);
+  EXPECT_EQ(down.code, 1);
+  EXPECT_NE(down.out.find(url), std::string::npos) << down.out;
+}
+
+}  // namespace
+}  // namespace ra::game::test
