@@ -153,6 +153,18 @@ TEST_F(ShopTest, TheNextMatchIsFoughtWithTheSelectedParts) {
   EXPECT_EQ(player->myStats.ThrowBackForce, state().AllBodies[1].ThrowBackForce);
 }
 
+TEST_F(ShopTest, AGameThatStartsWhileTheGarageIsOpenClosesIt) {
+  StartWith();
+  OpenGarage();
+  ASSERT_FALSE(Shown("LevelText"));
+  match()->StartGame();  // as an accepted invitation's match would
+  Frames(2);
+  EXPECT_FALSE(FindIn("Shop", "ShopCanvas")->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(ShopPanel::instance->garageRobot());
+  EXPECT_TRUE(Shown("LevelText"));
+  EXPECT_FALSE(Shown("Menu")) << "the fight keeps the menu hidden";
+}
+
 TEST_F(ShopTest, TheKeptListsHoldOnlyTheNewShopsItemsAfterTheMenuReloadsTheScene) {
   StartWith();
   OpenGarage();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/match/GameplayManager.h"
 #include "game/robot/RobotBuilder.h"
 #include "game/shop/BodyShopItem.h"
 #include "game/shop/ChangeShaderToStoreShader.h"
@@ -54,6 +55,22 @@ void ShopPanel::Start() {
   BodyUnlocked.assign(bodies, 0);
   for (std::size_t i = 1; i <= bodies; ++i)
     if (SavedProgress::Unlocked(PartKind::Body, static_cast<int>(i))) BodyUnlocked[i - 1] = 1;
+}
+
+void ShopPanel::OnEnable() {
+  GameplayManager::OnGameStarted.Add(this, &ShopPanel::LeaveForTheGame);
+}
+
+void ShopPanel::OnDisable() {
+  GameplayManager::OnGameStarted.Remove(this, &ShopPanel::LeaveForTheGame);
+}
+
+void ShopPanel::LeaveForTheGame() {
+  CloseShope();
+  // The garage hid the level label that the fight shows.
+  if (GameplayManager* match = GameplayManager::instance.get())
+    if (match->levelText) match->levelText->gameObject()->SetActive(true);
+  gameObject()->SetActive(false);
 }
 
 void ShopPanel::OnDestroy() {

@@ -31,6 +31,8 @@ class ShopPanel : public Behaviour {
 
   void Awake() override;
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
   void MakeShop();
@@ -46,6 +48,10 @@ class ShopPanel : public Behaviour {
   GameObject* garageRobot() const { return GeneratedRobot.get(); }
 
  private:
+  // A game that starts while the garage is open (an accepted invitation) takes the screen:
+  // the garage closes as its BACK button would, but leaves the menu to the match.
+  void LeaveForTheGame();
+
   Ref<GameObject> GeneratedRobot;
 };
 
