@@ -86,19 +86,29 @@ JsonFileStatus ReadJsonFile(const std::filesystem::path& file, std::string_view 
     error = Str(shown, ": cannot be read (", e.what(), ")");
     return JsonFileStatus::Broken;
   }
+  return ParseJson(text, shown, out, error) ? JsonFileStatus::Ok : JsonFileStatus::Broken;
+}
+
+template <class Json>
+bool ParseJson(std::string_view text, std::string_view shown, Json& out, std::string& error) {
   if (const std::string at = TooDeep(text); !at.empty()) {
     error = Str(shown, ": nested deeper than ", kJsonMaxDepth, " levels at ", at);
-    return JsonFileStatus::Broken;
+    return false;
   }
   try {
     out = Json::parse(text);
   } catch (const std::exception& e) {
     // parse_error, and out_of_range for a number beyond a double (1e309).
     error = Str(shown, ": ", LibraryMessage(e));
-    return JsonFileStatus::Broken;
+    return false;
   }
-  return JsonFileStatus::Ok;
+  return true;
 }
+
+template bool ParseJson<nlohmann::json>(std::string_view, std::string_view, nlohmann::json&,
+                                        std::string&);
+template bool ParseJson<nlohmann::ordered_json>(std::string_view, std::string_view,
+                                                nlohmann::ordered_json&, std::string&);
 
 template JsonFileStatus ReadJsonFile<nlohmann::json>(const std::filesystem::path&, std::string_view,
                                                      nlohmann::json&, std::string&);

@@ -26,6 +26,10 @@ template <class Json>
 JsonFileStatus ReadJsonFile(const std::filesystem::path& file, std::string_view shown, Json& out,
                             std::string& error);
 
+// Parses `text` under the same limits; false with "<shown>: <what is wrong>" in `error`.
+template <class Json>
+bool ParseJson(std::string_view text, std::string_view shown, Json& out, std::string& error);
+
 namespace content_detail {
 
 // Reads Content::root()/relativePath, adding the error of a broken file to `errors`.
