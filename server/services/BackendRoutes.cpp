@@ -97,7 +97,7 @@ Response BackendRoutes::SetDisplayName(Request& request) {
 
 Response BackendRoutes::ReadStatistics(Request& request) {
   nlohmann::json list = nlohmann::json::array();
-  context_.store.Transact([&](StoreSession& s) {
+  context_.store.Read([&](StoreSession& s) {
     const Auth::Caller caller = Auth::Check(s, request, SecretKind::kSession);
     for (const Row& row : s.Exec(Stmt::kReadStatistics, {caller.id}))
       list.push_back({{api::kName, row[0]}, {api::kValue, std::stoll(row[1])}});
@@ -129,7 +129,7 @@ Response BackendRoutes::WriteStatistics(Request& request) {
 
 Response BackendRoutes::ListFriends(Request& request) {
   nlohmann::json list = nlohmann::json::array();
-  context_.store.Transact([&](StoreSession& s) {
+  context_.store.Read([&](StoreSession& s) {
     const Auth::Caller caller = Auth::Check(s, request, SecretKind::kSession);
     for (const Row& row : s.Exec(Stmt::kListFriends, {caller.id}))
       list.push_back(
@@ -166,7 +166,7 @@ Response BackendRoutes::RemoveFriend(Request& request) {
 Response BackendRoutes::Profile(Request& request) {
   const std::string playerId = Wire::Query(request, api::kPlayerId, kIdBytes);
   nlohmann::json answer;
-  context_.store.Transact([&](StoreSession& s) {
+  context_.store.Read([&](StoreSession& s) {
     Auth::Check(s, request, SecretKind::kSession);
     const Rows rows = s.Exec(Stmt::kFindPlayer, {playerId});
     if (rows.empty()) throw HttpError(404, "no player has the id " + playerId);

@@ -107,7 +107,7 @@ Response GamesRoutes::Top(Request& request) {
   const std::string board = LeaderboardId(request);
   const int count = Count(request);
   nlohmann::json answer;
-  context_.store.Transact([&](StoreSession& s) {
+  context_.store.Read([&](StoreSession& s) {
     Auth::Check(s, request, SecretKind::kGames);
     answer = Page(s, board, 0, count);
   });
@@ -117,7 +117,7 @@ Response GamesRoutes::Top(Request& request) {
 Response GamesRoutes::Rank(Request& request) {
   const std::string board = LeaderboardId(request);
   std::pair<long long, long long> rank;
-  context_.store.Transact([&](StoreSession& s) {
+  context_.store.Read([&](StoreSession& s) {
     rank = RankOf(s, board, Auth::Check(s, request, SecretKind::kGames).id);
   });
   if (rank.first == 0) throw HttpError(404, "you have no score on " + board);
@@ -128,7 +128,7 @@ Response GamesRoutes::Around(Request& request) {
   const std::string board = LeaderboardId(request);
   const int count = Count(request);
   nlohmann::json answer;
-  context_.store.Transact([&](StoreSession& s) {
+  context_.store.Read([&](StoreSession& s) {
     const auto [rank, score] = RankOf(s, board, Auth::Check(s, request, SecretKind::kGames).id);
     if (rank == 0) throw HttpError(404, "you have no score on " + board);
     const long long offset = std::max(0LL, rank - 1 - count);

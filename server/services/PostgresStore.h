@@ -21,6 +21,8 @@ class PostgresStore : public Store {
   ~PostgresStore() override;
 
   void Transact(const std::function<void(StoreSession&)>& work) override;
+  // PostgreSQL runs transactions side by side anyway: a read is a transaction like any other.
+  void Read(const std::function<void(StoreSession&)>& work) override { Transact(work); }
   void Notify(const std::string& payload) override;
   void Listen(std::function<void(const std::string& payload)> listener) override;
 

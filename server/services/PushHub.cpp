@@ -135,7 +135,7 @@ void PushHub::Flush(const std::string& tokenHash) {
   Rows pending;
   // Runs on I/O and listener threads: a store failure here is logged, never thrown out.
   try {
-    store_.Transact([&](StoreSession& s) {
+    store_.Read([&](StoreSession& s) {
       pending = s.Exec(Stmt::kPendingPushes, {tokenHash, std::to_string(Auth::Now() - kKeepSeconds),
                                               std::to_string(open->lastSent)});
     });

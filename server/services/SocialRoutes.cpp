@@ -90,7 +90,7 @@ Response SocialRoutes::Graph(Request& request) {
       throw HttpError(400, "picture type must be small, med, normal or large");
   }
   std::string userId, name;
-  context_.store.Transact([&](StoreSession& s) {
+  context_.store.Read([&](StoreSession& s) {
     const Auth::Caller caller = Auth::Check(s, request, SecretKind::kSocial);
     const Rows rows = s.Exec(Stmt::kFindSocialUser, {subject == "me" ? caller.id : subject});
     if (rows.empty()) throw HttpError(404, "no such user: " + subject);

@@ -1,12 +1,17 @@
 #pragma once
-// The SQLite store: one file in WAL mode and one connection, so one transaction at a time (the
-// single writer SQLite allows). synchronous=NORMAL: a committed write survives the process
-// being killed; only a power cut can take the last moments back.
+// The SQLite store: one file in WAL mode. Writes go through the one writing connection, one
+// transaction at a time (the single writer SQLite allows); reads run on a pool of read-only
+// connections beside it, which WAL lets see the last commit without waiting for the writer.
+// synchronous=NORMAL: a committed write survives the process being killed; only a power cut
+// can take the last moments back.
 
 #include <sqlite3.h>
 
 #include <array>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "Store.h"
 
@@ -14,22 +19,28 @@ namespace ra::services {
 
 class SqliteStore : public Store {
  public:
-  explicit SqliteStore(const std::string& path);
+  // `readers`: read-only connections for Read().
+  SqliteStore(const std::string& path, int readers);
   ~SqliteStore() override;
 
   void Transact(const std::function<void(StoreSession&)>& work) override;
+  void Read(const std::function<void(StoreSession&)>& work) override;
   void Notify(const std::string& payload) override;
   void Listen(std::function<void(const std::string& payload)> listener) override;
 
  private:
+  // One open database handle with every statement prepared on it.
+  class Connection;
   class Session;
-  void ExecScript(const std::string& sql);
-  void Migrate();
+  void Run(Connection& connection, const char* begin,
+           const std::function<void(StoreSession&)>& work);
 
   std::string path_;
-  sqlite3* db_ = nullptr;
-  std::array<sqlite3_stmt*, static_cast<std::size_t>(Stmt::kCount)> statements_{};
-  std::mutex mutex_;
+  std::unique_ptr<Connection> writer_;
+  std::mutex writerMutex_;
+  std::vector<std::unique_ptr<Connection>> idleReaders_;
+  std::mutex readersMutex_;
+  std::condition_variable readerFree_;
   std::mutex listenerMutex_;
   std::function<void(const std::string&)> listener_;
 };

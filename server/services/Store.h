@@ -37,6 +37,9 @@ class Store {
   static std::unique_ptr<Store> Open(const std::string& url, int connections);
 
   virtual void Transact(const std::function<void(StoreSession&)>& work) = 0;
+  // The same for work that only reads: it may run beside other reads and a write, and sees the
+  // store as of its start. Executing a write in it fails.
+  virtual void Read(const std::function<void(StoreSession&)>& work) = 0;
   // Sends `payload` (at most 8000 bytes) to every listener on this store, this process's too.
   virtual void Notify(const std::string& payload) = 0;
   // Installs the one listener of this process. It runs outside any transaction: on the
