@@ -64,7 +64,7 @@ TEST_F(ShowcaseSceneTest, VehiclesDriveUnderTheStickAndTheMenuButtonLeadsBackToA
 
   Tap(Find("ShowcaseCanvas", "MenuButton"));
   ASSERT_EQ(SceneManager::GetActiveScene().name, "Main");
-  Tap(Find("MatchCanvas", "Menu/ShowcaseButton"));
+  Tap(Find("MatchCanvas", "Menu/BottomRow/Showcase"));
   ASSERT_EQ(SceneManager::GetActiveScene().name, "Showcase");
   Tap(Find("ShowcaseCanvas", "MenuButton"));
   ASSERT_EQ(SceneManager::GetActiveScene().name, "Main");
