@@ -6,7 +6,9 @@
 #include "game/social/FriendListScript.h"
 #include "game/social/FriendSearchItemScript.h"
 #include "game/social/FriendSearchScript.h"
+#include "game/social/GoogleMobileAdsScript.h"
 #include "game/social/LeaderboardsScript.h"
+#include "game/social/NativeShareScript.h"
 #include "game/social/PlayFabFacebookAuth.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/render/RenderCodecs.h"
@@ -82,6 +84,24 @@ void RegisterSocialComponents() {
       .Field("myProfilePicture", &FriendSearchItemScript::myProfilePicture)
       .Field("SendRequestButton", &FriendSearchItemScript::SendRequestButton)
       .Method("SendFriendRequest", &FriendSearchItemScript::SendFriendRequest);
+  registry.Add<GoogleMobileAdsScript>("GoogleMobileAdsScript")
+      .Field("interstitialIDAndroid", &GoogleMobileAdsScript::interstitialIDAndroid)
+      .Field("interstitialIDAndroid_t", &GoogleMobileAdsScript::interstitialIDAndroid_t)
+      .Field("useTestAds", &GoogleMobileAdsScript::useTestAds)
+      .Field("interstitialScreen", &GoogleMobileAdsScript::interstitialScreen)
+      .Field("interstitialImage", &GoogleMobileAdsScript::interstitialImage)
+      .Method("CloseInterstitial", &GoogleMobileAdsScript::CloseInterstitial);
+  registry.Add<NativeShareScript>("NativeShareScript")
+      .Field("Link", &NativeShareScript::Link)
+      .Field("shareSheet", &NativeShareScript::shareSheet)
+      .Field("sheetPicture", &NativeShareScript::sheetPicture)
+      .Field("sheetText", &NativeShareScript::sheetText)
+      .Method("shareScreenshotWithMessage", &NativeShareScript::shareScreenshotWithMessage)
+      .Method("shareIDWithMessage", &NativeShareScript::shareIDWithMessage)
+      .Method("ShareRoomID", &NativeShareScript::ShareRoomID)
+      .Method("Copy", &NativeShareScript::Copy)
+      .Method("SavePicture", &NativeShareScript::SavePicture)
+      .Method("Cancel", &NativeShareScript::Cancel);
   registry.Add<LeaderboardsScript>("LeaderboardsScript")
       .Field("LeaderboardsButton", &LeaderboardsScript::LeaderboardsButton)
       .Field("leaderboardScreen", &LeaderboardsScript::leaderboardScreen)
