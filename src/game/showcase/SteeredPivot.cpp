@@ -13,7 +13,14 @@ void SteeredPivot::Start() {
   startRotatePosition = transform()->localRotation();
 }
 
-MainController* SteeredPivot::vehicle() const { return MainController::Of(*this); }
+const MainController* SteeredPivot::FollowVehicle() {
+  const MainController* car = MainController::Of(*this);
+  if (car) {
+    parentSpeed = car->speed;
+    turnside = car->mainSteering;
+  }
+  return car;
+}
 
 void SteeredPivot::Steer(float rate) {
   if (turnsSpeed < 0) turnside = -turnside;

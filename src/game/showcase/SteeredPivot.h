@@ -32,8 +32,9 @@ class SteeredPivot : public Behaviour {
   void Start() override;
 
  protected:
-  // The vehicle this pivot belongs to, or null.
-  MainController* vehicle() const;
+  // Reads the speed and steering of the vehicle this pivot belongs to into parentSpeed and
+  // turnside; the vehicle, or null (nothing read) when the pivot is on none.
+  const MainController* FollowVehicle();
   // Reverses the steering sense while the spin runs backwards, then moves towards the lock
   // on turnside's side (or back to rest) by the share `rate` of the way.
   void Steer(float rate);

@@ -8,11 +8,9 @@
 namespace ra::game {
 
 void Trailer::FixedUpdate() {
-  const MainController* car = vehicle();
+  const MainController* car = FollowVehicle();
   if (!car) return;
   const float dt = Time::fixedDeltaTime();
-  parentSpeed = car->speed;
-  turnside = car->mainSteering;
   turnsSpeed = parentSpeed * TurnCoefficient / scaleFactor;
   CurrentSteerengSpeed = car->maxSpeed != 0 ? std::fabs(parentSpeed / car->maxSpeed) : 0;
   Steer(SteeringSpeed * CurrentSteerengSpeed * dt);

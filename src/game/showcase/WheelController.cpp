@@ -6,11 +6,9 @@
 namespace ra::game {
 
 void WheelController::FixedUpdate() {
-  const MainController* car = vehicle();
+  const MainController* car = FollowVehicle();
   if (!car) return;
   const float dt = Time::fixedDeltaTime();
-  parentSpeed = car->speed;
-  turnside = car->mainSteering;
   float spin = parentSpeed * TurnCoefficient;
   if (trackWheel) spin += car->mainSteering * TurnCoefficient * 2 * static_cast<float>(scaleInt);
   turnsSpeed = spin / scaleFactor;
