@@ -59,7 +59,7 @@ PlayerSettings PlayerSettings::Load() {
     const bool number = PlayerPrefs::TypeOf(k.name) == PrefType::Int;
     if (!number || std::find(k.allowed.begin(), k.allowed.end(), v) == k.allowed.end()) {
       Debug::LogError(Str("saved progress: \"", k.name, "\" holds ",
-                          number ? Str(v) : "\"" + PlayerPrefs::GetString(k.name) + "\"",
+                          number ? Str(v) : Str("\"", PlayerPrefs::GetString(k.name), "\""),
                           ", not one of ", Allowed(k.allowed), "; the setting is back to ",
                           fallback));
       continue;

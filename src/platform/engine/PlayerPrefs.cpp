@@ -341,8 +341,10 @@ void PlayerPrefs::SetInt(std::string_view key, int value) {
 void PlayerPrefs::SetInts(const std::vector<std::pair<std::string, int>>& values) {
   Store& store = Current();
   auto failed = [&] {
-    Debug::LogError(Str("PlayerPrefs: could not save ", values.size(), " values to ",
-                        store.file.string(), " (", sqlite3_errmsg(store.db.get()),
+    // The count goes in as text: GCC 12 at -O3 misreads the number's append as an overlapping
+    // copy (-Wrestrict) and the release build fails.
+    Debug::LogError(Str("PlayerPrefs: could not save ", std::to_string(values.size()),
+                        " values to ", store.file.string(), " (", sqlite3_errmsg(store.db.get()),
                         "); the changes last for this run only"));
   };
   if (store.db &&
