@@ -8,6 +8,12 @@
 function(ra_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
     -Wno-missing-field-initializers)
+  # GCC 12 at -O3 reports overlapping copies inside std::string's own appends that cannot
+  # happen (GCC bugs 105329 and 105651): any `"text" + str` style join may trip it, in files
+  # that have nothing wrong. It stays a warning, so a real one is still seen.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-error=restrict)
+  endif()
 endfunction()
 
 # ra_module(NAME name DIR dir [EXCLUDE subdir ...] [DEPS ...] [PUBLIC_DEPS ...])
