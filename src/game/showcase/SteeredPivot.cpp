@@ -1,6 +1,7 @@
 #include "game/showcase/SteeredPivot.h"
 
 #include "game/showcase/MainController.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 
 namespace ra::game {

@@ -1,5 +1,6 @@
 #include "game/showcase/TopDpwnCamera.h"
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioSource.h"
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 
 namespace ra {

@@ -1,5 +1,6 @@
 #include "game/shell/behaviours/Rotation.h"
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 
