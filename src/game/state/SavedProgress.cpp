@@ -7,41 +7,26 @@
 
 namespace ra::game::SavedProgress {
 
-std::string_view SelectedKey(PartKind kind) {
-  switch (kind) {
-    case PartKind::Body:
-      return "BodySelected";
-    case PartKind::Weapon:
-      return "WeaponSelected";
-    case PartKind::Wheels:
-      return "WheelSelected";
-  }
-  return "";
-}
+namespace {
+// The keys of each part kind, in PartKind order.
+struct KindKeys {
+  std::string_view selected, unlockedPrefix, currentRobot;
+};
+constexpr KindKeys kKindKeys[] = {
+    {"BodySelected", "BodyUnlocked", "myBody"},
+    {"WeaponSelected", "WeaponUnlocked", "myWeapons"},
+    {"WheelSelected", "WheelUnlocked", "myWheels"},
+};
+const KindKeys& KeysOf(PartKind kind) { return kKindKeys[static_cast<int>(kind)]; }
+}  // namespace
+
+std::string_view SelectedKey(PartKind kind) { return KeysOf(kind).selected; }
 
 std::string UnlockedKey(PartKind kind, int index) {
-  switch (kind) {
-    case PartKind::Body:
-      return Str("BodyUnlocked", index);
-    case PartKind::Weapon:
-      return Str("WeaponUnlocked", index);
-    case PartKind::Wheels:
-      return Str("WheelUnlocked", index);
-  }
-  return "";
+  return Str(KeysOf(kind).unlockedPrefix, index);
 }
 
-std::string_view CurrentRobotKey(PartKind kind) {
-  switch (kind) {
-    case PartKind::Body:
-      return "myBody";
-    case PartKind::Weapon:
-      return "myWeapons";
-    case PartKind::Wheels:
-      return "myWheels";
-  }
-  return "";
-}
+std::string_view CurrentRobotKey(PartKind kind) { return KeysOf(kind).currentRobot; }
 
 std::optional<KeyRule> RuleFor(std::string_view key) {
   constexpr KeyRule kFlag{PrefType::Int, 0, 1};
