@@ -12,6 +12,7 @@
 
 #include "app/Autoplay.h"
 #include "app/AutoplayRecorder.h"
+#include "app/SocialBot.h"
 #include "app/WindowedLoop.h"
 #include "game/boot/Boot.h"
 #include "game/levels/PrintLevelTable.h"
@@ -172,6 +173,7 @@ int RunGame(const Options& o) {
                                                     : Autoplay::Online::Join,
                        o.multiplayerCode);
       if (o.autoplayReport) recorder = &AutoplayRecorder::Install(e, *o.autoplayReport);
+      if (o.social) SocialBot::Install(e, o.befriend);
     }
   };
   if (!game::Boot(engine, boot)) {

@@ -17,7 +17,7 @@ const char* UsageText() {
          "              [--autoplay-report FILE] [--screenshot FILE] [--log FILE]\n"
          "              [--scene NAME] [--rooms HOST:PORT]\n"
          "              [--multiplayer random|create|join=CODE]  (with --autoplay)\n"
-         "              [--services URL] [--social]\n"
+         "              [--services URL] [--social] [--befriend ID]  (with --autoplay --social)\n"
          "  robot-arena prefs [--profile NAME] [--data-dir DIR] [--set KEY=VALUE ...]\n"
          "  robot-arena whoami [--profile NAME] [--data-dir DIR] [--config FILE] [--services URL]\n"
          "  robot-arena levels\n";
@@ -172,6 +172,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       o.servicesUrl = *v;
     } else if (play && a == "--social") {
       o.social = true;
+    } else if (play && a == "--befriend") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      o.befriend = *v;
     } else if (play && a == "--scene") {
       auto v = value(a);
       if (!v) return std::nullopt;
@@ -196,6 +200,12 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   }
   if (o.frames && o.seconds) {
     error = "--frames and --seconds cannot be used together";
+    return std::nullopt;
+  }
+  if (!o.befriend.empty() && !(o.autoplay && o.social)) {
+    error =
+        "--befriend tells the autoplay bot whom to befriend online, so it needs --autoplay "
+        "and --social";
     return std::nullopt;
   }
   if (o.multiplayer && !o.autoplay) {

@@ -4,7 +4,7 @@
 //               [--headless] [--frames N | --seconds S] [--seed N] [--autoplay]
 //               [--autoplay-report FILE] [--screenshot FILE] [--log FILE] [--scene NAME]
 //               [--rooms HOST:PORT] [--multiplayer random|create|join=CODE]
-//               [--services URL] [--social]
+//               [--services URL] [--social] [--befriend ID]
 //   robot-arena prefs [--profile NAME] [--data-dir DIR] [--set KEY=VALUE ...]
 //   robot-arena whoami [--profile NAME] [--data-dir DIR] [--config FILE] [--services URL]
 //   robot-arena levels
@@ -47,6 +47,8 @@ struct Options {
   std::optional<std::string> servicesUrl;
   // A headless run signs in and plays online like a windowed one (paced to the wall clock).
   bool social = false;
+  // With --autoplay --social: the player the bot befriends (and invites, with --multiplayer).
+  std::string befriend;
 
   // A windowed game is always online; a headless one with --social.
   bool Online() const { return !headless || social; }

@@ -17,17 +17,25 @@ struct Outcome {
   std::string out;
 };
 
-Outcome WhoAmI(const std::filesystem::path& dataDir, const std::string& url) {
-  const std::string command = std::string(RA_BINARY_DIR) + "/src/robot-arena whoami --data-dir '" +
-                              dataDir.string() + "' --services " + url + " 2>&1";
+FILE* StartGame(const std::string& args, const std::filesystem::path& dataDir,
+                const std::string& url) {
+  const std::string command = std::string(RA_BINARY_DIR) + "/src/robot-arena " + args +
+                              " --data-dir '" + dataDir.string() + "' --services " + url + " 2>&1";
+  return popen(command.c_str(), "r");
+}
+
+Outcome Finish(FILE* pipe) {
   Outcome run;
-  FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[512];
   while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
   const int status = pclose(pipe);
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+Outcome WhoAmI(const std::filesystem::path& dataDir, const std::string& url) {
+  return Finish(StartGame("whoami", dataDir, url));
 }
 
 std::string LastLine(const std::string& out) {
@@ -55,6 +63,34 @@ TEST_F(WhoAmITest, PrintsTheSameBackendIdForAProfileAndADifferentOneForAnother) 
   const Outcome down = WhoAmI(dir_.path() / "alice", url);
   EXPECT_EQ(down.code, 1);
   EXPECT_NE(down.out.find(url), std::string::npos) << down.out;
+}
+
+// Two headless games on their own profiles: alice's bot befriends bob, whose bot accepts the
+// request it is pushed, and both lists then show the other.
+TEST_F(WhoAmITest, TwoAutoplayedProfilesBefriendEachOther) {
+  ASSERT_NE(port(), 0);
+  const std::string url = "http://127.0.0.1:" + std::to_string(port());
+  const std::string alice = LastLine(WhoAmI(dir_.path() / "alice", url).out);
+  const std::string bob = LastLine(WhoAmI(dir_.path() / "bob", url).out);
+  FILE* bobGame = StartGame("--headless --autoplay --social --seconds 8", dir_.path() / "bob", url);
+  ASSERT_TRUE(bobGame);
+  // Bob's device is registered for pushes before alice asks.
+  std::string bobStart;
+  char line[512];
+  while (bobStart.find("PlayFab: Push Registration Successful") == std::string::npos &&
+         std::fgets(line, sizeof line, bobGame))
+    bobStart += line;
+  FILE* aliceGame = StartGame("--headless --autoplay --social --seconds 6 --befriend " + bob,
+                              dir_.path() / "alice", url);
+  const Outcome a = Finish(aliceGame);
+  Outcome b = Finish(bobGame);
+  b.out = bobStart + b.out;
+  EXPECT_NE(a.out.find("SocialBot: sending a friend request to " + bob), std::string::npos)
+      << a.out;
+  EXPECT_NE(b.out.find("SocialBot: accepting the friend request of " + alice), std::string::npos)
+      << b.out;
+  EXPECT_NE(a.out.find("(" + bob + ")"), std::string::npos) << a.out;
+  EXPECT_NE(b.out.find("(" + alice + ")"), std::string::npos) << b.out;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "game/social/FireBasePushNotif.h"
 
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 #include <utility>
 
 #include "game/seams/RoomSeam.h"
@@ -9,6 +12,7 @@
 #include "game/social/PlayFabFacebookAuth.h"
 #include "game/social/ProfilePicture.h"
 #include "game/social/RoomName.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -63,12 +67,31 @@ void FireBasePushNotif::Update() {
   for (const PushClient::Message& message : PushClient::TakeMessages()) OnMessageReceived(message);
 }
 
+// The device keeps its push token from run to run, as a phone's push client does, so pushes
+// sent while the game was closed wait for it on the services.
+std::filesystem::path FireBasePushNotif::TokenFile() {
+  return Application::persistentDataPath() / "push-token";
+}
+
 Coroutine FireBasePushNotif::RequestToken() {
+  std::string kept;
+  std::ifstream(TokenFile()) >> kept;
+  if (!kept.empty()) {
+    OnTokenReceived(kept);
+    co_return;
+  }
   const PushClient::TokenResult r = co_await PushClient::RequestToken();
   if (!r.error.empty()) {
     Debug::LogError("FireBasePushNotif: no push token, so no pushes in this run: " + r.error);
     co_return;
   }
+  {
+    std::ofstream out(TokenFile(), std::ios::trunc);
+    out << r.token << "\n";
+  }
+  std::error_code ec;
+  std::filesystem::permissions(
+      TokenFile(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
   OnTokenReceived(r.token);
 }
 

@@ -10,6 +10,7 @@
 // scene removes itself. Cloud-function results are only logged; an add-friend failure is the
 // one the player sees ("User Not found" on the feedback line). Nothing is retried.
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -66,6 +67,9 @@ class FireBasePushNotif : public Behaviour, public SocialIds, public SocialSeam 
   // The push client's notifications (a test may call them as the client would).
   void OnTokenReceived(const std::string& token);
   void OnMessageReceived(const PushClient::Message& message);
+
+  // Where the device's push token is kept (readable by the owner only).
+  static std::filesystem::path TokenFile();
 
  private:
   bool isTheInstance() const { return instance.get() == this; }

@@ -1,0 +1,33 @@
+#pragma once
+// The autoplay bot's social hand (--autoplay --social --befriend ID): once the game is signed
+// in it sends one friend request to ID, accepts every friend request and party invitation that
+// arrives, and shows the friends list whenever it changes, logging each row. With --multiplayer
+// it invites ID into the room it waits in. Like the bot it is an engine system, so a two-profile
+// headless run shows the whole social loop in the two logs.
+
+#include <string>
+
+#include "platform/engine/EngineSystem.h"
+
+namespace ra {
+class Engine;
+}
+
+namespace ra::app {
+
+class SocialBot : public EngineSystem {
+ public:
+  static SocialBot& Install(Engine& engine, std::string befriend);
+
+  void BeginFrame() override;
+
+ private:
+  std::string befriend_;
+  bool requested_ = false;
+  bool invited_ = false;
+  std::string accepted_;      // the requester accepted last
+  std::string roomJoined_;    // the invitation's room taken last
+  std::string shownFriends_;  // the rows last logged
+};
+
+}  // namespace ra::app
