@@ -6,10 +6,6 @@
 
 namespace ra {
 
-// Out of line: files that know only Component.h call it too, and an inline definition they
-// cannot see leaves an optimised build with nothing to link against.
-Transform* Component::transform() const { return gameObject_->transform(); }
-
 GameObject* GameObject::Create(std::string name, Transform* parent) {
   return Engine::Current().CreateGameObject(std::move(name), parent);
 }

@@ -127,6 +127,7 @@ T* GameObject::AddComponent(Args&&... args) {
 }
 
 // Component helpers that need the complete GameObject.
+inline Transform* Component::transform() const { return gameObject_->transform(); }
 inline const std::string& Component::name() const { return gameObject_->name; }
 inline const std::string& Component::tag() const { return gameObject_->tag; }
 inline bool Component::isActiveAndEnabled() const {
