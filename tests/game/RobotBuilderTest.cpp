@@ -139,6 +139,32 @@ TEST_F(RobotBuilderTest, AnArenaRobotHasItsStatsPartsWheelsAndBar) {
   EXPECT_FALSE(log_.HasErrors());
 }
 
+TEST_F(RobotBuilderTest, AWheelSetsTemplateSetsItsSuspension) {
+  Write("prefabs/parts/TSprungWheels.json", R"({
+    "name": "TSprungWheels",
+    "children": [
+      {"name": "FL", "components": [{"type": "WheelCollider", "suspensionDistance": 0.5,
+        "suspensionSpring": {"spring": 60000, "damper": 7000, "targetPosition": 0.4}}],
+       "children": [{"name": "Wheel"}]},
+      {"name": "FR", "children": [{"name": "Wheel"}]},
+      {"name": "BL", "children": [{"name": "Wheel"}]},
+      {"name": "BR", "children": [{"name": "Wheel"}]}
+    ]})");
+  wheels_.wheels = Prefab::Load("parts/TSprungWheels");
+  RobotController* c = Build({0, 0.6f, 0});
+  auto* fl = c->myParts.wheelFL->GetComponent<WheelCollider>();
+  ASSERT_EQ(c->myParts.wheelFL->GetComponents<WheelCollider>().size(), 1u) << "one wheel each";
+  EXPECT_FLOAT_EQ(fl->suspensionDistance, 0.5f);
+  EXPECT_FLOAT_EQ(fl->suspensionSpring.spring, 60000);
+  EXPECT_FLOAT_EQ(fl->suspensionSpring.damper, 7000);
+  EXPECT_FLOAT_EQ(fl->suspensionSpring.targetPosition, 0.4f);
+  EXPECT_FLOAT_EQ(fl->radius, wheels_.wheelRadius) << "the record still gives the size";
+  // A mount without one gets the engine's defaults.
+  auto* fr = c->myParts.wheelFR->GetComponent<WheelCollider>();
+  EXPECT_FLOAT_EQ(fr->suspensionDistance, WheelSettings{}.suspensionDistance);
+  EXPECT_EQ(c->myParts.axleInfos[0].leftWheel.get(), fl);
+}
+
 TEST_F(RobotBuilderTest, TheGarageRobotIsHalfSizeOnTheUiLayerAndDoesNotTip) {
   Match(GameplayManager::GameType::SINGLEPLAYER);
   GameObject* logo = GameObject::Create("ShopLogoPos");

@@ -82,10 +82,18 @@ void RobotController::MakeRobot() {
   WheelCollider* fr = nullptr;
   WheelCollider* bl = nullptr;
   WheelCollider* br = nullptr;
-  if (GameObject* g = myParts.wheelFL.get()) fl = g->AddComponent<WheelCollider>();
-  if (GameObject* g = myParts.wheelFR.get()) fr = g->AddComponent<WheelCollider>();
-  if (GameObject* g = myParts.wheelBL.get()) bl = g->AddComponent<WheelCollider>();
-  if (GameObject* g = myParts.wheelBR.get()) br = g->AddComponent<WheelCollider>();
+  // A wheel set's template may carry its wheel colliders, with the suspension (travel, spring,
+  // damper) it was tuned for; the rest get the engine's defaults.
+  auto wheelOn = [](const Ref<GameObject>& mount) -> WheelCollider* {
+    GameObject* g = mount.get();
+    if (!g) return nullptr;
+    WheelCollider* c = g->GetComponent<WheelCollider>();
+    return c ? c : g->AddComponent<WheelCollider>();
+  };
+  fl = wheelOn(myParts.wheelFL);
+  fr = wheelOn(myParts.wheelFR);
+  bl = wheelOn(myParts.wheelBL);
+  br = wheelOn(myParts.wheelBR);
 
   AxleInfo front;
   front.leftWheel = fl;
