@@ -166,13 +166,15 @@ int RunGame(const Options& o) {
   boot.addSystems = [&o, &recorder](Engine& e) {
     if (o.Online()) game::OnlineServices::Install(e);
     if (o.autoplay) {
+      // The recorder reads each frame before the bot acts on it, so an attempt's result and
+      // balance are taken before the bot shops and presses on.
+      if (o.autoplayReport) recorder = &AutoplayRecorder::Install(e, *o.autoplayReport);
       Autoplay& bot = Autoplay::Install(e);
       if (o.multiplayer)
         bot.PlayOnline(*o.multiplayer == "random"   ? Autoplay::Online::Random
                        : *o.multiplayer == "create" ? Autoplay::Online::Create
                                                     : Autoplay::Online::Join,
                        o.multiplayerCode);
-      if (o.autoplayReport) recorder = &AutoplayRecorder::Install(e, *o.autoplayReport);
       if (o.social) SocialBot::Install(e, o.befriend);
     }
   };
