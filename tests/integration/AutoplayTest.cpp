@@ -32,15 +32,16 @@ class AutoplayTest : public GameRunFixture {
 TEST_F(AutoplayTest, ShopsTheBestAffordableUpgradeBeforeItPressesPlay) {
   Start(1, 2, true);
   ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted; }));
-  // 500 diamonds: the third wheels (400) are the largest gain, then nothing else is affordable.
-  EXPECT_EQ(PlayerPrefs::GetInt("WheelSelected"), 3);
-  EXPECT_EQ(PlayerPrefs::GetInt("WheelUnlocked3"), 1);
-  EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), 100);
+  // 500 diamonds: the third weapon (500, twice the first one's damage) is the largest gain, and
+  // then nothing else is affordable.
+  EXPECT_EQ(PlayerPrefs::GetInt("WeaponSelected"), 3);
+  EXPECT_EQ(PlayerPrefs::GetInt("WeaponUnlocked3"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), 0);
   EXPECT_EQ(PlayerPrefs::GetInt("BodySelected"), 1);
-  EXPECT_EQ(PlayerPrefs::GetInt("WeaponSelected"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("WheelSelected"), 1);
   // The game was built from what the bot bought.
   auto* player = match()->GeneratedRobot->GetComponent<game::RobotController>();
-  EXPECT_FLOAT_EQ(player->maxMotorTorque, 5 * 200);
+  EXPECT_EQ(player->myStats.Damage, 20);
 }
 
 TEST_F(AutoplayTest, DrawsStrokesOfManyPointsThatHangOnTheShoulders) {
@@ -90,7 +91,7 @@ TEST_F(AutoplayTest, TheRecorderWritesALinePerAttempt) {
   EXPECT_EQ(first["level"], 1);
   EXPECT_EQ(first["attempt"], 1);
   EXPECT_EQ(first["stages"], 1);
-  EXPECT_EQ(first["wheels"], 3);
+  EXPECT_EQ(first["weapon"], 3);
   EXPECT_GT(first["seconds"].get<double>(), 0);
   // Failures say what killed the robot; the last line is the attempt the run stopped in.
   for (const auto& line : lines) {

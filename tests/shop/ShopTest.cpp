@@ -68,7 +68,7 @@ TEST_F(ShopTest, EachItemShowsItsRowOfTheStatusTable) {
   // The two stats by kind.
   EXPECT_EQ(Item(PartKind::Body, 2)->health->text, "125");
   EXPECT_EQ(Item(PartKind::Body, 2)->throwbackForce->text, "6");
-  EXPECT_EQ(Item(PartKind::Weapon, 3)->health->text, "16");
+  EXPECT_EQ(Item(PartKind::Weapon, 3)->health->text, "20");
   EXPECT_EQ(Item(PartKind::Weapon, 3)->throwbackForce->text, "3");
   EXPECT_EQ(Item(PartKind::Wheels, 2)->health->text, "42");
   EXPECT_EQ(Item(PartKind::Wheels, 2)->throwbackForce->text, "4");
