@@ -23,9 +23,12 @@ class Transform;
 class Component : public Object {
  public:
   GameObject* gameObject() const { return gameObject_; }
-  Transform* transform() const;
-  const std::string& name() const;
-  const std::string& tag() const;
+  // Defined inline in GameObject.h, which every file that calls these must include: declared
+  // inline here so that a file that does not fails to compile ("used but never defined")
+  // instead of failing to link in an optimised build, where no out-of-line copy is emitted.
+  inline Transform* transform() const;
+  inline const std::string& name() const;
+  inline const std::string& tag() const;
   bool CompareTag(std::string_view tag) const;
 
   template <class T>
@@ -38,7 +41,7 @@ class Component : public Object {
   // Components without an enabled flag count as enabled.
   virtual bool enabled() const { return true; }
   // Active in the hierarchy, enabled, and not being destroyed.
-  bool isActiveAndEnabled() const;
+  inline bool isActiveAndEnabled() const;  // GameObject.h as well
 
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -53,10 +56,10 @@ class Component : public Object {
 
   GameObject* gameObject_ = nullptr;
   bool awoken_ = false;
-  bool live_ = false;         // OnEnable delivered and OnDisable not yet
+  bool live_ = false;  // OnEnable delivered and OnDisable not yet
   bool started_ = false;
   bool startQueued_ = false;
-  bool destroying_ = false;   // OnDestroy delivered or about to be
+  bool destroying_ = false;  // OnDestroy delivered or about to be
 };
 
 }  // namespace ra
