@@ -180,9 +180,9 @@ Coroutine FriendItemScript::AwaitStatus(std::shared_ptr<Async<BackendClient::Fun
     const long long lag = (state ? state->currentTimeInt : 0) - ReadTime(time);
     Debug::Log(Str("Seconds between time passed is ", lag, "seconds"));
     if (lag >= kStaleSeconds && status == "1") {
-      Debug::Log(name +
-                 " was online however considerable time passed before last online status was "
-                 "send , setting friend to offline on cloud ");
+      // clang-format off
+      Debug::Log(name + " was online however considerable time passed before last online status was send , setting friend to offline on cloud ");
+      // clang-format on
       StartCoroutine(AwaitSetOffline(BackendClient::ExecuteFunction(
           std::string(api::kSetPlayerOffline),
           {{std::string(api::kOPID), myInfo.friendPlayerId}, {std::string(api::kMPID), ""}})));

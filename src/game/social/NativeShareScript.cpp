@@ -53,10 +53,9 @@ void NativeShareScript::ShareRoomID() {
     Debug::LogWarning("NativeShareScript: not in a room, so there is no room code to share");
     return;
   }
-  body =
-      "You can join my room by clicking on the join button in friends tab and entering this "
-      "code \n" +
-      room;
+  // clang-format off
+  body = "You can join my room by clicking on the join button in friends tab and entering this code \n" + room;
+  // clang-format on
   StartCoroutine(ScreenshotShare());
 }
 
