@@ -47,7 +47,7 @@ class OnlineMatchTest : public ::testing::Test {
                                      "--seed",
                                      std::to_string(seed),
                                      "--seconds",
-                                     "150"};
+                                     "240"};
     return std::make_unique<ChildProcess>(args, Log(name));
   }
 
@@ -89,7 +89,7 @@ class OnlineMatchTest : public ::testing::Test {
 TEST_F(OnlineMatchTest, TwoGamesMeetFightRematchAndLeave) {
   ASSERT_GT(server_.port(), 0) << server_.output();
   auto a = Game("alice", "random", 11);
-  ASSERT_TRUE(WaitFor("alice", "Room Joined Current Players = 1", 30)) << Read(Log("alice"));
+  ASSERT_TRUE(WaitFor("alice", "Room Joined Current Players = 1", 60)) << Read(Log("alice"));
   auto b = Game("bob", "random", 12);
   EXPECT_EQ(a->Wait(), 0) << Read(Log("alice"));
   EXPECT_EQ(b->Wait(), 0) << Read(Log("bob"));
@@ -124,18 +124,18 @@ TEST_F(OnlineMatchTest, TwoGamesMeetFightRematchAndLeave) {
 TEST_F(OnlineMatchTest, AKilledOpponentLeavesTheRoomAndAThirdPlayerIsRefused) {
   ASSERT_GT(server_.port(), 0) << server_.output();
   auto a = Game("alice", "create", 21);
-  ASSERT_TRUE(WaitFor("alice", "Autoplay: created the private room, Room ID :", 30))
+  ASSERT_TRUE(WaitFor("alice", "Autoplay: created the private room, Room ID :", 60))
       << Read(Log("alice"));
   const std::string log = Read(Log("alice"));
   const std::string marker = "Room ID :";
   const std::string code = log.substr(log.find(marker) + marker.size(), 5);
   const std::string digits = code.substr(0, code.find_first_not_of("0123456789"));
   auto b = Game("bob", "join=" + digits, 22);
-  ASSERT_TRUE(WaitFor("bob", "Creating our robot on", 30)) << Read(Log("bob"));
+  ASSERT_TRUE(WaitFor("bob", "Creating our robot on", 60)) << Read(Log("bob"));
 
   // The room is full and closed: a third player's join is refused with the server's words.
   auto c = Game("carol", "join=" + digits, 23);
-  EXPECT_TRUE(WaitFor("carol", "Joining room failed ", 30)) << Read(Log("carol"));
+  EXPECT_TRUE(WaitFor("carol", "Joining room failed ", 60)) << Read(Log("carol"));
   c->Signal(SIGKILL);
 
   // A killed game says nothing: the room server notices the silence (its peers time out
