@@ -266,10 +266,8 @@ void GameplayManager::ProduceDiamonds(Vector3 point) {
 void GameplayManager::SetMyProfilePic(std::shared_ptr<Texture2D> texture) {
   myFbProfilePic = texture;
   if (!texture) return;
-  const Rect whole{0, 0, static_cast<float>(texture->width()),
-                   static_cast<float>(texture->height())};
   for (const Ref<Image>& image : myProfilePicPlaceHolders)
-    if (image) image->sprite = Sprite::Create(texture, whole, {0, 0});
+    if (image) image->sprite = MultiplayerMatch::PictureSprite(texture);
 }
 
 void GameplayManager::SetMyName(const std::string& name) {

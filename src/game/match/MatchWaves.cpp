@@ -27,15 +27,6 @@ const Record* DrawnPart(const std::vector<Record>& list, int number) {
       std::clamp(number - 1, 0, static_cast<int>(list.size()) - 1))];
 }
 
-RobotController* ControllerOf(const Ref<GameObject>& robot) {
-  return robot ? robot->GetComponent<RobotController>() : nullptr;
-}
-
-void SetTagAndLayer(GameObject* robot, const char* name) {
-  robot->tag = name;
-  robot->layer = LayerMask::NameToLayer(name);
-}
-
 // A robot in the arena, owned by this game; null (logged) without a builder or parts.
 GameObject* BuildRobot(const RobotBody* body, const RobotWeapons* weapon, const RobotWheels* wheels,
                        Vector3 at) {
@@ -53,6 +44,25 @@ GameObject* BuildRobot(const RobotBody* body, const RobotWeapons* weapon, const 
 Vector3 PositionOf(const Transform* t) { return t ? t->position() : Vector3::zero(); }
 }  // namespace
 
+RobotController* MatchWaves::ControllerOf(const Ref<GameObject>& robot) {
+  return robot ? robot->GetComponent<RobotController>() : nullptr;
+}
+
+void MatchWaves::SetTagAndLayer(GameObject* robot, const char* name) {
+  robot->tag = name;
+  robot->layer = LayerMask::NameToLayer(name);
+}
+
+GameObject* MatchWaves::BuildSelectedRobot(Vector3 at) {
+  GameManager* state = GameManager::_instance.get();
+  if (!state) {
+    Debug::LogError("GameplayManager: no GameManager holds the part catalogue; add one");
+    return nullptr;
+  }
+  const GameManager::SelectedParts parts = state->selectedParts();
+  return BuildRobot(parts.body, parts.weapon, parts.wheels, at);
+}
+
 int MatchWaves::DrawRobotCount(const LevelManager::LevelInfo& info) {
   return std::min(
       Random::gameplay().Range(info.numberOfEnemies,
@@ -61,14 +71,8 @@ int MatchWaves::DrawRobotCount(const LevelManager::LevelInfo& info) {
 }
 
 GameObject* MatchWaves::BuildPlayerRobot(const LevelManager::LevelInfo& info, int count) {
-  GameManager* state = GameManager::_instance.get();
-  if (!state) {
-    Debug::LogError("GameplayManager: no GameManager holds the part catalogue; add one");
-    return nullptr;
-  }
   Transform* at = MatchArenas(match_).SpawnPoint("PlayerPos");
-  const GameManager::SelectedParts parts = state->selectedParts();
-  GameObject* robot = BuildRobot(parts.body, parts.weapon, parts.wheels, PositionOf(at));
+  GameObject* robot = BuildSelectedRobot(PositionOf(at));
   // Spawn markers face the fight.
   if (robot && at) robot->transform()->SetRotation(at->rotation());
   if (RobotController* player = ControllerOf(robot)) {

@@ -8,9 +8,15 @@
 // health for each robot in turn), so a seed replays the same waves.
 
 #include "game/levels/LevelManager.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Vector.h"
 
 namespace ra {
 class GameObject;
+}
+
+namespace ra::game {
+class RobotController;
 }
 
 namespace ra::game {
@@ -29,6 +35,12 @@ class MatchWaves {
 
   // How many computer robots a stage of `info` gets: drawn, at most kMaxRobots.
   static int DrawRobotCount(const LevelManager::LevelInfo& info);
+
+  // A robot of the player's saved selections at `at`, driven by this game; null (logged)
+  // without a catalogue, a builder or parts. Single player and both multiplayer starts use it.
+  static GameObject* BuildSelectedRobot(Vector3 at);
+  static RobotController* ControllerOf(const Ref<GameObject>& robot);
+  static void SetTagAndLayer(GameObject* robot, const char* name);
 
   // The player's robot, tagged and on the layer "Player", its controls and health raised for
   // the level: `count` computer robots per stage over the row's stages.

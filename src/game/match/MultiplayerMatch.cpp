@@ -18,7 +18,6 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Layers.h"
 #include "platform/engine/Strings.h"
 #include "platform/network/NetworkClient.h"
 #include "platform/network/NetworkRigidbodySync.h"
@@ -32,32 +31,22 @@ namespace ra::game {
 
 namespace {
 
-RobotController* ControllerOf(const Ref<GameObject>& robot) {
-  return robot ? robot->GetComponent<RobotController>() : nullptr;
-}
-
-void SetTagAndLayer(GameObject* robot, const char* name) {
-  robot->tag = name;
-  robot->layer = LayerMask::NameToLayer(name);
-}
-
 std::string PositionText(Vector3 p) {
   std::ostringstream out;
   out << p;
   return out.str();
 }
 
-// A sprite over the whole texture with its pivot at the corner, as the profile pictures show.
-std::shared_ptr<Sprite> PictureSprite(std::shared_ptr<Texture2D> texture) {
-  const Rect whole{0, 0, static_cast<float>(texture->width()),
-                   static_cast<float>(texture->height())};
-  return Sprite::Create(std::move(texture), whole, {0, 0});
-}
-
 // The selected part of each kind, as the 0-based catalogue position the robot message carries.
 int SelectedPosition(PartKind kind) { return SavedProgress::Selected(kind) - 1; }
 
 }  // namespace
+
+std::shared_ptr<Sprite> MultiplayerMatch::PictureSprite(std::shared_ptr<Texture2D> texture) {
+  const Rect whole{0, 0, static_cast<float>(texture->width()),
+                   static_cast<float>(texture->height())};
+  return Sprite::Create(std::move(texture), whole, {0, 0});
+}
 
 // --- profiles ------------------------------------------------------------------------------
 
@@ -127,20 +116,9 @@ void MultiplayerMatch::ClearArenaForRound() {
 }
 
 GameObject* MultiplayerMatch::BuildOwnRobot(const char* spawn) {
-  GameManager* state = GameManager::_instance.get();
-  if (!state || !RobotBuilder::instance) {
-    Debug::LogError(
-        "GameplayManager: the multiplayer match needs a GameManager and a RobotBuilder in the "
-        "scene; no robot is built");
-    return nullptr;
-  }
-  const GameManager::SelectedParts parts = state->selectedParts();
-  if (!parts.body || !parts.weapon || !parts.wheels) return nullptr;
   Transform* at = MatchArenas(match_).SpawnPoint(spawn);
-  GameObject* robot =
-      RobotBuilder::instance->createRobot(*parts.body, *parts.weapon, *parts.wheels,
-                                          at ? at->position() : Vector3::zero(), false, true);
-  SetTagAndLayer(robot, "Player");
+  GameObject* robot = MatchWaves::BuildSelectedRobot(at ? at->position() : Vector3::zero());
+  if (robot) MatchWaves::SetTagAndLayer(robot, "Player");
   return robot;
 }
 
@@ -225,7 +203,7 @@ void MultiplayerMatch::ReceiveRobot(int body, int weapon, int wheel, int id) {
     copy->SetControllerType(RobotControllerType::OTHERPLAYER);
   MakeNetworked(robot, id, true);
   Debug::Log("Creating other robot on " + PositionText(position));
-  SetTagAndLayer(robot, "OtherPlayer");
+  MatchWaves::SetTagAndLayer(robot, "OtherPlayer");
   StartClient();
   if (GameplayManager::OnGameStarted.hasHandlers() && match_.GeneratedRobot)
     GameplayManager::OnGameStarted.Raise();
@@ -280,7 +258,8 @@ void MultiplayerMatch::Restart() {
   if (LevelManager* levels = LevelManager::instance.get()) levels->isLevelFailed = false;
   if (match_.myJoystick) match_.myJoystick->gameObject()->SetActive(true);
   for (const Ref<GameObject>* robot : {&match_.GeneratedRobot, &match_.OtherPlayerGeneratedRobot})
-    if (RobotController* controller = ControllerOf(*robot)) controller->ResetToDefault();
+    if (RobotController* controller = MatchWaves::ControllerOf(*robot))
+      controller->ResetToDefault();
   match_.totalDiamondsCaughtThisRound = 0;
 }
 

@@ -16,10 +16,13 @@
 // on the match manager's multiplayer fields; the room connection and the social features above
 // the match are reached through RoomSeam and SocialSeam.
 
+#include <memory>
 #include <string>
 
 namespace ra {
 class GameObject;
+class Sprite;
+class Texture2D;
 class Transform;
 }  // namespace ra
 
@@ -32,6 +35,9 @@ class MultiplayerMatch {
   static constexpr int kOtherPlayersView = 2001;  // the second player's robot, always
 
   explicit MultiplayerMatch(GameplayManager& match) : match_(match) {}
+
+  // A profile picture: a sprite over the whole texture, its pivot at the corner.
+  static std::shared_ptr<Sprite> PictureSprite(std::shared_ptr<Texture2D> texture);
 
   void SendProfile();
   void SendBackendId();
