@@ -7,6 +7,9 @@
 
 #include "GameRunFixture.h"
 #include "game/robot/RobotController.h"
+#include "game/social/AlertPopup.h"
+#include "game/social/FireBasePushNotif.h"
+#include "game/social/LeaderboardsScript.h"
 #include "game/state/GameManager.h"
 #include "platform/ui/Text.h"
 
@@ -119,6 +122,13 @@ TEST_F(MenuReloadTest, AfterAClearedLevelTheMenuLeadsToAGameOnTheNewSceneAndTheN
   EXPECT_EQ(m->levelText->text, "LEVEL 3");
   EXPECT_EQ(m->Diamonds->text, std::to_string(balance));
   EXPECT_EQ(m->leftShoulder->gameObject(), SceneObject("Maker", "LeftShoulder"));
+  // The social managers kept across the load work on the new scene's screens too.
+  ASSERT_TRUE(game::LeaderboardsScript::instance);
+  EXPECT_EQ(game::LeaderboardsScript::instance->leaderboardScreen.get(),
+            SceneObject("MatchCanvas", "Leaderboard"));
+  ASSERT_TRUE(game::FireBasePushNotif::instance);
+  EXPECT_EQ(game::FireBasePushNotif::instance->Alert_instance->gameObject(),
+            SceneObject("MatchCanvas", "Alert"));
   EXPECT_TRUE(Shown("Menu/PlayButton"));
   EXPECT_FALSE(Shown("JoystickPanel"));
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "game/seams/KeptCopy.h"
 #include "game/seams/MatchEvents.h"
 #include "game/seams/MatchSeam.h"
 #include "game/state/GameManager.h"
@@ -67,14 +68,7 @@ std::map<int, LevelManager::LevelInfo> LevelManager::LevelTable() {
 }
 
 void LevelManager::Awake() {
-  if (!instance) {
-    instance = this;
-  } else {
-    // A copy from a reloaded scene: the first one lives on, on this scene's objects.
-    AdoptSceneReferences(*instance, *this);
-    Destroy(gameObject());
-  }
-  DontDestroyOnLoad(gameObject());
+  KeepFirstCopy(instance, *this);
   myCurrentLevel = SavedProgress::CurrentLevel();
   myCurrentStage = 1;
   SetLevels();
@@ -104,9 +98,7 @@ void LevelManager::OnDisable() {
   MatchEvents::OnGameStarted.Remove(this, &LevelManager::StartNextLevel);
 }
 
-void LevelManager::OnDestroy() {
-  if (instance.get() == this) instance = nullptr;
-}
+void LevelManager::OnDestroy() { ReleaseKeptCopy(instance, *this); }
 
 void LevelManager::SetLevels() { allLevelsD = LevelTable(); }
 

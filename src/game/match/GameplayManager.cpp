@@ -6,6 +6,7 @@
 #include "game/match/MatchResults.h"
 #include "game/match/MatchWaves.h"
 #include "game/match/MultiplayerMatch.h"
+#include "game/seams/KeptCopy.h"
 #include "game/seams/RoomSeam.h"
 #include "game/seams/SocialSeam.h"
 #include "game/state/Wallet.h"
@@ -26,22 +27,14 @@ namespace ra::game {
 // --- lifetime ------------------------------------------------------------------------------
 
 void GameplayManager::Awake() {
-  if (!instance) {
-    instance = this;
+  if (KeepFirstCopy(instance, *this))
     MatchSeam::Publish(*this, *this);
-  } else {
-    // A copy from a reloaded scene: the first one lives on, on this scene's objects.
-    AdoptSceneReferences(*instance, *this);
+  else
     instance->EnterReloadedScene();
-    Destroy(gameObject());
-  }
-  DontDestroyOnLoad(gameObject());
 }
 
 void GameplayManager::OnDestroy() {
-  if (!isTheInstance()) return;
-  instance = nullptr;
-  MatchSeam::Withdraw(*this);
+  if (ReleaseKeptCopy(instance, *this)) MatchSeam::Withdraw(*this);
 }
 
 void GameplayManager::OnEnable() {

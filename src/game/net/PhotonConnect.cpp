@@ -2,6 +2,7 @@
 
 #include "game/match/GameplayManager.h"
 #include "game/net/eventOpcodes.h"
+#include "game/seams/KeptCopy.h"
 #include "game/seams/SocialSeam.h"
 #include "game/shell/behaviours/UiManager.h"
 #include "platform/content/ComponentRegistry.h"
@@ -22,21 +23,11 @@ bool Connected() { return Client() && Client()->IsConnected(); }
 // --- lifetime ------------------------------------------------------------------------------
 
 void PhotonConnect::Awake() {
-  if (!_instance) {
-    _instance = this;
-    RoomSeam::Publish(*this, *this);
-  } else {
-    // The kept copy works on the labels and buttons of the scene now loaded.
-    AdoptSceneReferences(*_instance, *this);
-    Destroy(gameObject());
-  }
-  DontDestroyOnLoad(gameObject());
+  if (KeepFirstCopy(_instance, *this)) RoomSeam::Publish(*this, *this);
 }
 
 void PhotonConnect::OnDestroy() {
-  if (!isTheInstance()) return;
-  _instance = nullptr;
-  RoomSeam::Withdraw(*this);
+  if (ReleaseKeptCopy(_instance, *this)) RoomSeam::Withdraw(*this);
 }
 
 void PhotonConnect::OnEnable() {

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "game/seams/KeptCopy.h"
 #include "game/seams/RoomSeam.h"
 #include "game/social/AlertPopup.h"
 #include "game/social/FriendListScript.h"
@@ -34,19 +35,11 @@ std::string Value(const std::map<std::string, std::string>& data, const std::str
 // --- lifetime ------------------------------------------------------------------------------
 
 void FireBasePushNotif::Awake() {
-  if (instance && !isTheInstance()) {
-    Destroy(gameObject());
-    return;
-  }
-  instance = this;
-  SocialSeam::Publish(*this, *this);
-  SceneManager::DontDestroyOnLoad(gameObject());
+  if (KeepFirstCopy(instance, *this)) SocialSeam::Publish(*this, *this);
 }
 
 void FireBasePushNotif::OnDestroy() {
-  if (!isTheInstance()) return;
-  instance = nullptr;
-  SocialSeam::Withdraw(*this);
+  if (ReleaseKeptCopy(instance, *this)) SocialSeam::Withdraw(*this);
 }
 
 void FireBasePushNotif::OnEnable() {

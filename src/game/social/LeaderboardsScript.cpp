@@ -1,6 +1,7 @@
 #include "game/social/LeaderboardsScript.h"
 
 #include "game/levels/LevelManager.h"
+#include "game/seams/KeptCopy.h"
 #include "game/social/OnlineServices.h"
 #include "game/social/PlayFabFacebookAuth.h"
 #include "game/state/SavedProgress.h"
@@ -17,18 +18,9 @@ std::string LeaderboardsScript::LeaderboardId() {
   return Config::GetString("gameServices.leaderboardId", "level_reached");
 }
 
-void LeaderboardsScript::Awake() {
-  if (instance && !isTheInstance()) {
-    Destroy(gameObject());
-    return;
-  }
-  instance = this;
-  SceneManager::DontDestroyOnLoad(gameObject());
-}
+void LeaderboardsScript::Awake() { KeepFirstCopy(instance, *this); }
 
-void LeaderboardsScript::OnDestroy() {
-  if (isTheInstance()) instance = nullptr;
-}
+void LeaderboardsScript::OnDestroy() { ReleaseKeptCopy(instance, *this); }
 
 void LeaderboardsScript::OnEnable() {
   LevelManager::OnLevelCleared.Add(this, &LeaderboardsScript::OnLevelCleared);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/match/GameplayManager.h"
+#include "game/seams/KeptCopy.h"
 #include "game/social/FireBasePushNotif.h"
 #include "game/social/LeaderboardsScript.h"
 #include "game/social/OnlineServices.h"
@@ -17,18 +18,9 @@
 
 namespace ra::game {
 
-void PlayFabFacebookAuth::Awake() {
-  if (_instance && !isTheInstance()) {
-    Destroy(gameObject());
-    return;
-  }
-  _instance = this;
-  SceneManager::DontDestroyOnLoad(gameObject());
-}
+void PlayFabFacebookAuth::Awake() { KeepFirstCopy(_instance, *this); }
 
-void PlayFabFacebookAuth::OnDestroy() {
-  if (isTheInstance()) _instance = nullptr;
-}
+void PlayFabFacebookAuth::OnDestroy() { ReleaseKeptCopy(_instance, *this); }
 
 void PlayFabFacebookAuth::Start() {
   if (!isTheInstance()) return;

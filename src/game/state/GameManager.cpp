@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/seams/KeptCopy.h"
 #include "game/state/PartCatalogue.h"
 #include "game/state/SavedProgress.h"
 #include "game/state/ServiceDateTime.h"
@@ -20,15 +21,8 @@
 namespace ra::game {
 
 void GameManager::Awake() {
-  if (!_instance) {
-    _instance = this;
-  } else {
-    // A copy from a reloaded scene: the first one lives on, on this scene's objects.
-    AdoptSceneReferences(*_instance, *this);
-    // The shop's items went with the old scene.
-    _instance->DropDeadShopItems();
-    Destroy(gameObject());
-  }
+  // A reloaded scene's copy: the shop's items went with the old scene.
+  if (!KeepFirstCopy(_instance, *this)) _instance->DropDeadShopItems();
 
   if (!catalogue.empty()) {
     PartCatalogue parts = PartCatalogue::Load(catalogue);
@@ -52,8 +46,6 @@ void GameManager::Awake() {
   if (auto* wheels = CatalogueRecordAt(
           AllWheels, SavedProgress::CurrentRobotPosition(PartKind::Wheels), "saved \"myWheels\""))
     myCurrentRobot.myWheels = *wheels;
-
-  DontDestroyOnLoad(gameObject());
 }
 
 void GameManager::Start() {
@@ -69,9 +61,7 @@ void GameManager::Update() {
   SavedProgress::ResetToDeveloperDefaults();
 }
 
-void GameManager::OnDestroy() {
-  if (_instance.get() == this) _instance = nullptr;
-}
+void GameManager::OnDestroy() { ReleaseKeptCopy(_instance, *this); }
 
 void GameManager::GiveDiamonds() { Wallet::Add(20000); }
 

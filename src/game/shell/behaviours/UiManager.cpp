@@ -1,5 +1,6 @@
 #include "game/shell/behaviours/UiManager.h"
 
+#include "game/seams/KeptCopy.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
@@ -10,20 +11,9 @@
 
 namespace ra::game {
 
-void UiManager::Awake() {
-  if (!_instance) {
-    _instance = this;
-  } else {
-    // The kept copy works on the menus of the scene now loaded, not on the destroyed ones.
-    AdoptSceneReferences(*_instance, *this);
-    Destroy(gameObject());
-  }
-  DontDestroyOnLoad(gameObject());
-}
+void UiManager::Awake() { KeepFirstCopy(_instance, *this); }
 
-void UiManager::OnDestroy() {
-  if (_instance.get() == this) _instance = nullptr;
-}
+void UiManager::OnDestroy() { ReleaseKeptCopy(_instance, *this); }
 
 void UiManager::ResetUiToDefault() {
   for (const Ref<GameObject>& g : defaultOnObj)

@@ -1,0 +1,47 @@
+#pragma once
+// The rule of a manager kept across scene loads. The main scene holds one copy of each; the
+// first to wake becomes the manager's `instance` and lives on (DontDestroyOnLoad). Every later
+// load of that scene brings another copy: it hands the references the new scene wired to the
+// kept one (AdoptSceneReferences), so the kept copy's run state carries on with the new
+// scene's buttons and labels, and destroys itself at the end of the frame.
+//
+//   void GameplayManager::Awake() {
+//     if (KeepFirstCopy(instance, *this)) MatchSeam::Publish(*this, *this);
+//     else instance->EnterReloadedScene();
+//   }
+//   void GameplayManager::OnDestroy() {
+//     if (ReleaseKeptCopy(instance, *this)) MatchSeam::Withdraw(*this);
+//   }
+
+#include "platform/content/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/SceneManager.h"
+
+namespace ra::game {
+
+// From Awake: true when `self` is the kept copy (it just became `instance`); false for a
+// reloaded scene's copy, which has handed its references over and is going. Either copy may
+// go on with the rest of its Awake; the caller decides what the going one still does.
+template <class T>
+bool KeepFirstCopy(Ref<T>& instance, T& self) {
+  if (!instance) {
+    instance = &self;
+  } else {
+    AdoptSceneReferences(*instance, self);
+    Destroy(self.gameObject());
+  }
+  DontDestroyOnLoad(self.gameObject());
+  return instance.get() == &self;
+}
+
+// From OnDestroy: true when `self` was the kept copy, which `instance` no longer names; the
+// caller then withdraws what it published. A going copy's OnDestroy leaves `instance` alone.
+template <class T>
+bool ReleaseKeptCopy(Ref<T>& instance, const T& self) {
+  if (instance.get() != &self) return false;
+  instance = nullptr;
+  return true;
+}
+
+}  // namespace ra::game
