@@ -70,6 +70,7 @@ TEST_F(RoomServiceTest, RoomKindsAndJoinFailures) {
   ASSERT_TRUE(PumpUntil([&] { return b.client->InRoom() && a.log->Has("entered 2"); }));
   EXPECT_EQ(b.client->LocalActor(), 2);
   EXPECT_EQ(b.client->PlayerCount(), 2);
+  EXPECT_EQ(b.client->roomName(), "4711");
   EXPECT_FALSE(b.client->isMasterClient());
 
   Case full{"full room", &c, [&] { c.client->JoinRoom("4711"); },
@@ -81,6 +82,7 @@ TEST_F(RoomServiceTest, RoomKindsAndJoinFailures) {
   b.client->LeaveRoom();
   ASSERT_TRUE(PumpUntil([&] { return b.log->Has("left") && a.client->PlayerCount() == 1; }));
   EXPECT_EQ(b.log->lines.back(), "connected") << "back on the master server after leaving";
+  EXPECT_EQ(b.client->roomName(), "") << "no room code to share or invite to once out";
   Case closed{"closed room", &c, [&] { c.client->JoinRoom("4711"); },
               Str("join failed ", int(FailCode::RoomClosed), " The room is closed.")};
   check(closed);

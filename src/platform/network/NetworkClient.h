@@ -60,6 +60,8 @@ class NetworkClient : public EngineSystem {
   virtual void RaiseEvent(std::uint8_t code, std::vector<NetworkValue> content,
                           EventReceivers receivers) = 0;
   virtual bool InRoom() const = 0;
+  // The current room's name, the code another player joins it by; empty outside a room.
+  virtual const std::string& roomName() const = 0;
   // The current room's players, and whether it takes new ones; 0 and false outside a room.
   virtual int PlayerCount() const = 0;
   virtual bool RoomIsOpen() const = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // RecordingNetwork: a NetworkClient that sends nothing and records every remote call, for tests
 // of the multiplayer branches of components that only send remote calls. It stands in a room
-// of `players` players as actor `localActor`; room operations are not modelled (the room
-// client's own tests run the real server). Ownership follows the room's id scheme: a view is
+// named `room` of `players` players as actor `localActor`; room operations are not modelled (the
+// room client's own tests run the real server). Ownership follows the room's id scheme: a view is
 // this game's when its id divided by 1000 is `localActor`.
 
 #include <string>
@@ -23,6 +23,7 @@ class RecordingNetwork : public NetworkClient {
 
   int localActor = 1;
   int players = 2;
+  std::string room = "Room";
   bool master = true;
   std::vector<Sent> sent;
 
@@ -47,6 +48,7 @@ class RecordingNetwork : public NetworkClient {
   void CloseRoom() override {}
   void RaiseEvent(std::uint8_t, std::vector<NetworkValue>, EventReceivers) override {}
   bool InRoom() const override { return true; }
+  const std::string& roomName() const override { return room; }
   int PlayerCount() const override { return players; }
   bool RoomIsOpen() const override { return false; }
   int LocalActor() const override { return localActor; }

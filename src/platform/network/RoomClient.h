@@ -58,7 +58,6 @@ class RoomClient : public NetworkClient {
   void SetSceneRoot(GameObject* root) { root_ = root; }
   // The player id the server took from the ticket (or gave a guest); empty until connected.
   const std::string& playerId() const { return playerId_; }
-  const std::string& roomName() const { return roomName_; }
   int masterActor() const { return master_; }
 
   // NetworkClient
@@ -77,6 +76,7 @@ class RoomClient : public NetworkClient {
   void RaiseEvent(std::uint8_t code, std::vector<NetworkValue> content,
                   EventReceivers receivers) override;
   bool InRoom() const override { return state_ == State::InRoom; }
+  const std::string& roomName() const override { return roomName_; }
   int PlayerCount() const override { return InRoom() ? static_cast<int>(actors_.size()) : 0; }
   bool RoomIsOpen() const override { return InRoom() && open_; }
   int LocalActor() const override { return InRoom() ? actor_ : 0; }
