@@ -3,44 +3,17 @@
 #include <SDL.h>
 
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <mutex>
 #include <nlohmann/json.hpp>
-#include <optional>
 
 #include "platform/content/FieldCodec.h"
 #include "platform/content/LoadContext.h"
+#include "platform/content/NamedLibrary.h"
 
 namespace ra {
 
 namespace {
 
 constexpr const char* kFile = "content/sounds.json";
-
-struct Library {
-  std::optional<nlohmann::json> json;  // empty when the file failed to load
-  std::string loadError;
-  std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> built;
-};
-
-void Load(Library& lib, const std::filesystem::path& root) {
-  std::ifstream in(root / "sounds.json");
-  if (!in) {
-    lib.loadError = std::string(kFile) + " is missing; name the game's sounds there";
-    return;
-  }
-  try {
-    nlohmann::json j = nlohmann::json::parse(in);
-    if (!j.is_object()) {
-      lib.loadError = std::string(kFile) + ": expected an object of named sounds";
-      return;
-    }
-    lib.json = std::move(j);
-  } catch (const nlohmann::json::parse_error& e) {
-    lib.loadError = std::string(kFile) + ": not valid JSON (" + e.what() + ")";
-  }
-}
 
 // Reads a WAV file into mono 16-bit samples at its own rate; false with `error` set.
 bool ReadWav(const std::filesystem::path& path, const std::string& shown, AudioClip& clip,
@@ -77,7 +50,7 @@ bool ReadWav(const std::filesystem::path& path, const std::string& shown, AudioC
 }
 
 std::shared_ptr<AudioClip> Build(std::string_view name, const nlohmann::json& def,
-                                 const std::filesystem::path& root, std::string& error) {
+                                 std::string& error) {
   LoadContext::ErrorList errors;
   LoadContext ctx(kFile, LoadContext::Mode::Check, errors);
   LoadContext::PathScope at(ctx, name);
@@ -109,7 +82,7 @@ std::shared_ptr<AudioClip> Build(std::string_view name, const nlohmann::json& de
       ctx.Error("unknown key; a sound has \"file\", \"volume\", \"maxVoices\", \"ducksMusic\"");
     }
   }
-  if (errors.empty()) ReadWav(root / file, "content/" + file, *clip, error);
+  if (errors.empty()) ReadWav(LoadContext::contentRoot() / file, "content/" + file, *clip, error);
   if (!errors.empty()) error = errors.front();
   return error.empty() ? clip : nullptr;
 }
@@ -117,27 +90,9 @@ std::shared_ptr<AudioClip> Build(std::string_view name, const nlohmann::json& de
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::Find(std::string_view name, std::string& error) {
-  static std::mutex mutex;
-  static std::map<std::filesystem::path, Library> libraries;  // by content folder
-  std::lock_guard lock(mutex);
-  const std::filesystem::path& root = LoadContext::contentRoot();
-  auto [it, fresh] = libraries.try_emplace(root);
-  Library& lib = it->second;
-  if (fresh) Load(lib, root);
-  if (!lib.json) {
-    error = lib.loadError;
-    return nullptr;
-  }
-  if (auto b = lib.built.find(name); b != lib.built.end()) return b->second;
-  auto def = lib.json->find(std::string(name));
-  if (def == lib.json->end()) {
-    error = std::string(kFile) + " has no sound '" + std::string(name) + "'";
-    return nullptr;
-  }
-  error.clear();
-  auto clip = Build(name, *def, root, error);
-  if (clip) lib.built.emplace(std::string(name), clip);
-  return clip;
+  static NamedLibrary<AudioClip> library(
+      {"sounds.json", "name the game's sounds there", "named sounds", "sound"}, Build);
+  return library.Find(name, error);
 }
 
 }  // namespace ra

@@ -1,45 +1,16 @@
 #include "platform/render/MaterialLibrary.h"
 
-#include <filesystem>
-#include <map>
-#include <mutex>
 #include <nlohmann/json.hpp>
-#include <optional>
 
 #include "platform/content/FieldCodec.h"
-#include "platform/content/JsonFile.h"
 #include "platform/content/LoadContext.h"
+#include "platform/content/NamedLibrary.h"
 
 namespace ra {
 
 namespace {
 
 constexpr const char* kFile = "content/materials.json";
-
-struct Library {
-  std::filesystem::path root;
-  std::optional<nlohmann::json> json;  // empty when the file failed to load
-  std::string loadError;
-  std::map<std::string, std::shared_ptr<Material>, std::less<>> built;
-};
-
-void Load(Library& lib) {
-  nlohmann::json j;
-  switch (ReadJsonFile(lib.root / "materials.json", kFile, j, lib.loadError)) {
-    case JsonFileStatus::Missing:
-      lib.loadError = std::string(kFile) + " is missing; define materials there";
-      return;
-    case JsonFileStatus::Broken:
-      return;
-    case JsonFileStatus::Ok:
-      break;
-  }
-  if (!j.is_object()) {
-    lib.loadError = std::string(kFile) + ": expected an object of named materials";
-    return;
-  }
-  lib.json = std::move(j);
-}
 
 std::shared_ptr<Material> Build(std::string_view name, const nlohmann::json& def,
                                 std::string& error) {
@@ -96,48 +67,18 @@ std::shared_ptr<Material> Build(std::string_view name, const nlohmann::json& def
   return m;
 }
 
-std::mutex& LibraryMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-// The library of the current content folder, read on first use. Under LibraryMutex().
-Library& CurrentLibrary() {
-  static std::map<std::filesystem::path, Library> libraries;  // by content folder
-  const std::filesystem::path& root = LoadContext::contentRoot();
-  auto [it, fresh] = libraries.try_emplace(root);
-  Library& lib = it->second;
-  if (fresh) {
-    lib.root = root;
-    Load(lib);
-  }
-  return lib;
+NamedLibrary<Material>& Library() {
+  static NamedLibrary<Material> library(
+      {"materials.json", "define materials there", "named materials", "material"}, Build);
+  return library;
 }
 
 }  // namespace
 
-bool MaterialLibrary::Defines(std::string_view name) {
-  std::lock_guard lock(LibraryMutex());
-  const Library& lib = CurrentLibrary();
-  return lib.json && lib.json->contains(std::string(name));
-}
+bool MaterialLibrary::Defines(std::string_view name) { return Library().Defines(name); }
 
 std::shared_ptr<Material> MaterialLibrary::Find(std::string_view name, std::string& error) {
-  std::lock_guard lock(LibraryMutex());
-  Library& lib = CurrentLibrary();
-  if (!lib.json) {
-    error = lib.loadError;
-    return nullptr;
-  }
-  if (auto b = lib.built.find(name); b != lib.built.end()) return b->second;
-  auto def = lib.json->find(std::string(name));
-  if (def == lib.json->end()) {
-    error = std::string(kFile) + " has no material '" + std::string(name) + "'";
-    return nullptr;
-  }
-  auto m = Build(name, *def, error);
-  if (m) lib.built.emplace(std::string(name), m);
-  return m;
+  return Library().Find(name, error);
 }
 
 }  // namespace ra
