@@ -9,6 +9,7 @@
 
 #include "game/GameFixture.h"
 #include "game/boot/Boot.h"
+#include "game/shell/FullscreenKey.h"
 #include "game/shell/PlayerSettings.h"
 #include "game/shell/SettingsPanel.h"
 #include "platform/audio/AudioSystem.h"
@@ -130,6 +131,10 @@ TEST_F(SettingsTest, TheStartOfTheGameAppliesWhatWasSaved) {
   ASSERT_TRUE(Boot(engine(), options));
   EXPECT_FLOAT_EQ(AudioSystem::Current()->masterVolume(), 0.3f);
   EXPECT_EQ(Application::frameRateCap(), 120);
+  // F11 works from the start, on the saved setting.
+  input().KeyDown(KeyCode::F11).NextFrame().KeyUp(KeyCode::F11);
+  Frames(2);
+  EXPECT_TRUE(PlayerSettings::Load().fullscreen);
 }
 
 // The panel of the game's content on a 1280x720 screen, driven by taps on its buttons.
@@ -161,6 +166,10 @@ class SettingsPanelTest : public SettingsTest {
   }
   std::string Label(const std::string& row) {
     return panel_->transform()->Find(row + "/Value")->gameObject()->GetComponent<Text>()->text;
+  }
+  void PressF11() {
+    input().KeyDown(KeyCode::F11).NextFrame().KeyUp(KeyCode::F11);
+    Frames(2);
   }
 
   AudioSystem* audio_ = nullptr;
@@ -213,6 +222,33 @@ TEST_F(SettingsPanelTest, TapsChangeSaveAndApplyEachSetting) {
   panel_->Open();
   EXPECT_TRUE(panel_->gameObject()->activeSelf());
   EXPECT_EQ(Label("Master"), "80%");
+  EXPECT_FALSE(log_.HasErrors()) << ::testing::PrintToString(log_.texts());
+}
+
+// F11 and the panel's switch are one setting: either one flips what the other shows and what
+// the next start applies, whether the panel is open or not.
+TEST_F(SettingsPanelTest, F11AndThePanelSwitchTheSameSavedFullscreen) {
+  engine().AddSystem(std::make_unique<FullscreenKey>());
+  EXPECT_EQ(Label("Fullscreen"), "Off");
+  PressF11();
+  EXPECT_EQ(Label("Fullscreen"), "On");
+  EXPECT_TRUE(PlayerSettings::Load().fullscreen);
+  Tap("Fullscreen/Change");
+  EXPECT_EQ(Label("Fullscreen"), "Off");
+  EXPECT_FALSE(PlayerSettings::Load().fullscreen);
+
+  panel_->Close();
+  PressF11();
+  Restart();
+  EXPECT_TRUE(PlayerSettings::Load().fullscreen);
+  panel_->Open();
+  EXPECT_EQ(Label("Fullscreen"), "On");
+  // The other settings the panel had changed stay as saved: F11 touches only its own.
+  Tap("Mute/Change");
+  PressF11();
+  EXPECT_EQ(Label("Mute"), "On");
+  EXPECT_EQ(Label("Fullscreen"), "Off");
+  EXPECT_TRUE(PlayerSettings::Load().mute);
   EXPECT_FALSE(log_.HasErrors()) << ::testing::PrintToString(log_.texts());
 }
 

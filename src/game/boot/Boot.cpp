@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/boot/GameSubsystems.h"
+#include "game/shell/FullscreenKey.h"
 #include "game/shell/PlayerSettings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/Content.h"
@@ -60,6 +61,7 @@ bool Boot(Engine& engine, const BootOptions& options) {
   InstallAudio(engine, options.sound);
   // The player's sound, display and graphics settings, as last saved.
   PlayerSettings::Load().Apply();
+  engine.AddSystem(std::make_unique<FullscreenKey>());  // after the input system
   Content::InstallSceneSource();
   // Before the scenes: the room connection connects as the main scene starts.
   if (options.rooms) engine.AddSystem(std::make_unique<RoomClient>(*options.rooms));

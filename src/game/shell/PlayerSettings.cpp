@@ -93,4 +93,12 @@ void PlayerSettings::Apply() const {
   RenderSystem::SetEffectsEnabled(effects);
 }
 
+void PlayerSettings::ToggleFullscreen() {
+  PlayerSettings s = Load();
+  s.fullscreen = !s.fullscreen;
+  s.Save();
+  s.Apply();
+  OnChanged.Raise();
+}
+
 }  // namespace ra::game

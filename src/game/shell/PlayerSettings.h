@@ -12,6 +12,8 @@
 // scale and effects. Start-up loads and applies them before the first scene (Boot), and the
 // settings panel saves and applies every change as it is made.
 
+#include "platform/engine/Event.h"
+
 namespace ra::game {
 
 struct PlayerSettings {
@@ -28,9 +30,15 @@ struct PlayerSettings {
   int resolutionScale = 100;  // one of kResolutionScales
   bool effects = true;        // particles and trails drawn
 
+  // Raised when a setting was saved from outside the settings panel (F11), so an open panel
+  // shows it.
+  static inline Event<> OnChanged;
+
   static PlayerSettings Load();
   void Save() const;
   void Apply() const;
+  // F11: the saved fullscreen setting flipped, saved and applied.
+  static void ToggleFullscreen();
 
   bool operator==(const PlayerSettings&) const = default;
 };

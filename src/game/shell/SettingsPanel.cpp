@@ -28,6 +28,13 @@ int After(const int (&values)[N], int current) {
 }  // namespace
 
 void SettingsPanel::OnEnable() {
+  PlayerSettings::OnChanged.Add(this, &SettingsPanel::Reload);
+  Reload();
+}
+
+void SettingsPanel::OnDisable() { PlayerSettings::OnChanged.Remove(this, &SettingsPanel::Reload); }
+
+void SettingsPanel::Reload() {
   settings_ = PlayerSettings::Load();
   Refresh();
 }

@@ -38,12 +38,15 @@ class SettingsPanel : public Behaviour {
   void Close();
 
   void OnEnable() override;
+  void OnDisable() override;
 
   const PlayerSettings& settings() const { return settings_; }
 
  private:
   int* Volume(const std::string& setting);
   void Changed();
+  // What is saved now, shown: on opening, and when F11 changed it meanwhile.
+  void Reload();
   void Refresh();
 
   PlayerSettings settings_;

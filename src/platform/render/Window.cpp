@@ -135,8 +135,6 @@ void Translate(const SDL_Event& ev) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (ev.key.repeat) return;
-      if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F11)
-        Window::SetFullscreen(!Window::fullscreen());
       e.type = ev.type == SDL_KEYDOWN ? T::KeyDown : T::KeyUp;
       e.key = KeyOf(ev.key.keysym.sym);
       if (e.key == KeyCode::None) return;

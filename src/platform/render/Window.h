@@ -9,7 +9,8 @@
 //   }
 //   Window::Close();
 //
-// F11 toggles fullscreen (a window manager carries it out). Closing the window (or
+// SetFullscreen is carried out by the window manager; the game's F11 goes through the player's
+// saved setting, so the window never switches on a key by itself. Closing the window (or
 // Application::Quit) ends the loop. While the window is open the system clipboard is SDL's and
 // focus changes reach Application.
 
