@@ -16,7 +16,7 @@
 #include "app/WindowedLoop.h"
 #include "game/boot/Boot.h"
 #include "game/levels/PrintLevelTable.h"
-#include "game/social/OnlineServices.h"
+#include "game/seams/OnlineServices.h"
 #include "game/state/SavedProgress.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <thread>
 
+#include "game/seams/OnlineServices.h"
 #include "game/seams/SocialSeam.h"
-#include "game/social/OnlineServices.h"
 #include "platform/services/BackendClient.h"
 #include "platform/services/Config.h"
 #include "platform/services/GameServicesClient.h"
@@ -27,12 +27,16 @@ void ForgetEverySession() {
 }
 }  // namespace
 
-SocialFixture::SocialFixture() {
+SocialFixture::SocialFixture(bool withTicketKey) {
   ForgetEverySession();
   OnlineServices::Install(engine());
-  server_ = std::make_unique<ra::test::ServerProcess>(std::vector<std::string>{
-      "--db", "sqlite:" + (dir_.path() / "services.sqlite").string(), "--threads", "2",
-      "--signins-per-account", "1000", "--signins-per-address", "1000"});
+  const std::string db = "sqlite:" + (dir_.path() / "services.sqlite").string();
+  std::vector<std::string> args = {
+      "--db", db, "--threads", "2", "--signins-per-account", "1000", "--signins-per-address",
+      "1000"};
+  std::ofstream(ticketKeyFile()) << std::string(48, 'k') << '\n';
+  if (withTicketKey) args.insert(args.end(), {"--ticket-key-file", ticketKeyFile().string()});
+  server_ = std::make_unique<ra::test::ServerProcess>(args);
   if (server_->port() == 0) return;
   const auto config = dir_.path() / "robot-arena.json";
   std::ofstream(config) << R"({"services": {"url": "http://127.0.0.1:)" << server_->port()

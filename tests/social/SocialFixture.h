@@ -4,6 +4,7 @@
 // failure), the build's settings pointing at it, and the engine's data folder as this game's
 // device. Other players are plain HTTP callers (Api) with their own push streams (EventReader).
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -16,7 +17,9 @@ namespace ra::game::test {
 
 class SocialFixture : public GameFixture {
  protected:
-  SocialFixture();
+  // `withTicketKey`: the services sign room tickets with ticketKeyFile() (which a room server
+  // may check them with either way).
+  explicit SocialFixture(bool withTicketKey = false);
   ~SocialFixture() override;
 
   // Runs frames (10 ms of wall time each, so worker threads answer) until `done`, 10 s at most.
@@ -26,6 +29,7 @@ class SocialFixture : public GameFixture {
 
   ra::test::Api& api() { return *api_; }
   int port() const { return server_->port(); }
+  std::filesystem::path ticketKeyFile() const { return dir_.path() / "ticket-key"; }
 
   ra::test::TempDir dir_{"ra-social"};
   std::unique_ptr<ra::test::ServerProcess> server_;

@@ -3,6 +3,7 @@
 #include "game/match/GameplayManager.h"
 #include "game/net/eventOpcodes.h"
 #include "game/seams/KeptCopy.h"
+#include "game/seams/OnlineServices.h"
 #include "game/seams/SocialSeam.h"
 #include "game/shell/behaviours/UiManager.h"
 #include "platform/content/ComponentRegistry.h"
@@ -12,6 +13,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Strings.h"
 #include "platform/network/NetworkClient.h"
+#include "platform/services/BackendClient.h"
 
 namespace ra::game {
 
@@ -52,11 +54,48 @@ void PhotonConnect::Start() {
 }
 
 void PhotonConnect::Connect() {
-  if (NetworkClient* client = Client())
-    client->ConnectUsingSettings();
-  else
+  NetworkClient* client = Client();
+  if (!client) {
     Debug::LogWarning(
         "PhotonConnect: no room client in the engine, so there is no online play in this run");
+    return;
+  }
+  if (!OnlineServices::Active()) {
+    Debug::Log(
+        "PhotonConnect: no services in this run, so the room connection goes without a connect "
+        "ticket (only an open room server lets it in)");
+    client->SetTicket("");
+    client->ConnectUsingSettings();
+    return;
+  }
+  // The connection follows the ticket being fetched; a second request adds nothing.
+  if (!fetchingTicket) StartCoroutine(ConnectWithTicket());
+}
+
+Coroutine PhotonConnect::ConnectWithTicket() {
+  fetchingTicket = true;
+  // The ticket names the signed-in player, so the sign-in comes first. Each connection gets a
+  // fresh one: a ticket lasts minutes, and a reconnection may come much later.
+  co_await WaitUntil{[] {
+    const OnlineServices* online = OnlineServices::Find();
+    return !online || online->signIn != OnlineServices::SignIn::Running;
+  }};
+  std::string ticket, problem = "the sign-in to the services failed";
+  if (BackendClient::IsSignedIn()) {
+    const BackendClient::TicketResult r = co_await BackendClient::GetRoomTicket();
+    ticket = r.ticket;
+    problem = r.error.empty() ? "the services' answer holds no ticket" : r.error;
+  }
+  fetchingTicket = false;
+  NetworkClient* client = Client();
+  if (!client) co_return;
+  // The room server decides: an open one lets the game in, one that checks tickets refuses it,
+  // which the disconnection handling logs.
+  if (ticket.empty())
+    Debug::LogWarning("PhotonConnect: no connect ticket for the room server (" + problem +
+                      "), so the room connection goes without one");
+  client->SetTicket(ticket);
+  client->ConnectUsingSettings();
 }
 
 // --- the feedback line ---------------------------------------------------------------------

@@ -59,6 +59,8 @@ class PhotonConnect : public Behaviour, public NetworkCallbacks, public RoomSeam
   std::string roomNameBeforeConnect;
   // The current opponent is already a friend (written by the match when their id arrives).
   bool isOtherPlayerInFriendsList = false;
+  // A connect ticket is being fetched; the connection follows it.
+  bool fetchingTicket = false;
 
   void Awake() override;
   void Start() override;
@@ -101,8 +103,11 @@ class PhotonConnect : public Behaviour, public NetworkCallbacks, public RoomSeam
   void RemoveLogText();
   void ShowStartGameMessage();
   Coroutine Countdown();
-  // Connects with the build's settings, logging when there is no client to connect.
+  // Connects with the build's settings, logging when there is no client to connect. In a run
+  // with the services, the connection waits for the sign-in and a connect ticket for it; a
+  // run without them goes without a ticket. Nothing here waits inside a frame.
   void Connect();
+  Coroutine ConnectWithTicket();
   void JoinByName(const std::string& name, bool logIt);
 };
 

@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "game/seams/KeptCopy.h"
+#include "game/seams/OnlineServices.h"
 #include "game/seams/RoomSeam.h"
 #include "game/social/AlertPopup.h"
 #include "game/social/FriendListScript.h"
-#include "game/social/OnlineServices.h"
 #include "game/social/PlayFabFacebookAuth.h"
 #include "game/social/ProfilePicture.h"
 #include "game/social/RoomName.h"

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "game/seams/MatchEvents.h"
-#include "game/social/OnlineServices.h"
+#include "game/seams/OnlineServices.h"
 #include "game/social/ProfilePicture.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Strings.h"

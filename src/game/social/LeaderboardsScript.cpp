@@ -2,7 +2,7 @@
 
 #include "game/levels/LevelManager.h"
 #include "game/seams/KeptCopy.h"
-#include "game/social/OnlineServices.h"
+#include "game/seams/OnlineServices.h"
 #include "game/social/PlayFabFacebookAuth.h"
 #include "game/state/SavedProgress.h"
 #include "platform/engine/Debug.h"

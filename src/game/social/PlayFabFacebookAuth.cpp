@@ -4,9 +4,9 @@
 
 #include "game/match/GameplayManager.h"
 #include "game/seams/KeptCopy.h"
+#include "game/seams/OnlineServices.h"
 #include "game/social/FireBasePushNotif.h"
 #include "game/social/LeaderboardsScript.h"
-#include "game/social/OnlineServices.h"
 #include "game/social/ProfilePicture.h"
 #include "game/state/GameManager.h"
 #include "game/state/SavedProgress.h"
@@ -49,11 +49,13 @@ Coroutine PlayFabFacebookAuth::SignIn() {
   const SocialClient::LoginResult social = co_await SocialClient::LogInWithReadPermissions();
   if (!social.error.empty()) {
     SetMessage("Facebook Auth Failed: " + social.error, true);
+    SignInEnded(false);
     co_return;
   }
   if (social.accessToken.empty()) {
     // The sign-in came back without a token (the player turned it down): same as a failure.
     SetMessage("Facebook Auth Failed: the sign-in returned no access token", true);
+    SignInEnded(false);
     co_return;
   }
   SetMessage("Facebook Auth Complete! Signing into PlayFab...");
@@ -61,6 +63,7 @@ Coroutine PlayFabFacebookAuth::SignIn() {
       co_await BackendClient::LoginWithSocialToken(SocialClient::AccessToken(), true);
   if (!login.error.empty()) {
     SetMessage("PlayFab Facebook Auth Failed: " + login.error, true);
+    SignInEnded(false);
     if (auto* leaderboards = GetComponent<LeaderboardsScript>())
       leaderboards->startPlayGamesAuthentication();
     co_return;
@@ -73,6 +76,7 @@ Coroutine PlayFabFacebookAuth::SignIn() {
   }));
   StartCoroutine(GetFirstName());
   SocialIds::playFabId = login.playerId;
+  SignInEnded(true);
   onLoginToPlayFab.Raise(login);
   WritePresence(1, true);
 }
@@ -94,6 +98,11 @@ Coroutine PlayFabFacebookAuth::GetFirstName() {
     BackendClient::UpdateUserTitleDisplayName(text);
   }
   if (GameplayManager* match = GameplayManager::instance.get()) match->SetMyName(text);
+}
+
+void PlayFabFacebookAuth::SignInEnded(bool signedIn) {
+  if (OnlineServices* online = OnlineServices::Find())
+    online->signIn = signedIn ? OnlineServices::SignIn::SignedIn : OnlineServices::SignIn::Failed;
 }
 
 // --- presence -------------------------------------------------------------------------------

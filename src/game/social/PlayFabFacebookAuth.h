@@ -46,6 +46,8 @@ class PlayFabFacebookAuth : public Behaviour {
  private:
   bool isTheInstance() const { return _instance.get() == this; }
   Coroutine SignIn();
+  // Tells the run how the chain ended (the room connection waits for it, OnlineServices).
+  void SignInEnded(bool signedIn);
   // Writes "OnlineStatus" `status` and "UpdateTime" now; `first` starts the repeating write
   // when it succeeds.
   void WritePresence(int status, bool first);

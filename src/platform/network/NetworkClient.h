@@ -38,6 +38,9 @@ class NetworkClient : public EngineSystem {
   static NetworkClient* Find();
 
   // --- connection ---
+  // The connect ticket the next connection presents (the services sign it for the signed-in
+  // player); empty to go without one, which only an open room server lets in.
+  virtual void SetTicket(std::string ticket) = 0;
   // Connects with the build's settings; does nothing while connecting or connected.
   virtual void ConnectUsingSettings() = 0;
   virtual void Disconnect() = 0;

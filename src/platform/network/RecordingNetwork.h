@@ -34,6 +34,7 @@ class RecordingNetwork : public NetworkClient {
     sent.push_back({viewID, method, target, std::move(args)});
   }
 
+  void SetTicket(std::string) override {}
   void ConnectUsingSettings() override {}
   void Disconnect() override {}
   bool IsConnected() const override { return true; }

@@ -54,13 +54,13 @@ class RoomClient : public NetworkClient {
   // Reads, delivers, and sends when due. The engine calls it every frame.
   void Service();
 
-  void SetTicket(std::string ticket) { settings_.ticket = std::move(ticket); }
   void SetSceneRoot(GameObject* root) { root_ = root; }
   // The player id the server took from the ticket (or gave a guest); empty until connected.
   const std::string& playerId() const { return playerId_; }
   int masterActor() const { return master_; }
 
   // NetworkClient
+  void SetTicket(std::string ticket) override { settings_.ticket = std::move(ticket); }
   void ConnectUsingSettings() override;
   void Disconnect() override;
   bool IsConnected() const override { return state_ == State::OnMaster || state_ == State::InRoom; }

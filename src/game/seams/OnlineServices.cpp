@@ -1,4 +1,4 @@
-#include "game/social/OnlineServices.h"
+#include "game/seams/OnlineServices.h"
 
 #include <memory>
 
@@ -10,8 +10,8 @@ void OnlineServices::Install(Engine& engine) {
   if (!engine.GetSystem<OnlineServices>()) engine.AddSystem(std::make_unique<OnlineServices>());
 }
 
-bool OnlineServices::Active() {
-  return Engine::HasCurrent() && Engine::Current().GetSystem<OnlineServices>();
+OnlineServices* OnlineServices::Find() {
+  return Engine::HasCurrent() ? Engine::Current().GetSystem<OnlineServices>() : nullptr;
 }
 
 }  // namespace ra::game
