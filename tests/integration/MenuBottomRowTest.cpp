@@ -1,11 +1,14 @@
 // The menu's bottom row in the real main scene: the showcase link works at once, the friends
-// button waits for a backend sign-in, also through a reset of the menus.
+// button waits for a backend sign-in, also through a reset of the menus, and is the menu's one
+// FRIENDS: the button the friends panel turns usable and opens from.
 
 #include <gtest/gtest.h>
 
 #include "GameRunFixture.h"
 #include "game/shell/behaviours/UiManager.h"
+#include "game/social/FriendListScript.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 
 namespace ra::app {
 namespace {
@@ -35,6 +38,18 @@ TEST_F(MenuBottomRowTest, FriendsStaysDisabledWithoutSignInWhileTheOthersWork) {
   game::UiManager::_instance->ResetUiToDefault();
   EXPECT_TRUE(showcase->IsInteractable()) << "a reset makes the row usable again";
   EXPECT_FALSE(friends->IsInteractable()) << "but not Friends while nobody is signed in";
+
+  auto* panel = engine().FindObjectOfType<game::FriendListScript>();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->friendsButton.get(), friends);
+  const Transform* menu = friends->transform()->parent()->parent();
+  int labels = 0;
+  for (Text* text : engine().FindObjectsOfType<Text>())
+    if (text->text == "FRIENDS" && text->transform()->IsChildOf(menu)) ++labels;
+  EXPECT_EQ(labels, 1) << "the menu shows FRIENDS once";
+  panel->ActivateFriendsButton();  // as the first displayed list does
+  Press("Menu/BottomRow/Friends");
+  EXPECT_TRUE(panel->isFriendListShowing);
 }
 
 }  // namespace
