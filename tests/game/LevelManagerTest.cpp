@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -136,6 +137,38 @@ TEST_F(LevelManagerTest, ClearingPaysAMultipleOfTheLevelThenRaisesTheEvent) {
   EXPECT_TRUE(levels_->isLevelCleared);
   EXPECT_EQ(levels_->myCurrentLevel, 7) << "clearing does not advance the level";
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 1);
+}
+
+// A level far past the campaign (a jump, edited saved progress) pays at most up to the top of
+// the balance, and one below 1 pays as level 1: a clear never takes diamonds.
+TEST_F(LevelManagerTest, ClearingAnOutOfRangeLevelNeverWrapsOrSpends) {
+  struct Case {
+    int level, from, paysAs;
+  };
+  const Case cases[] = {
+      {INT_MAX, 100, INT_MAX},
+      {INT_MAX / 9 + 1, 0, INT_MAX / 9 + 1},
+      {INT_MAX / 2, INT_MAX - 5, INT_MAX / 2},
+      {0, 50, 1},
+      {-40, 50, 1},
+      {INT_MIN, 50, 1},
+  };
+  for (const Case& c : cases) {
+    levels_->myCurrentLevel = c.level;
+    PlayerPrefs::SetInt("Diamonds", c.from);
+    for (int i = 0; i < 30; ++i) {
+      const int before = PlayerPrefs::GetInt("Diamonds");
+      levels_->ClearLevel();
+      const int after = PlayerPrefs::GetInt("Diamonds");
+      ASSERT_GE(after, before) << "level " << c.level << ", clear " << i;
+      EXPECT_TRUE(after == INT_MAX || (after - before) % c.paysAs == 0)
+          << "level " << c.level << " paid " << after - before;
+    }
+    if (c.level > 0)
+      EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), INT_MAX) << "level " << c.level;
+    else
+      EXPECT_LE(PlayerPrefs::GetInt("Diamonds"), c.from + 30 * 9) << "level " << c.level;
+  }
 }
 
 TEST_F(LevelManagerTest, FailureHandlersStillSeeTheLevelAsNotFailed) {

@@ -44,6 +44,28 @@ TEST_F(WalletTest, EveryPayerChangesTheBalanceWithoutAMatchManager) {
   EXPECT_FALSE(GameplayManager::instance);
 }
 
+TEST(WalletArithmeticTest, SumsAndProductsStopAtTheEndsOfTheIntRange) {
+  struct Case {
+    int a, b, sum, product;
+  };
+  const Case cases[] = {
+      {3, 7, 10, 21},
+      {0, INT_MAX, INT_MAX, 0},
+      {9, INT_MAX, INT_MAX, INT_MAX},
+      {9, INT_MAX / 9 + 1, INT_MAX / 9 + 10, INT_MAX},  // the first level whose 9x wraps
+      {9, INT_MAX / 9, INT_MAX / 9 + 9, INT_MAX / 9 * 9},
+      {-2, INT_MAX, INT_MAX - 2, INT_MIN},
+      {9, INT_MIN, INT_MIN + 9, INT_MIN},
+      {-1, INT_MIN, INT_MIN, INT_MAX},
+      {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Wallet::SaturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+    EXPECT_EQ(Wallet::SaturatingMultiply(c.a, c.b), c.product) << c.a << " * " << c.b;
+    EXPECT_EQ(Wallet::SaturatingMultiply(c.b, c.a), c.product) << c.b << " * " << c.a;
+  }
+}
+
 TEST_F(WalletTest, TheRoundTotalAndTheLabelFollowEveryPayer) {
   PlayerPrefs::SetInt("Diamonds", 100);
   GameObject* label = GameObject::Create("DiamondLabel");

@@ -125,7 +125,9 @@ void LevelManager::StartNextLevel() {}
 void LevelManager::ClearLevel() {
   isLevelCleared = true;
   const int multiple = Random::gameplay().Range(0, 10);
-  Wallet::Add(multiple * myCurrentLevel);
+  // A saved level below 1 plays as level 1 (RowFor) and pays as one, so a reward never spends;
+  // a huge one pays up to the top of the balance instead of wrapping into a spend.
+  Wallet::Add(Wallet::SaturatingMultiply(multiple, std::max(1, myCurrentLevel)));
   if (GameManager::_instance) GameManager::_instance->isLevelCleared = true;
   if (OnLevelCleared.hasHandlers()) OnLevelCleared.Raise();
 }

@@ -8,11 +8,17 @@
 
 namespace ra::game::Wallet {
 
-int SaturatingAdd(int a, int b) {
-  const long long sum = static_cast<long long>(a) + b;
-  return static_cast<int>(
-      std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+namespace {
+// Two ints' sum or product always fits a long long; this brings it back into the int range.
+int Clamped(long long wide) {
+  return static_cast<int>(std::clamp<long long>(wide, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
 }
+}  // namespace
+
+int SaturatingAdd(int a, int b) { return Clamped(static_cast<long long>(a) + b); }
+
+int SaturatingMultiply(int a, int b) { return Clamped(static_cast<long long>(a) * b); }
 
 void Add(int amount) {
   SavedProgress::SetDiamonds(std::max(0, SaturatingAdd(SavedProgress::Diamonds(), amount)));

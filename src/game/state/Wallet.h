@@ -17,7 +17,9 @@ inline Event<int> OnChanged;
 void Add(int amount);
 int Balance();
 
-// a + b, stopping at the ends of the int range instead of wrapping.
+// a + b and a * b, stopping at the ends of the int range instead of wrapping: a payer that
+// works out its amount (a multiple of the level) passes it through these before Add.
 int SaturatingAdd(int a, int b);
+int SaturatingMultiply(int a, int b);
 
 }  // namespace ra::game::Wallet
