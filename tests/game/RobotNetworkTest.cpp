@@ -178,9 +178,8 @@ TEST_F(RobotNetworkTest, TheOwnRobotSteersAndStreamsItsAngleTheOtherFollowsTheSt
   // Stick up and right, robot facing +z: heading 45.
   EXPECT_NEAR(steer(own), 45, 0.1f);
   auto* sync = own->myParts.wheelFL->GetComponent<WheelNetworkSync>();
-  // The point (x + sx, y + sy, 0) lies at (0.71, 0.71, 0) in the robot's own space here, so
-  // the streamed angle is 0.71 of the largest.
-  EXPECT_NEAR(sync->angle, 0.7071f * 50, 1.0f);
+  // The stream carries the angle the wheels were given, so the copy steers as they do.
+  EXPECT_FLOAT_EQ(sync->angle, steer(own));
   EXPECT_NEAR(own->myParts.wheelFR->GetComponent<WheelNetworkSync>()->angle, sync->angle, 1e-4f);
   EXPECT_FLOAT_EQ(steer(theirs), 0);
 

@@ -205,8 +205,6 @@ void RobotController::SteerWithJoystick() {
   if (a < 0) a += 360;
   a = 450 - a;
   if (a > 360) a -= 360;
-  Vector3 own = transform()->position();
-  Vector3 v = transform()->InverseTransformPoint(Vector3(own.x + s.x, own.y + s.y, 0));
   float d = SteerToward(a, transform()->eulerAngles().y, maxSteeringAngle);
   if (Transform* indicator = myParts.indicator.get())
     indicator->SetRotation(Quaternion::Euler(0, a + 90, 0));
@@ -214,13 +212,14 @@ void RobotController::SteerWithJoystick() {
   bool single = MatchSeam::IsSinglePlayer();
   NetworkView* own_view = single ? nullptr : OwnView();
   if (single || own_view) setSteerAngle(d);
-  if (!single && own_view) {
-    float magnitude = v.magnitude();
-    float angle = magnitude > 0 ? v.x / magnitude * maxSteeringAngle : 0.0f;
+  // The copy in the other game steers its front wheels to what these carry, so they carry the
+  // angle the wheels were just given. (The angle of the stick's point in the robot's own space,
+  // which the streams carried before, mixed the stick's up with the world's height and the
+  // robot's distance from the arena's middle: the copy's wheels pointed anywhere.)
+  if (!single && own_view)
     for (const Ref<GameObject>* wheel : {&myParts.wheelFL, &myParts.wheelFR})
       if (GameObject* g = wheel->get())
-        if (auto* sync = g->GetComponent<WheelNetworkSync>()) sync->angle = angle;
-  }
+        if (auto* sync = g->GetComponent<WheelNetworkSync>()) sync->angle = d;
 }
 
 void RobotController::setSteerAngle(float angle) {
