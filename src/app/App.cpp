@@ -12,6 +12,7 @@
 
 #include "app/Autoplay.h"
 #include "app/AutoplayRecorder.h"
+#include "app/OnlineRecorder.h"
 #include "app/SocialBot.h"
 #include "app/WindowedLoop.h"
 #include "game/boot/Boot.h"
@@ -170,11 +171,13 @@ int RunGame(const Options& o) {
       // balance are taken before the bot shops and presses on.
       if (o.autoplayReport) recorder = &AutoplayRecorder::Install(e, *o.autoplayReport);
       Autoplay& bot = Autoplay::Install(e);
+      if (o.onlineReport) OnlineRecorder::Install(e, *o.onlineReport);
       if (o.multiplayer)
         bot.PlayOnline(*o.multiplayer == "random"   ? Autoplay::Online::Random
                        : *o.multiplayer == "create" ? Autoplay::Online::Create
                                                     : Autoplay::Online::Join,
                        o.multiplayerCode);
+      if (o.onlineDrive) bot.DriveOnly(static_cast<float>(*o.onlineDrive));
       if (o.social) SocialBot::Install(e, o.befriend);
     }
   };

@@ -21,6 +21,7 @@
 #include "platform/engine/Time.h"
 #include "platform/input/InputSystem.h"
 #include "platform/network/NetworkClient.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Joystick.h"
@@ -138,6 +139,8 @@ void Autoplay::PlayOnline(Online mode, std::string code) {
   online_ = mode;
   code_ = std::move(code);
 }
+
+void Autoplay::DriveOnly(float seconds) { driveFor_ = seconds; }
 
 bool Autoplay::PressControl(InputScript& script, std::string_view path) {
   GameObject* shown = GameObject::Find(path);  // active objects only
@@ -309,11 +312,11 @@ void Autoplay::Steer(InputScript& script) {
   if (!stick || !stick->isActiveAndEnabled()) return;
 
   const Vector3 me = match->GeneratedRobot->transform()->position();
+  const bool online = match->myGameType != GameplayManager::GameType::SINGLEPLAYER;
   Vector3 nearest;
   float best = std::numeric_limits<float>::max();
   std::vector<Ref<GameObject>> enemies = match->GeneratedAI;
-  if (match->myGameType != GameplayManager::GameType::SINGLEPLAYER)
-    enemies = {match->OtherPlayerGeneratedRobot};
+  if (online) enemies = {match->OtherPlayerGeneratedRobot};
   for (const Ref<GameObject>& enemy : enemies) {
     if (!enemy || !enemy->activeSelf()) continue;
     const Vector3 d = enemy->transform()->position() - me;
@@ -323,9 +326,14 @@ void Autoplay::Steer(InputScript& script) {
     }
   }
   if (best == std::numeric_limits<float>::max()) return;
+  const Vector3 facing = match->GeneratedRobot->transform()->forward();
+  float maxTurn = kMaxTurn;
+  if (online) {
+    nearest = OnlineHeading(*match, nearest, facing);
+    maxTurn = 180;  // the robot's own steering limit is the only one
+  }
   // Like a player who minds the edges: when the way ahead leaves the floor or runs into a
   // hazard, head for the arena's middle instead of the enemy.
-  const Vector3 facing = match->GeneratedRobot->transform()->forward();
   const ArenaGround ground = ArenaGround::Of(match->currentbase.get(), 0);
   if (!ground.Safe(me + facing * kLookAhead)) {
     const GroundRect& f = ground.floor;
@@ -337,7 +345,7 @@ void Autoplay::Steer(InputScript& script) {
   const float yaw = std::atan2(facing.x, facing.z);
   float turn = std::atan2(nearest.x, nearest.z) - yaw;
   turn = std::remainder(turn, 2 * Mathf::PI);
-  const float limit = kMaxTurn * Mathf::Deg2Rad;
+  const float limit = maxTurn * Mathf::Deg2Rad;
   turn = Mathf::Clamp(turn, -limit, limit);
   Vector2 heading{std::sin(yaw + turn), std::cos(yaw + turn)};
   // The robot drives only while the stick leans up or down at all.
@@ -351,6 +359,32 @@ void Autoplay::Steer(InputScript& script) {
     return;
   }
   script.PointerMove(at);
+}
+
+Vector3 Autoplay::OnlineHeading(const GameplayManager& match, Vector3 toOther, Vector3 facing) {
+  // Pinned (against the other robot's side, a wall) with no headway for a while: turn away
+  // from the other robot for a moment, as computer robots back off, then chase again. A
+  // player's robot has no reverse, so backing off is driving out sideways.
+  const Rigidbody* body = match.GeneratedRobot->GetComponent<Rigidbody>();
+  const float speed = body ? body->velocity().magnitude() : 0.0f;
+  const double now = Time::time();
+  if (now < backOffUntil_) return Vector3::Cross(Vector3::up(), facing) * backOffSide_;
+  stuckFor_ = speed < kStuckSpeed ? stuckFor_ + Time::deltaTime() : 0.0f;
+  if (stuckFor_ >= kStuckTime) {
+    stuckFor_ = 0;
+    backOffUntil_ = now + kBackOffTime;
+    // The side away from the other robot.
+    backOffSide_ = Vector3::Dot(Vector3::Cross(Vector3::up(), facing), toOther) > 0 ? -1.0f : 1.0f;
+    return Vector3::Cross(Vector3::up(), facing) * backOffSide_;
+  }
+  // Aim where the other robot will be when this one gets there, so that a robot crossing
+  // ahead is met instead of chased round in circles.
+  const Rigidbody* other = match.OtherPlayerGeneratedRobot->GetComponent<Rigidbody>();
+  if (!other) return toOther;
+  const float lead = std::min(toOther.magnitude() / std::max(speed, kMinClosingSpeed), kMaxLead);
+  Vector3 ahead = toOther + other->velocity() * lead;
+  ahead.y = 0;
+  return ahead;
 }
 
 Vector2 Autoplay::StrokePoint(float t, Vector2 half) const {
@@ -431,10 +465,43 @@ void Autoplay::BeginFrame() {
     if (hold_ == Hold::Stroke) Draw(script);
     return;
   }
+  if (driveFor_ > 0) {
+    Drive(script, *match);
+    return;
+  }
   if (hold_ == Hold::Stroke || Time::time() >= nextStroke_)
     Draw(script);
   else
     Steer(script);
+}
+
+void Autoplay::Drive(InputScript& script, const GameplayManager& match) {
+  Joystick* stick = match.myJoystick.get();
+  if (!stick || !stick->isActiveAndEnabled()) return;
+  if (driveFrom_ < 0) driveFrom_ = Time::time();
+  if (Time::time() - driveFrom_ >= driveFor_) {
+    if (Release(script)) Debug::Log("Autoplay: let go of the joystick after the drive");
+    return;
+  }
+  // A press can miss: in the frame the robots are built the stick may not be laid out yet.
+  // The press lands a frame after it is scripted; one that has not taken kAfterShopTap later
+  // is let go and made again.
+  if (hold_ == Hold::Joystick && !stick->pressed() && Time::time() >= stickPressedAt_ + kAfterShopTap) {
+    Release(script);
+    return;
+  }
+  if (hold_ != Hold::Joystick) {
+    script.PointerDown(stick->ScreenPoint({0, 0}));
+    hold_ = Hold::Joystick;
+    stickPressedAt_ = Time::time();
+    return;
+  }
+  // A steady turn to the right: the robot drives a circle round its start.
+  const Vector3 facing = match.GeneratedRobot->transform()->forward();
+  const float way = std::atan2(facing.x, facing.z) + kDriveTurn * Mathf::Deg2Rad;
+  Vector2 heading{std::sin(way), std::cos(way)};
+  if (std::fabs(heading.y) < kMinLean) heading.y = heading.y < 0 ? -kMinLean : kMinLean;
+  script.PointerMove(stick->ScreenPoint(heading.normalized() * kStickReach));
 }
 
 }  // namespace ra::app

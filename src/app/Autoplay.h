@@ -30,6 +30,10 @@ class InputScript;
 class RectTransform;
 }  // namespace ra
 
+namespace ra::game {
+class GameplayManager;
+}
+
 namespace ra::app {
 
 class Autoplay : public EngineSystem {
@@ -45,6 +49,15 @@ class Autoplay : public EngineSystem {
   // A flame thrower burns Damage / 10 at every physics step it touches (50 a second), a
   // blade only Damage per touch: the bot rates a flame thrower this many times its Damage.
   static constexpr int kFlameWorth = 3;
+  // Online, the bot aims where the other robot will be when it gets there (at most kMaxLead
+  // seconds ahead, its own speed taken as at least kMinClosingSpeed m/s), and, slower than
+  // kStuckSpeed m/s for kStuckTime seconds, turns away for kBackOffTime seconds.
+  static constexpr float kMaxLead = 1.0f;
+  static constexpr float kMinClosingSpeed = 5.0f;
+  static constexpr float kStuckSpeed = 0.5f;
+  static constexpr float kStuckTime = 2.0f;
+  static constexpr float kBackOffTime = 1.2f;
+  static constexpr float kDriveTurn = 30.0f;  // degrees, DriveOnly's turn
 
   // How the bot plays online: not at all, the menu's random room, a private room of its own
   // (whose code it logs), or the room with `code`.
@@ -55,6 +68,10 @@ class Autoplay : public EngineSystem {
   // Online, the bot presses the room buttons instead of play, fights the other player, asks
   // for one rematch, then leaves the room and ends the run.
   void PlayOnline(Online mode, std::string code = {});
+  // Online, instead of fighting: from the start of the round the bot holds the joystick
+  // kDriveTurn degrees right of the way the robot faces for `seconds` (a steady circle, near
+  // its start), then lets go and waits for the run to end. For checking the robots' streams.
+  void DriveOnly(float seconds);
 
   void BeginFrame() override;
 
@@ -75,6 +92,9 @@ class Autoplay : public EngineSystem {
   // Presses the control at `path` when it is shown and usable.
   bool PressControl(InputScript& script, std::string_view path);
   void Steer(InputScript& script);
+  void Drive(InputScript& script, const game::GameplayManager& match);
+  // Online: where to head, from the way to the other robot (see kMaxLead).
+  Vector3 OnlineHeading(const game::GameplayManager& match, Vector3 toOther, Vector3 facing);
   void Draw(InputScript& script);
   // Lets go of whatever is held; true when that needed a release this frame, so that the
   // next press waits a frame (a release and a press in one frame are a tap).
@@ -92,6 +112,12 @@ class Autoplay : public EngineSystem {
   bool rematchAsked_ = false;   // the one rematch was asked for
   bool rematchPlayed_ = false;  // and it began
   double quitAt_ = 0;           // game time to end the run after leaving; 0 before
+  float stuckFor_ = 0;          // seconds the online robot has made no headway
+  double backOffUntil_ = 0;     // game time the online robot turns away until
+  float backOffSide_ = 1;       // which way it turns away: 1 its right, -1 its left
+  float driveFor_ = 0;          // DriveOnly's seconds; 0 to fight
+  double driveFrom_ = -1;       // game time the drive began; -1 before
+  double stickPressedAt_ = 0;   // game time the drive last pressed the joystick
   Hold hold_ = Hold::None;
   ShopVisit shopVisit_ = ShopVisit::NotYet;
   Ref<game::BodyShopItem> shopItem_;  // the part the visit buys

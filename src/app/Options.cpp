@@ -17,6 +17,7 @@ const char* UsageText() {
          "              [--autoplay-report FILE] [--screenshot FILE] [--log FILE]\n"
          "              [--scene NAME] [--rooms HOST:PORT]\n"
          "              [--multiplayer random|create|join=CODE]  (with --autoplay)\n"
+         "              [--online-report FILE] [--online-drive SECONDS]  (with --multiplayer)\n"
          "              [--services URL] [--social] [--befriend ID]  (with --autoplay --social)\n"
          "  robot-arena prefs [--profile NAME] [--data-dir DIR] [--set KEY=VALUE ...]\n"
          "  robot-arena whoami [--profile NAME] [--data-dir DIR] [--config FILE] [--services URL]\n"
@@ -73,6 +74,18 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     }
     return n;
   };
+  auto seconds = [&](std::string_view flag) -> std::optional<double> {
+    auto v = value(flag);
+    if (!v) return std::nullopt;
+    char* end = nullptr;
+    double s = std::strtod(v->c_str(), &end);
+    // strtod also takes "inf" and "1e999" (infinity): a run that never ends.
+    if (end == v->c_str() || *end != '\0' || !(s > 0) || !std::isfinite(s)) {
+      error = std::string(flag) + " takes a positive number of seconds, not '" + *v + "'";
+      return std::nullopt;
+    }
+    return s;
+  };
   const bool play = o.command == Options::Command::Play;
   const bool prefs = o.command == Options::Command::Prefs;
   const bool whoami = o.command == Options::Command::WhoAmI;
@@ -109,21 +122,22 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       auto v = value(a);
       if (!v) return std::nullopt;
       o.autoplayReport = *v;
+    } else if (play && a == "--online-report") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      o.onlineReport = *v;
     } else if (play && a == "--frames") {
       auto n = number(a, 1);
       if (!n) return std::nullopt;
       o.frames = *n;
     } else if (play && a == "--seconds") {
-      auto v = value(a);
+      auto v = seconds(a);
       if (!v) return std::nullopt;
-      char* end = nullptr;
-      double s = std::strtod(v->c_str(), &end);
-      // strtod also takes "inf" and "1e999" (infinity): a run that never ends.
-      if (end == v->c_str() || *end != '\0' || !(s > 0) || !std::isfinite(s)) {
-        error = "--seconds takes a positive number of seconds, not '" + *v + "'";
-        return std::nullopt;
-      }
-      o.seconds = s;
+      o.seconds = *v;
+    } else if (play && a == "--online-drive") {
+      auto v = seconds(a);
+      if (!v) return std::nullopt;
+      o.onlineDrive = *v;
     } else if (play && a == "--seed") {
       // The random state is 32 bits: a larger seed would silently wrap to a small one.
       auto n = number(a, 0, UINT32_MAX);
@@ -210,6 +224,14 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   }
   if (o.multiplayer && !o.autoplay) {
     error = "--multiplayer tells the autoplay bot how to play online, so it needs --autoplay";
+    return std::nullopt;
+  }
+  if (o.onlineDrive && !o.multiplayer) {
+    error = "--online-drive tells the autoplay bot how to play online, so it needs --multiplayer";
+    return std::nullopt;
+  }
+  if (o.onlineReport && !o.multiplayer) {
+    error = "--online-report records the autoplay bot's online match, so it needs --multiplayer";
     return std::nullopt;
   }
   if (o.autoplayReport && !o.autoplay) {

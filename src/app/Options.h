@@ -4,6 +4,7 @@
 //               [--headless] [--frames N | --seconds S] [--seed N] [--autoplay]
 //               [--autoplay-report FILE] [--screenshot FILE] [--log FILE] [--scene NAME]
 //               [--rooms HOST:PORT] [--multiplayer random|create|join=CODE]
+//               [--online-report FILE] [--online-drive SECONDS]
 //               [--services URL] [--social] [--befriend ID]
 //   robot-arena prefs [--profile NAME] [--data-dir DIR] [--set KEY=VALUE ...]
 //   robot-arena whoami [--profile NAME] [--data-dir DIR] [--config FILE] [--services URL]
@@ -42,6 +43,8 @@ struct Options {
   // How the autoplay bot plays online: "random", "create" or "join" (with multiplayerCode).
   std::optional<std::string> multiplayer;
   std::string multiplayerCode;
+  std::optional<std::filesystem::path> onlineReport;  // one line per frame of the online match
+  std::optional<double> onlineDrive;  // seconds the bot drives a circle instead of fighting
   std::vector<std::pair<std::string, std::string>> sets;  // prefs --set KEY=VALUE
   // The online services ("http://host:port"), instead of the build settings' address.
   std::optional<std::string> servicesUrl;

@@ -2,15 +2,21 @@
 // processes with profiles of their own, each with the autoplay bot pressing the real online
 // buttons, against robot-arena-rooms on a free loopback port. Each player carries the flame
 // thrower (its own damage is what a hit costs it), so a round ends in seconds, not minutes.
+// Each game writes its online report (one line a frame: its robot and its copy of the
+// other's), so what the two games saw can be laid side by side.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "network/RoomServerProcess.h"
@@ -34,7 +40,7 @@ class OnlineMatchTest : public ::testing::Test {
   }
 
   std::unique_ptr<ChildProcess> Game(const std::string& name, const std::string& mode,
-                                     unsigned seed) {
+                                     unsigned seed, std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {GameBinary(),
                                      "--headless",
                                      "--autoplay",
@@ -46,13 +52,39 @@ class OnlineMatchTest : public ::testing::Test {
                                      Profile(name).string(),
                                      "--seed",
                                      std::to_string(seed),
+                                     "--online-report",
+                                     Report(name).string(),
                                      "--seconds",
                                      "240"};
+    args.insert(args.end(), extra.begin(), extra.end());
     return std::make_unique<ChildProcess>(args, Log(name));
   }
 
   std::filesystem::path Log(const std::string& name) const {
     return data_.path() / (name + ".log");
+  }
+
+  std::filesystem::path Report(const std::string& name) const {
+    return data_.path() / (name + ".jsonl");
+  }
+
+  // The game's online report, one object a frame.
+  std::vector<nlohmann::json> ReportOf(const std::string& name) const {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(Report(name));
+    for (std::string line; std::getline(in, line);) {
+      auto j = nlohmann::json::parse(line, nullptr, false);
+      if (!j.is_discarded()) out.push_back(std::move(j));  // a line cut by a kill
+    }
+    return out;
+  }
+
+  // The last line of `round` in which the game had both robots; null when there is none.
+  static nlohmann::json LastOfRound(const std::vector<nlohmann::json>& report, int round) {
+    nlohmann::json last;
+    for (const auto& l : report)
+      if (l["round"] == round && !l["own"].is_null() && !l["other"].is_null()) last = l;
+    return last;
   }
 
   static std::string Read(const std::filesystem::path& file) {
@@ -106,38 +138,73 @@ TEST_F(OnlineMatchTest, TwoGamesMeetFightRematchAndLeave) {
             (std::vector<std::string>{"Creating our robot on", "Creating other robot on"}));
   EXPECT_EQ(Lines(bob, {"Creating our robot on", "Creating other robot on"}),
             (std::vector<std::string>{"Creating other robot on", "Creating our robot on"}));
-  // Both bots ask for the rematch as soon as the result shows, so their requests usually
-  // cross: each game hears the other's while its own is pending, and the master client starts
-  // the rematch for both. Either way the rematch is played, then one leaves and the other sees
-  // the leave (as a win when its round was still running).
   const std::string both = alice + bob;
   auto has = [](const std::string& log, const char* text) {
     return log.find(text) != std::string::npos;
   };
-  // Whether the two bots' robots meet is up to their driving: on a starved machine they can
-  // circle for the whole run. The meeting and the start are checked above either way; the
-  // round's end, the rematch and the leave only when a round ended.
-  if (!has(both, "Requesting Rematch ")) {
-    EXPECT_TRUE(has(both, "Other Player Left ")) << "a game's end is a leave for the other";
-    GTEST_SKIP() << "no round ended within the run; the rematch and the leave were not seen";
+  // The bots close in on each other, so a round ends by a destruction.
+  ASSERT_TRUE(has(both, "Requesting Rematch ")) << "no round ended within the run\n" << both;
+  const auto aliceSaw = ReportOf("alice"), bobSaw = ReportOf("bob");
+  const nlohmann::json a1 = LastOfRound(aliceSaw, 1), b1 = LastOfRound(bobSaw, 1);
+  ASSERT_FALSE(a1.is_null() || b1.is_null()) << "a game's report has no first round";
+  // A round's result as a game saw it: lost when its own robot was destroyed, won when the
+  // copy was (both, when both went at once), and nothing else; a leave gives no win to a game
+  // whose round has ended.
+  auto resultMatchesTheRobots = [](const nlohmann::json& l) {
+    EXPECT_TRUE(l["own"]["destroyed"] || l["other"]["destroyed"]) << l;
+    EXPECT_EQ(l["lost"], l["own"]["destroyed"]) << l;
+    EXPECT_EQ(l["won"], l["other"]["destroyed"]) << l;
+  };
+  resultMatchesTheRobots(a1);
+  resultMatchesTheRobots(b1);
+  // Both games hold the same two robots: the master client's with a view of its own range,
+  // the other's with 2001, each game's own tagged "Player" and its copy "OtherPlayer".
+  EXPECT_TRUE(a1["master"]);
+  EXPECT_GE(a1["own"]["view"], 1001);
+  EXPECT_LE(a1["own"]["view"], 1999);
+  EXPECT_EQ(b1["own"]["view"], 2001);
+  EXPECT_EQ(b1["other"]["view"], a1["own"]["view"]);
+  EXPECT_EQ(a1["other"]["view"], b1["own"]["view"]);
+  for (const nlohmann::json* end : {&a1, &b1}) {
+    EXPECT_EQ((*end)["own"]["tag"], "Player");
+    EXPECT_EQ((*end)["other"]["tag"], "OtherPlayer");
   }
+  // Every hit was sent to both games, so when the round ended (and before the rematch reset
+  // the robots) each robot's health was the same in both: what its owner saw and what the
+  // other game's copy showed.
+  EXPECT_LT(a1["own"]["health"].get<double>() + a1["other"]["health"].get<double>(), 400)
+      << "no hits were exchanged";
+  EXPECT_EQ(a1["own"]["health"], b1["other"]["health"]) << "alice's robot\n" << a1 << "\n" << b1;
+  EXPECT_EQ(b1["own"]["health"], a1["other"]["health"]) << "bob's robot\n" << a1 << "\n" << b1;
+
+  // Both bots ask for the rematch as soon as the result shows, so their requests usually
+  // cross: each game hears the other's while its own is pending, and the master client starts
+  // the rematch for both. Either way the rematch is played to its end, then one leaves; the
+  // other sees the leave, and as its rematch round had ended too, gets no win from it.
   const bool accepted = has(both, "Rematch Accepted");
   const bool crossed = has(alice, "Rematch Requested ") && has(bob, "Rematch Requested ");
   EXPECT_TRUE(accepted || crossed) << both;
+  for (const auto* report : {&aliceSaw, &bobSaw}) {
+    const nlohmann::json end = LastOfRound(*report, 2);
+    ASSERT_FALSE(end.is_null()) << "a game played no rematch";
+    resultMatchesTheRobots(end);
+  }
   EXPECT_NE(both.find("Autoplay: left the room after the rematch"), std::string::npos);
   EXPECT_NE(both.find("Other Player Left "), std::string::npos);
 }
 
 TEST_F(OnlineMatchTest, AKilledOpponentLeavesTheRoomAndAThirdPlayerIsRefused) {
   ASSERT_GT(server_.port(), 0) << server_.output();
-  auto a = Game("alice", "create", 21);
+  // The two only drive circles, so the round is still running when one of them is killed.
+  const std::vector<std::string> circle = {"--online-drive", "240"};
+  auto a = Game("alice", "create", 21, circle);
   ASSERT_TRUE(WaitFor("alice", "Autoplay: created the private room, Room ID :", 60))
       << Read(Log("alice"));
   const std::string log = Read(Log("alice"));
   const std::string marker = "Room ID :";
   const std::string code = log.substr(log.find(marker) + marker.size(), 5);
   const std::string digits = code.substr(0, code.find_first_not_of("0123456789"));
-  auto b = Game("bob", "join=" + digits, 22);
+  auto b = Game("bob", "join=" + digits, 22, circle);
   ASSERT_TRUE(WaitFor("bob", "Creating our robot on", 60)) << Read(Log("bob"));
 
   // The room is full and closed: a third player's join is refused with the server's words.
@@ -150,7 +217,114 @@ TEST_F(OnlineMatchTest, AKilledOpponentLeavesTheRoomAndAThirdPlayerIsRefused) {
   // generous, as a loaded machine stretches it; the room tests time the detection itself.
   b->Signal(SIGKILL);
   EXPECT_TRUE(WaitFor("alice", "Other Player Left ", 30)) << Read(Log("alice"));
-  a->Signal(SIGKILL);
+  a->Signal(SIGTERM);
+  a->Wait();
+  const auto aliceSaw = ReportOf("alice");
+  ASSERT_FALSE(aliceSaw.empty());
+  const nlohmann::json& last = aliceSaw.back();
+  EXPECT_TRUE(last["won"]) << last;
+  EXPECT_FALSE(last["other"]["destroyed"]) << "the win came from the leave, not a fight";
+}
+
+// How far a copy seen at wall time `t` is from its owner: from the owner's robot's path over
+// the `stale` seconds before `t` (a loaded machine can hold a frame of either game up that
+// long), in metres, and from the nearest of the steering angles the owner had then, in
+// degrees, as the owner's report has them.
+struct Gap {
+  double metres = 1e9, degrees = 1e9;
+};
+Gap GapToOwner(const std::vector<nlohmann::json>& owner, double t, double stale,
+               const nlohmann::json& copy) {
+  const double x = copy["x"], z = copy["z"], steer = copy["steer"];
+  Gap gap;
+  const nlohmann::json* prev = nullptr;
+  for (const auto& l : owner) {
+    if (l["own"].is_null()) continue;
+    const double lt = l["t"];
+    if (lt > t) break;
+    if (prev && lt >= t - stale) {
+      const double ax = (*prev)["own"]["x"], az = (*prev)["own"]["z"];
+      const double bx = l["own"]["x"], bz = l["own"]["z"];
+      const double dx = bx - ax, dz = bz - az, len = dx * dx + dz * dz;
+      const double u = len > 0 ? std::clamp(((x - ax) * dx + (z - az) * dz) / len, 0.0, 1.0) : 0;
+      gap.metres = std::min(gap.metres, std::hypot(ax + u * dx - x, az + u * dz - z));
+      gap.degrees = std::min(gap.degrees, std::fabs(l["own"]["steer"].get<double>() - steer));
+    }
+    prev = &l;
+  }
+  return gap;
+}
+
+TEST_F(OnlineMatchTest, AfterTenSecondsOfDrivingEachCopyIsWithinHalfAMetreAndSteersAsItsOwner) {
+  ASSERT_GT(server_.port(), 0) << server_.output();
+  // Each bot drives a steady circle round its own start for 10 s, then lets go and coasts;
+  // the two never meet, so nothing but the streams moves the copies.
+  const std::vector<std::string> drive = {"--online-drive", "10"};
+  auto a = Game("alice", "random", 31, drive);
+  ASSERT_TRUE(WaitFor("alice", "Room Joined Current Players = 1", 60)) << Read(Log("alice"));
+  auto b = Game("bob", "random", 32, drive);
+  // The second after the drive, in each game's own time from its robot's building.
+  constexpr double kDrive = 10, kWindow = 1, kStale = 0.25;
+  auto firstOwn = [](const std::vector<nlohmann::json>& report) -> const nlohmann::json* {
+    for (const auto& l : report)
+      if (!l["own"].is_null()) return &l;
+    return nullptr;
+  };
+  auto pastWindow = [&](const std::string& name) {
+    const auto report = ReportOf(name);
+    const nlohmann::json* first = firstOwn(report);
+    return first && report.back()["time"].get<double>() >
+                        (*first)["time"].get<double>() + kDrive + kWindow + 1;
+  };
+  for (int i = 0; i < 1200 && !(pastWindow("alice") && pastWindow("bob")); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  a->Signal(SIGTERM);
+  b->Signal(SIGTERM);
+  a->Wait();
+  b->Wait();
+  ASSERT_TRUE(pastWindow("alice") && pastWindow("bob")) << Read(Log("alice")) << Read(Log("bob"));
+
+  const auto aliceSaw = ReportOf("alice"), bobSaw = ReportOf("bob");
+  for (const auto& [owner, copy, who] :
+       {std::tuple{&aliceSaw, &bobSaw, "alice's robot"}, std::tuple{&bobSaw, &aliceSaw, "bob's robot"}}) {
+    const nlohmann::json& first = *firstOwn(*owner);
+    const double from = first["time"].get<double>() + kDrive;
+    // The window in wall time, and how far the owner drove before it.
+    double wallFrom = 0, wallTo = 0, driven = 0, steer = 0;
+    const nlohmann::json* prev = nullptr;
+    for (const auto& l : *owner) {
+      if (l["own"].is_null()) continue;
+      if (prev)
+        driven += std::hypot(l["own"]["x"].get<double>() - (*prev)["own"]["x"].get<double>(),
+                             l["own"]["z"].get<double>() - (*prev)["own"]["z"].get<double>());
+      prev = &l;
+      const double time = l["time"];
+      if (time < from) continue;
+      if (wallFrom == 0) wallFrom = l["t"];
+      if (time > from + kWindow) break;
+      wallTo = l["t"];
+      steer = l["own"]["steer"];
+    }
+    EXPECT_GT(driven, 20) << who << " hardly moved";
+    EXPECT_GT(std::fabs(steer), 10) << who << " drove no circle";
+    // The copy's frames in the window: the farthest it was from its owner, in place and in
+    // steering.
+    int samples = 0;
+    Gap worst{0, 0};
+    nlohmann::json offAt, offSteerAt;
+    for (const auto& l : *copy) {
+      const double t = l["t"];
+      if (t < wallFrom || t > wallTo || l["other"].is_null()) continue;
+      ++samples;
+      const Gap gap = GapToOwner(*owner, t, kStale, l["other"]);
+      if (gap.metres >= worst.metres) std::tie(worst.metres, offAt) = std::tie(gap.metres, l);
+      if (gap.degrees >= worst.degrees)
+        std::tie(worst.degrees, offSteerAt) = std::tie(gap.degrees, l);
+    }
+    EXPECT_GT(samples, 10) << who;
+    EXPECT_LE(worst.metres, 0.5) << who << "'s copy, at " << offAt;
+    EXPECT_LE(worst.degrees, 0.5) << who << "'s copy, at " << offSteerAt;
+  }
 }
 
 }  // namespace
