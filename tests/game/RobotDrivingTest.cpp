@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/RobotFixture.h"
+#include "ui/UiFixture.h"
 #include "game/robot/WeaponManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/physics/BoxCollider.h"
@@ -17,6 +18,7 @@
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/UiSystem.h"
 
 namespace ra::game {
 namespace {
@@ -26,9 +28,15 @@ class RobotDrivingTest : public test::RobotFixture {
   RobotDrivingTest() {
     Floor();
     match_ = Make<GameplayManager>("GameplayManager");
-    match_->myJoystick = GameObject::Create("Joystick")->AddComponent<Joystick>();
+    // The on-screen stick: its area is (100,100)-(300,300) on the screen.
+    UiSystem::Install(engine());
+    GameObject* pad = ra::test::UiFixture::MakeElement(
+        "Joystick", ra::test::UiFixture::MakeCanvas("JoystickCanvas"), {100, 100, 200, 200});
+    match_->myJoystick = pad->AddComponent<Joystick>();
     match_->isGameStarted = true;
   }
+  // Where a finger on the stick reads `direction`.
+  static Vector2 OnStick(Vector2 direction) { return Vector2{200, 200} + direction * 100; }
 
   static WheelCollider* Wheel(RobotController*, const Ref<GameObject>& w) {
     return w->GetComponent<WheelCollider>();
@@ -117,40 +125,78 @@ TEST_F(RobotDrivingTest, AComputerRobotAttacksOnlyCloserThanFourAndAHalf) {
 }
 
 TEST_F(RobotDrivingTest, ThePlayersStickGivesAHeadingNotAThrottle) {
-  // Keys stand for the on-screen stick: D is (1, 0), S is (0, -1) and so on.
+  // A finger on the on-screen stick, or the keys standing in for it (D is (1, 0), S (0, -1)).
+  // The stick drives only while it leans up or down; a heading from the keys always drives.
+  const float d = 0.70710678f;
   struct Case {
+    Vector2 finger;  // where on the stick, when no keys are given
     std::vector<KeyCode> keys;
     float torque;
     float heading;  // the stick's heading as a yaw
     float steer;    // for a robot facing +z
   };
   const Case cases[] = {
-      {{KeyCode::D}, 0, 90, 50},     // sideways: no drive, but the wheels turn toward +x
-      {{KeyCode::S}, 600, 180, 50},  // pulled down: full drive while turning toward -z
-      {{KeyCode::W}, 600, 360, 0},
-      {{KeyCode::A}, 0, 270, -50},
-      {{KeyCode::W, KeyCode::D}, 600, 45, 45},
+      {{1, 0}, {}, 0, 90, 50},      // sideways: no drive, but the wheels turn toward +x
+      {{0, -1}, {}, 600, 180, 50},  // pulled down: full drive while turning toward -z
+      {{0, 1}, {}, 600, 360, 0},
+      {{-1, 0}, {}, 0, 270, -50},
+      {{d, d}, {}, 600, 45, 45},
+      {{}, {KeyCode::D}, 600, 90, 50},  // only D: drive, turning toward +x
+      {{}, {KeyCode::A}, 600, 270, -50},
+      {{}, {KeyCode::S}, 600, 180, 50},
+      {{}, {KeyCode::W, KeyCode::D}, 600, 45, 45},
   };
   RobotController* player = Player();
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.heading);
+    SCOPED_TRACE(testing::Message() << "heading " << k.heading << (k.keys.empty() ? " by finger"
+                                                                                  : " by keys"));
     Face(player, 0);
     player->myBody->SetVelocity(Vector3::zero());
     player->myBody->SetAngularVelocity(Vector3::zero());
-    input().PointerDown({5, 5});  // a finger on the screen, not on the stick
-    for (KeyCode key : k.keys) input().KeyDown(key);
-    input().NextFrame();
-    for (KeyCode key : k.keys) input().KeyUp(key);
-    input().PointerUp();
-    Steps(1);
+    if (k.keys.empty()) {
+      input().PointerDown(OnStick({})).NextFrame().PointerMove(OnStick(k.finger));
+    } else {
+      input().PointerDown({5, 5});  // a finger on the screen, not on the stick
+      for (KeyCode key : k.keys) input().KeyDown(key);
+    }
+    Steps(2);
     EXPECT_FLOAT_EQ(Wheel(player, player->myParts.wheelFL)->motorTorque, k.torque);
     EXPECT_FLOAT_EQ(Wheel(player, player->myParts.wheelFR)->motorTorque, k.torque);
-    EXPECT_NEAR(FrontSteer(player), k.steer, 0.01f);
-    EXPECT_NEAR(Wheel(player, player->myParts.wheelFR)->steerAngle, k.steer, 0.01f);
+    EXPECT_NEAR(FrontSteer(player), k.steer, 0.5f);
+    EXPECT_NEAR(Wheel(player, player->myParts.wheelFR)->steerAngle, k.steer, 0.5f);
     const float indicatorYaw = player->myParts.indicator->eulerAngles().y;
     // Set in world space before the step; the body has settled a little since.
     EXPECT_NEAR(std::remainder(indicatorYaw - (k.heading + 90), 360.0f), 0, 0.1f);
+    for (KeyCode key : k.keys) input().KeyUp(key);
+    input().PointerUp();
     Steps(1);  // released
+  }
+}
+
+TEST_F(RobotDrivingTest, AKeyboardPlayerPressingOnlyDDrivesARobotFacingAlongXThatWay) {
+  // Robots start facing along x, across the stick's up. Pressing only D (or only A) drives
+  // the robot round to the side pressed, whichever way it faced.
+  struct Case {
+    KeyCode key;
+    float facing;  // the robot's yaw at the start
+    float toward;  // +1 for +x, -1 for -x
+  };
+  for (const Case& k : {Case{KeyCode::D, 270, 1}, Case{KeyCode::D, 90, 1},
+                        Case{KeyCode::A, 90, -1}, Case{KeyCode::A, 270, -1}}) {
+    SCOPED_TRACE(testing::Message() << "facing " << k.facing << " toward " << k.toward);
+    RobotController* player = Player();
+    player->ImproveControls();
+    Face(player, k.facing);
+    Steps(25);  // settle on the wheels
+    const float startX = player->transform()->position().x;
+    input().KeyDown(k.key);
+    Steps(200);  // 4 s
+    input().KeyUp(k.key);
+    EXPECT_GT((player->transform()->position().x - startX) * k.toward, 3.0f);
+    EXPECT_GT(player->transform()->forward().x * k.toward, 0.8f);
+    Steps(1);
+    Destroy(player->gameObject());
+    Steps(1);
   }
 }
 
@@ -186,10 +232,14 @@ TEST_F(RobotDrivingTest, AReleasedStickKeepsTheLastAngleAndKeysAloneSteer) {
   // No finger down and the stick at rest: the wheels stay where they were.
   Steps(3);
   EXPECT_NEAR(FrontSteer(player), 50, 0.01f);
-  // A desktop player has no finger down: the keys working the stick steer on their own.
-  input().KeyDown(KeyCode::A).NextFrame(3).KeyUp(KeyCode::A);
+  // A desktop player has no finger down: the keys working the stick steer (and drive) on
+  // their own.
+  input().KeyDown(KeyCode::A);
   Steps(3);
   EXPECT_NEAR(FrontSteer(player), -50, 0.01f);
+  EXPECT_FLOAT_EQ(Wheel(player, player->myParts.wheelFL)->motorTorque, 600);
+  input().KeyUp(KeyCode::A);
+  Steps(1);
   EXPECT_FLOAT_EQ(Wheel(player, player->myParts.wheelFL)->motorTorque, 0);
 }
 

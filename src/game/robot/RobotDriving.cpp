@@ -59,9 +59,14 @@ void RobotController::FixedUpdate() {
     }
     case RobotControllerType::PLAYER: {
       CheckPlayerAttacks();
+      // A finger on the on-screen stick drives only while the stick leans up or down at all.
+      // The keys and a gamepad stand in for the stick on a desktop, but a player pressing only
+      // D (robots start facing along x) expects to drive that way: from them any heading
+      // drives.
       Joystick* stick = myJoyStick.get();
-      float vertical = stick ? stick->direction().y : 0.0f;
-      DriveAxles(vertical != 0 ? maxMotorTorque : 0.0f);
+      const Vector2 s = stick ? stick->direction() : Vector2::zero();
+      const bool byFinger = stick && stick->pressed();
+      DriveAxles(s.y != 0 || (!byFinger && s != Vector2::zero()) ? maxMotorTorque : 0.0f);
       ApplySteer();
       break;
     }
