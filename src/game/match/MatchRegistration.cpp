@@ -3,6 +3,7 @@
 #include "game/match/CameraLerp.h"
 #include "game/match/CheckForTapInside.h"
 #include "game/match/GameplayManager.h"
+#include "game/match/HealthBarLayout.h"
 #include "game/match/InputManager.h"
 #include "game/match/MinimalCameraLerp.h"
 #include "game/match/diamondScript.h"
@@ -66,6 +67,9 @@ void RegisterMatchComponents() {
       .Field("bottomRight", &InputManager::bottomRight)
       .Field("trailParent", &InputManager::trailParent);
   registry.Add<CheckForTapInside>("CheckForTapInside");
+  registry.Add<HealthBarLayout>("HealthBarLayout")
+      .Field("gap", &HealthBarLayout::gap)
+      .Field("easeSpeed", &HealthBarLayout::easeSpeed);
   registry.Add<diamondScript>("diamondScript");
   registry.Add<CameraLerp>("CameraLerp")
       .Field("MakerPosition", &CameraLerp::MakerPosition)
