@@ -1,15 +1,17 @@
 """Reads the autoplay reports of a scripts/balance folder and writes levels.tsv and summary.txt.
 
-levels.tsv has one row per level the runs reached: attempts, first attempts and their win rate,
+levels.tsv has one row per campaign level (1 to 100) the runs reached: attempts, first attempts and their win rate,
 the win rate over all attempts, mean seconds to clear and to fail, deaths by kill zone and by
 health, and diamonds per minute of cleared and of failed attempts. summary.txt checks the
-balancing targets over every attempt.
+balancing targets over every attempt, and the campaign curve's by band of ten levels.
 """
 
 import json
 import pathlib
 import sys
 from collections import defaultdict
+
+LAST_LEVEL = 100
 
 
 def mean(values):
@@ -26,6 +28,9 @@ def main(folder):
                     attempts.append(json.loads(line))
                 except json.JSONDecodeError as e:
                     print(f"balance: {report}:{n}: not a JSON line ({e}); skipped", file=sys.stderr)
+    # The campaign is levels 1 to 100; a run that finished it plays row 100 again and again.
+    past_end = sum(a["level"] > LAST_LEVEL for a in attempts)
+    attempts = [a for a in attempts if a["level"] <= LAST_LEVEL]
     ended = [a for a in attempts if a["result"] != "unfinished"]
     by_level = defaultdict(list)
     for a in ended:
@@ -62,7 +67,8 @@ def main(folder):
     early = sum(a["early_killzone"] for a in ended)
     lines = [
         f"runs: {len(list(folder.glob('runs/*/report.jsonl')))}, attempts ended: {len(ended)}, "
-        f"highest level reached: {max((a['level'] for a in everything), default=0)}",
+        f"highest level reached: {max((a['level'] for a in everything), default=0)}"
+        + (f" (and {past_end} attempts past level {LAST_LEVEL}, left out)" if past_end else ""),
         f"deaths: {len(deaths)}, by kill zone {sum(a['cause'] == 'killzone' for a in deaths)}, "
         f"by health {sum(a['cause'] == 'health' for a in deaths)}",
         f"kill-zone deaths in a stage's first 10 s: {early} = {100 * early / n:.1f} % of attempts "
@@ -78,7 +84,43 @@ def main(folder):
         f"diamonds per minute: cleared attempts {per_minute([a for a in ended if a['result'] == 'cleared']):.1f}, "
         f"failed attempts {per_minute(deaths):.1f}",
     ]
+    lines += curve(by_level, per_minute)
     (folder / "summary.txt").write_text("\n".join(lines) + "\n")
+
+
+def curve(by_level, per_minute):
+    """The campaign curve's targets: the first-attempt win rate by band of ten levels, falling
+    with the level, no band at 0 % before level 80, no single level above 95 % after level 10,
+    and a winning player earning more diamonds a minute than a failing one in every band."""
+    first = {level: [a["result"] == "cleared" for a in rows if a["attempt"] == 1]
+             for level, rows in by_level.items()}
+    first = {level: wins for level, wins in first.items() if wins}
+    if not first:
+        return []
+    lines = ["first-attempt win rate by band (with shopping); diamonds per minute cleared/failed:"]
+    zero_bands = []
+    for start in range(1, max(first) + 1, 10):
+        levels = [lv for lv in range(start, start + 10) if lv in first]
+        wins = [w for lv in levels for w in first[lv]]
+        if not wins:
+            continue
+        rate = sum(wins) / len(wins)
+        if rate == 0 and start + 9 < 80:
+            zero_bands.append(start)
+        rows = [a for lv in levels for a in by_level[lv]]
+        cleared = per_minute([a for a in rows if a["result"] == "cleared"])
+        failed = per_minute([a for a in rows if a["result"] == "failed"])
+        lines.append(f"  {start:3d}-{start + 9:3d}: {rate:.2f} of {len(wins)}; "
+                     f"{cleared:.1f}/{failed:.1f}"
+                     + ("" if not failed == failed or cleared > failed else "  (fails pay more)"))
+    always = [lv for lv, wins in sorted(first.items()) if lv > 10 and sum(wins) / len(wins) > 0.95]
+    lines.append(f"levels after 10 above 95 % at the first attempt: {len(always)} (target 0)"
+                 + (f": {', '.join(map(str, always))}" if always else ""))
+    lines.append(f"bands of ten levels at 0 % before level 80: {len(zero_bands)} (target 0)"
+                 + (f": from {', '.join(map(str, zero_bands))}" if zero_bands else ""))
+    fewest = min(len(wins) for wins in first.values())
+    lines.append(f"first attempts per level: at least {fewest} (target >= 5)")
+    return lines
 
 
 if __name__ == "__main__":
