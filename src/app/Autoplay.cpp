@@ -327,10 +327,12 @@ void Autoplay::Steer(InputScript& script) {
   }
   if (best == std::numeric_limits<float>::max()) return;
   const Vector3 facing = match->GeneratedRobot->transform()->forward();
+  // Online robots keep the default tyres, which slide instead of scrubbing (see below): the
+  // bot turns as hard as the robot steers.
   float maxTurn = kMaxTurn;
   if (online) {
     nearest = OnlineHeading(*match, nearest, facing);
-    maxTurn = 180;  // the robot's own steering limit is the only one
+    maxTurn = 180;
   }
   // Like a player who minds the edges: when the way ahead leaves the floor or runs into a
   // hazard, head for the arena's middle instead of the enemy.
@@ -347,11 +349,7 @@ void Autoplay::Steer(InputScript& script) {
   turn = std::remainder(turn, 2 * Mathf::PI);
   const float limit = maxTurn * Mathf::Deg2Rad;
   turn = Mathf::Clamp(turn, -limit, limit);
-  Vector2 heading{std::sin(yaw + turn), std::cos(yaw + turn)};
-  // The robot drives only while the stick leans up or down at all.
-  if (std::fabs(heading.y) < kMinLean) heading.y = heading.y < 0 ? -kMinLean : kMinLean;
-  heading = heading.normalized();
-  const Vector2 at = stick->ScreenPoint(heading * kStickReach);
+  const Vector2 at = StickPoint(*stick, yaw + turn);
   if (hold_ != Hold::Joystick) {
     if (Release(script)) return;
     script.PointerDown(stick->ScreenPoint({0, 0}));
@@ -359,6 +357,13 @@ void Autoplay::Steer(InputScript& script) {
     return;
   }
   script.PointerMove(at);
+}
+
+Vector2 Autoplay::StickPoint(const Joystick& stick, float way) {
+  Vector2 heading{std::sin(way), std::cos(way)};
+  // The robot drives only while the stick leans up or down at all.
+  if (std::fabs(heading.y) < kMinLean) heading.y = heading.y < 0 ? -kMinLean : kMinLean;
+  return stick.ScreenPoint(heading.normalized() * kStickReach);
 }
 
 Vector3 Autoplay::OnlineHeading(const GameplayManager& match, Vector3 toOther, Vector3 facing) {
@@ -498,10 +503,8 @@ void Autoplay::Drive(InputScript& script, const GameplayManager& match) {
   }
   // A steady turn to the right: the robot drives a circle round its start.
   const Vector3 facing = match.GeneratedRobot->transform()->forward();
-  const float way = std::atan2(facing.x, facing.z) + kDriveTurn * Mathf::Deg2Rad;
-  Vector2 heading{std::sin(way), std::cos(way)};
-  if (std::fabs(heading.y) < kMinLean) heading.y = heading.y < 0 ? -kMinLean : kMinLean;
-  script.PointerMove(stick->ScreenPoint(heading.normalized() * kStickReach));
+  script.PointerMove(
+      StickPoint(*stick, std::atan2(facing.x, facing.z) + kDriveTurn * Mathf::Deg2Rad));
 }
 
 }  // namespace ra::app

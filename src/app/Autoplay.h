@@ -27,6 +27,7 @@
 namespace ra {
 class Engine;
 class InputScript;
+class Joystick;
 class RectTransform;
 }  // namespace ra
 
@@ -93,6 +94,9 @@ class Autoplay : public EngineSystem {
   bool PressControl(InputScript& script, std::string_view path);
   void Steer(InputScript& script);
   void Drive(InputScript& script, const game::GameplayManager& match);
+  // Where on the screen the stick is held to head `way` (radians from the arena's +z toward
+  // +x), deflected kStickReach and leaning at least kMinLean.
+  static Vector2 StickPoint(const Joystick& stick, float way);
   // Online: where to head, from the way to the other robot (see kMaxLead).
   Vector3 OnlineHeading(const game::GameplayManager& match, Vector3 toOther, Vector3 facing);
   void Draw(InputScript& script);
