@@ -9,7 +9,6 @@
 #include "game/social/FriendListScript.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
-#include "platform/network/NetworkClient.h"
 #include "platform/services/BackendClient.h"
 
 namespace ra::app {
@@ -26,10 +25,44 @@ SocialBot& SocialBot::Install(Engine& engine, std::string befriend) {
 }
 
 namespace {
+
 bool Shown(const std::vector<Ref<Button>>& buttons) {
   return !buttons.empty() && buttons.front() && buttons.front()->gameObject()->activeInHierarchy();
 }
+
+// Clicks `button` when it is shown and usable, as Return on a selected button does.
+bool Click(Button* button) {
+  if (!button || !button->IsInteractable()) return false;
+  button->OnSubmit();
+  return true;
+}
+
 }  // namespace
+
+void SocialBot::InviteThroughTheButtons(FriendListScript& list) {
+  // Alone in its private room: the versus panel's INVITE shows the friends with their invite
+  // buttons, the friend's opens the popup, and the popup's INVITE sends the invitation.
+  GameObject* invite = GameObject::Find("MatchCanvas/Online/VsPanel/Waiting/Invite");
+  if (!invite) return;
+  for (FriendItemScript* popup : Engine::Current().FindObjectsOfType<FriendItemScript>()) {
+    if (!popup->isFriendPopup || popup->FriendPlayFabId() != befriend_) continue;
+    if (Click(popup->InviteButton.get())) {
+      invited_ = true;
+      Debug::Log("SocialBot: inviting " + befriend_ + " into this room");
+    } else {
+      // A popup opened before the room was there offers no invitation: close it, open anew.
+      popup->DelayedDestroy();
+    }
+    return;
+  }
+  for (const Ref<GameObject>& row : list.friendPrefabList) {
+    auto* item = row ? row->GetComponent<FriendItemScript>() : nullptr;
+    if (!item || item->FriendPlayFabId() != befriend_) continue;
+    const bool offered = item->InviteButton && item->InviteButton->gameObject()->activeSelf();
+    Click(offered ? item->InviteButton.get() : invite->GetComponent<Button>());
+    return;
+  }
+}
 
 void SocialBot::BeginFrame() {
   FireBasePushNotif* push = FireBasePushNotif::instance.get();
@@ -54,14 +87,9 @@ void SocialBot::BeginFrame() {
       alert->gameObject()->SetActive(false);
     }
   }
-  NetworkClient* net = NetworkClient::Find();
-  if (!invited_ && !befriend_.empty() && net && net->InRoom() && net->PlayerCount() == 1) {
-    invited_ = true;
-    Debug::Log("SocialBot: inviting " + befriend_ + " into this room");
-    push->InviteSpecificFriendToParty(befriend_);
-  }
   FriendListScript* list = Engine::Current().FindObjectOfType<FriendListScript>();
   if (!list) return;
+  if (!invited_ && !befriend_.empty()) InviteThroughTheButtons(*list);
   std::string rows;
   for (const Ref<GameObject>& row : list->friendPrefabList)
     if (row)

@@ -2,8 +2,9 @@
 // The autoplay bot's social hand (--autoplay --social --befriend ID): once the game is signed
 // in it sends one friend request to ID, accepts every friend request and party invitation that
 // arrives, and shows the friends list whenever it changes, logging each row. With --multiplayer
-// it invites ID into the room it waits in. Like the bot it is an engine system, so a two-profile
-// headless run shows the whole social loop in the two logs.
+// it invites ID into the private room it waits in, through the buttons a player presses (the
+// versus panel's INVITE, the friend's row, the popup's INVITE). Like the bot it is an engine
+// system, so a two-profile headless run shows the whole social loop in the two logs.
 
 #include <string>
 
@@ -11,6 +12,9 @@
 
 namespace ra {
 class Engine;
+}
+namespace ra::game {
+class FriendListScript;
 }
 
 namespace ra::app {
@@ -22,6 +26,9 @@ class SocialBot : public EngineSystem {
   void BeginFrame() override;
 
  private:
+  // One step of the invitation a frame, once the versus panel offers it.
+  void InviteThroughTheButtons(game::FriendListScript& list);
+
   std::string befriend_;
   bool requested_ = false;
   bool invited_ = false;

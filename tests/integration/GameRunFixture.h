@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,9 @@ using game::LevelManager;
 class GameRunFixture : public test::EngineFixture {
  protected:
   // The game's start-up, as the app does it, on a device that has played before and stands at
-  // `level` (a first start would write level 1).
-  void Start(int level, unsigned seed, bool autoplay) {
+  // `level` (a first start would write level 1); with a room client for `rooms` when given.
+  void Start(int level, unsigned seed, bool autoplay,
+             std::optional<NetworkSettings> rooms = std::nullopt) {
     PlayerPrefs::SetInt("isFirstTime", 1);
     PlayerPrefs::SetInt("CurrentLevel", level);
     for (const char* key : {"BodySelected", "WeaponSelected", "WheelSelected"})
@@ -36,6 +38,7 @@ class GameRunFixture : public test::EngineFixture {
     PlayerPrefs::SetInt("Diamonds", 500);
     game::BootOptions boot;
     boot.seed = seed;
+    boot.rooms = std::move(rooms);
     if (autoplay) boot.addSystems = [](Engine& e) { Autoplay::Install(e); };
     ASSERT_TRUE(game::Boot(engine(), boot));
   }

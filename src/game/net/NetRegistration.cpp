@@ -16,6 +16,7 @@ void RegisterNetComponents() {
       .Field("toDisable", &PhotonConnect::toDisable)
       .Field("OtherPlayerLevelPos", &PhotonConnect::OtherPlayerLevelPos)
       .Field("InviteFriendButton", &PhotonConnect::InviteFriendButton)
+      .Field("waitingForFriend", &PhotonConnect::waitingForFriend)
       .Method("JoinRandomRoom", &PhotonConnect::JoinRandomRoom)
       .Method("CreateSpecificRoom", &PhotonConnect::CreateSpecificRoom)
       .Method("JoinSpecificRoom", static_cast<JoinByLabel>(&PhotonConnect::JoinSpecificRoom))

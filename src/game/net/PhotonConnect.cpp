@@ -211,8 +211,14 @@ void PhotonConnect::OnJoinedRoom() {
   Debug::Log("OnJoinedRoom");
   const int players = Client() ? Client()->PlayerCount() : 0;
   LogFeedback(Str("Room Joined Current Players = ", players));
+  const bool byCode = joinedSpecificRoom;
   joinedSpecificRoom = false;
-  if (players != 2) return;  // waiting for an opponent
+  if (players != 2) {
+    // Waiting for an opponent; in a private room that is the friend the player invites or
+    // gives the code to.
+    if (byCode) ShowVsPanel(true);
+    return;
+  }
   OnPhotonJoinedRoom.Raise();
   if (UiManager* ui = UiManager::_instance.get()) ui->RemoveJoinPanel();
   // To every game of the room, this one included. Room events go reliably: the match starts
@@ -251,13 +257,25 @@ void PhotonConnect::OnEvent(std::uint8_t code, const std::vector<NetworkValue>&,
 
 // --- the start of a match ------------------------------------------------------------------
 
+void PhotonConnect::ShowVsPanel(bool waitingForTheFriend) {
+  if (vsPanel) vsPanel->SetActive(true);
+  for (const Ref<GameObject>& g : toDisable)
+    if (g) g->SetActive(false);
+  // Alone in a private room the panel offers the invitation, the code's share and the leave,
+  // with the invitation in the opponent's place. Once the room is full it offers none of them,
+  // and the opponent's level takes that place when their profile comes.
+  if (waitingForFriend) waitingForFriend->SetActive(waitingForTheFriend);
+  if (waitingForTheFriend)
+    SetVsPanelForFriend();
+  else
+    SetVsPanelForPublic();
+}
+
 void PhotonConnect::ShowStartGameMessage() {
   LogFeedback("Both Players Joined , Starting Match ...");
   if (GameplayManager* match = GameplayManager::instance.get())
     match->myGameType = GameplayManager::GameType::MULTIPLAYER;
-  if (vsPanel) vsPanel->SetActive(true);
-  for (const Ref<GameObject>& g : toDisable)
-    if (g) g->SetActive(false);
+  ShowVsPanel(false);
   StartCoroutine(Countdown());
 }
 

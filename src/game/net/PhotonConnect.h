@@ -47,10 +47,14 @@ class PhotonConnect : public Behaviour, public NetworkCallbacks, public RoomSeam
   Ref<Text> LogText;                       // the feedback line
   Ref<Button> MultiplayerButton;           // random room; usable once on the master server
   Ref<Text> roomID;                        // "Room ID :" and the code of a private room created
-  Ref<GameObject> vsPanel;                 // shown when both players are in the room
+  Ref<GameObject> vsPanel;                 // shown when both players are in the room, and
+                                           // while this player waits in its private room
   std::vector<Ref<GameObject>> toDisable;  // hidden then (the menus)
   Ref<Text> OtherPlayerLevelPos;           // the opponent's level line on the versus panel
   Ref<Button> InviteFriendButton;          // the versus panel's invite button
+  // The versus panel's controls while this player waits alone in its private room: the invite
+  // button among them, the room-code share and the leave.
+  Ref<GameObject> waitingForFriend;
 
   // --- runtime state -------------------------------------------------------------------------
   // A create or join by code is pending.
@@ -101,6 +105,9 @@ class PhotonConnect : public Behaviour, public NetworkCallbacks, public RoomSeam
  private:
   bool isTheInstance() const { return _instance.get() == this; }
   void RemoveLogText();
+  // The versus panel in place of the menus: `waitingForTheFriend` alone in a private room, else
+  // with both players in the room.
+  void ShowVsPanel(bool waitingForTheFriend);
   void ShowStartGameMessage();
   Coroutine Countdown();
   // Connects with the build's settings, logging when there is no client to connect. In a run

@@ -1,0 +1,89 @@
+// The private room as its creator sees it, in the real main scene against the real room server
+// (open, on a free loopback port): waiting alone, the versus panel takes the menus' place with
+// the invitation in the opponent's place, the code under it, and INVITE, SHARE CODE and LEAVE,
+// each pressed as a player presses it.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "GameRunFixture.h"
+#include "game/social/FriendListScript.h"
+#include "game/social/NativeShareScript.h"
+#include "network/RoomServerProcess.h"
+#include "platform/network/NetworkClient.h"
+#include "platform/ui/Text.h"
+
+namespace ra::app {
+namespace {
+
+class PrivateRoomPanelTest : public GameRunFixture {
+ protected:
+  // Frames with wall time between them, so the room server's answers arrive; 10 s at most.
+  template <class Done>
+  bool Pump(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      Frames(1);
+    }
+    return true;
+  }
+  std::string TextAt(const char* path) {
+    for (GameObject* r : engine().roots())
+      if (r->name == "MatchCanvas")
+        if (Transform* t = r->transform()->Find(path))
+          if (auto* text = t->gameObject()->GetComponent<Text>()) return text->text;
+    return "";
+  }
+
+  test::RoomServerProcess rooms_;
+};
+
+TEST_F(PrivateRoomPanelTest, WaitingAloneOffersInviteShareCodeAndLeave) {
+  ASSERT_GT(rooms_.port(), 0) << rooms_.output();
+  NetworkSettings rooms = NetworkSettings::FromConfig();
+  rooms.port = rooms_.port();
+  Start(1, 5, false, rooms);
+  NetworkClient* net = NetworkClient::Find();
+  ASSERT_TRUE(net);
+  ASSERT_TRUE(Pump([&] { return net->IsConnected(); })) << rooms_.output();
+  EXPECT_FALSE(Shown("Online/VsPanel/Waiting")) << "nothing to wait for before a room";
+
+  Press("Online/Buttons/Private");
+  ASSERT_TRUE(Pump([&] { return Shown("Online/VsPanel/Waiting/Invite"); }));
+  EXPECT_FALSE(Shown("Menu"));
+  EXPECT_FALSE(Shown("Online/Buttons"));
+  const std::string code = TextAt("Online/RoomID").substr(std::string("Room ID :").size());
+  EXPECT_TRUE(Shown("Online/RoomID")) << "the friend needs the code";
+  EXPECT_EQ(TextAt("Online/VsPanel/OtherLevel"), "Invite");
+
+  // SHARE CODE opens the share sheet with the room's code.
+  Press("Online/VsPanel/Waiting/ShareCode");
+  Frames(2);
+  auto* share = engine().FindObjectOfType<game::NativeShareScript>();
+  ASSERT_TRUE(share && share->sheetText);
+  EXPECT_TRUE(Shown("ShareSheet/Sheet"));
+  EXPECT_NE(share->sheetText->text.find("entering this code \n" + code), std::string::npos)
+      << share->sheetText->text;
+  Press("ShareSheet/Sheet/Box/Cancel");
+  EXPECT_FALSE(Shown("ShareSheet/Sheet"));
+
+  // INVITE slides the friends list in, with an invite on every row.
+  Press("Online/VsPanel/Waiting/Invite");
+  auto* friends = engine().FindObjectOfType<game::FriendListScript>();
+  ASSERT_TRUE(friends);
+  EXPECT_TRUE(friends->isFriendListShowing);
+
+  // LEAVE leaves the room and brings the menus back.
+  Press("Online/VsPanel/Waiting/Leave");
+  ASSERT_TRUE(Pump([&] { return !net->InRoom(); }));
+  EXPECT_TRUE(Shown("Menu"));
+  EXPECT_TRUE(Shown("Online/Buttons"));
+  EXPECT_FALSE(Shown("Online/VsPanel"));
+}
+
+}  // namespace
+}  // namespace ra::app
