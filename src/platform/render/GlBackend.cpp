@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/engine/Debug.h"
+#include "platform/render/GlProgram.h"
 #include "platform/render/GpuResource.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -51,41 +51,6 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum stage, const std::string& source, const std::string& what) {
-  unsigned s = glCreateShader(stage);
-  const char* text = source.c_str();
-  glShaderSource(s, 1, &text, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    // Shaders are built into the game: a failure is a bug in their source.
-    Debug::LogError("GlBackend: shader " + what + " does not compile: " + log);
-  }
-  return s;
-}
-
-unsigned Link(const std::string& vertex, const std::string& fragment, const std::string& what) {
-  unsigned vs = Compile(GL_VERTEX_SHADER, vertex, what),
-           fs = Compile(GL_FRAGMENT_SHADER, fragment, what);
-  unsigned p = glCreateProgram();
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glLinkProgram(p);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    Debug::LogError("GlBackend: shader " + what + " does not link: " + log);
-  }
-  return p;
-}
-
 using Vertex = Mesh::GpuVertex;
 
 }  // namespace
@@ -106,7 +71,7 @@ GlBackend::GlBackend() : context_(Window::contextId()) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   uiProgram_ = std::make_unique<Program>();
-  uiProgram_->id = Link(kUiVertex, kUiFragment, "UI");
+  uiProgram_->id = LinkGlProgram(kUiVertex, kUiFragment, "UI");
   uiProgram_->mvp = glGetUniformLocation(uiProgram_->id, "ra_MVP");
   uiProgram_->clip = glGetUniformLocation(uiProgram_->id, "ra_Clip");
   uiProgram_->texture = glGetUniformLocation(uiProgram_->id, "ra_Texture");
@@ -242,7 +207,7 @@ GlBackend::Program* GlBackend::ProgramFor(const Shader& shader) {
   if (slot) return slot.get();
   slot = std::make_unique<Program>();
   Program& p = *slot;
-  p.id = Link(Shader::vertexSource(), shader.fragmentSource(), shader.name());
+  p.id = LinkGlProgram(Shader::vertexSource(), shader.fragmentSource(), shader.name());
   p.objectToWorld = glGetUniformLocation(p.id, "ra_ObjectToWorld");
   p.matrixVP = glGetUniformLocation(p.id, "ra_MatrixVP");
   p.normalMatrix = glGetUniformLocation(p.id, "ra_NormalMatrix");
