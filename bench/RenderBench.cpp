@@ -1,13 +1,16 @@
 // One drawn frame of 300 lit meshes and 200 UI images through our renderer (engine frame,
 // cameras, culling, materials, the UI system's draw lists), against the same draws made
-// straight on OpenGL with hand-written shaders doing the same shading. Both clear, swap and
-// wait for the GL to finish, on a private Xvfb display with Mesa's software GL, so the time
-// is CPU time.
+// straight on OpenGL with the renderer's own programs ("Standard" and the UI pass's), so both
+// sides run the same shading and the ratio is what our layers add. Both clear, swap and wait
+// for the GL to finish, on a private Xvfb display with Mesa's software GL, so the time is CPU
+// time.
 
 #include <epoxy/gl.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "BenchRatio.h"
@@ -15,10 +18,12 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlProgram.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
+#include "platform/render/Shader.h"
 #include "platform/render/VirtualDisplay.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Canvas.h"
@@ -92,81 +97,14 @@ void BM_OurFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_OurFrame)->Unit(benchmark::kMillisecond);
 
-// --- the same frame on bare GL ---------------------------------------------------------------
-
-GLuint Program(const char* vertex, const char* fragment) {
-  auto stage = [](GLenum type, const char* text) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    return s;
-  };
-  GLuint p = glCreateProgram();
-  GLuint vs = stage(GL_VERTEX_SHADER, vertex), fs = stage(GL_FRAGMENT_SHADER, fragment);
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glLinkProgram(p);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  return p;
-}
-
-// The same shading work as our "Standard" shader and UI pass: a texture fetch (a white
-// texel), the material colour, ambient plus one directional light.
-const char* const kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
-uniform mat4 u_model;
-uniform mat4 u_viewProjection;
-out vec3 v_normal;
-out vec2 v_uv;
-void main() {
-  v_normal = mat3(u_model) * a_normal;
-  v_uv = a_uv;
-  gl_Position = u_viewProjection * u_model * vec4(a_position, 1.0);
-}
-)";
-const char* const kMeshFragment = R"(#version 330 core
-in vec3 v_normal;
-in vec2 v_uv;
-uniform sampler2D u_texture;
-uniform vec4 u_color;
-uniform vec3 u_lightDir;
-uniform vec3 u_lightColor;
-uniform vec3 u_ambient;
-out vec4 fragColor;
-void main() {
-  vec4 albedo = texture(u_texture, v_uv) * u_color;
-  float d = max(dot(normalize(v_normal), -u_lightDir), 0.0);
-  fragColor = vec4(albedo.rgb * (u_ambient + u_lightColor * d), albedo.a);
-}
-)";
-const char* const kQuadVertex = R"(#version 330 core
-layout(location = 0) in vec2 a_position;
-layout(location = 1) in vec2 a_uv;
-layout(location = 2) in vec4 a_color;
-uniform mat4 u_toClip;
-out vec2 v_uv;
-out vec4 v_color;
-void main() {
-  v_uv = a_uv;
-  v_color = a_color;
-  gl_Position = u_toClip * vec4(a_position, 0.0, 1.0);
-}
-)";
-const char* const kQuadFragment = R"(#version 330 core
-in vec2 v_uv;
-in vec4 v_color;
-uniform sampler2D u_texture;
-out vec4 fragColor;
-void main() { fragColor = texture(u_texture, v_uv) * v_color; }
-)";
+// --- the same frame on bare GL, with the renderer's own shader programs --------------------
 
 void BM_BareFrame(benchmark::State& state) {
   const int w = ra::Screen::width(), h = ra::Screen::height();
-  const GLuint meshProgram = Program(kMeshVertex, kMeshFragment);
-  const GLuint quadProgram = Program(kQuadVertex, kQuadFragment);
+  const GLuint meshProgram = ra::LinkGlProgram(
+      ra::Shader::vertexSource(), ra::Shader::Find("Standard")->fragmentSource(), "Standard");
+  const GLuint quadProgram =
+      ra::LinkGlProgram(ra::Shader::uiVertexSource(), ra::Shader::uiFragmentSource(), "UI");
 
   GLuint white = 0;
   glGenTextures(1, &white);
@@ -176,34 +114,31 @@ void BM_BareFrame(benchmark::State& state) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
-  // The cube, positions, normals and texture coordinates interleaved.
-  auto cube = ra::Mesh::Primitive("cube");
-  std::vector<float> vertices;
-  for (std::size_t i = 0; i < cube->vertices().size(); ++i) {
-    const ra::Vector3 p = cube->vertices()[i], n = cube->normals()[i];
-    const ra::Vector2 t = cube->uv()[i];
-    vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
-  }
+  // The cube in the renderer's vertex layout: position, normal, uv, colour interleaved.
+  using Vertex = ra::Mesh::GpuVertex;
+  const auto cube = ra::Mesh::Primitive("cube")->gpuData();
   GLuint meshVao = 0, meshVbo = 0, meshIbo = 0;
   glGenVertexArrays(1, &meshVao);
   glGenBuffers(1, &meshVbo);
   glGenBuffers(1, &meshIbo);
   glBindVertexArray(meshVao);
   glBindBuffer(GL_ARRAY_BUFFER, meshVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
-               vertices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube->vertices.size() * sizeof(Vertex)),
+               cube->vertices.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIbo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(cube->triangles().size() * sizeof(std::uint32_t)),
-               cube->triangles().data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glEnableVertexAttribArray(1);
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                        reinterpret_cast<void*>(3 * sizeof(float)));
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                        reinterpret_cast<void*>(6 * sizeof(float)));
+               static_cast<GLsizeiptr>(cube->indices.size() * sizeof(std::uint32_t)),
+               cube->indices.data(), GL_STATIC_DRAW);
+  const std::pair<int, std::size_t> attributes[] = {{3, offsetof(Vertex, position)},
+                                                    {3, offsetof(Vertex, normal)},
+                                                    {2, offsetof(Vertex, uv)},
+                                                    {4, offsetof(Vertex, color)}};
+  for (GLuint i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, attributes[i].first, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(attributes[i].second));
+  }
+  const auto indexCount = static_cast<GLsizei>(cube->indices.size());
 
   GLuint quadVao = 0, quadVbo = 0;
   glGenVertexArrays(1, &quadVao);
@@ -230,6 +165,10 @@ void BM_BareFrame(benchmark::State& state) {
   toClip.at(0, 0) = 2.0f / static_cast<float>(w);
   toClip.at(1, 1) = 2.0f / static_cast<float>(h);
   toClip.at(0, 3) = toClip.at(1, 3) = -1;
+  // Every cube is scaled 0.8 evenly and not rotated, so one normal matrix (the inverse
+  // transpose of the model's 3 x 3) serves them all.
+  const float n = 1 / 0.8f;
+  const float normalMatrix[9] = {n, 0, 0, 0, n, 0, 0, 0, n};
   std::vector<float> quads;
 
   auto frame = [&] {
@@ -242,17 +181,19 @@ void BM_BareFrame(benchmark::State& state) {
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     glUseProgram(meshProgram);
-    glUniformMatrix4fv(glGetUniformLocation(meshProgram, "u_viewProjection"), 1, GL_FALSE,
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram, "ra_MatrixVP"), 1, GL_FALSE,
                        viewProjection.m.data());
-    glUniform3f(glGetUniformLocation(meshProgram, "u_lightDir"), light.x, light.y, light.z);
-    glUniform3f(glGetUniformLocation(meshProgram, "u_lightColor"), 1, 1, 1);
+    glUniformMatrix3fv(glGetUniformLocation(meshProgram, "ra_NormalMatrix"), 1, GL_FALSE,
+                       normalMatrix);
+    glUniform3f(glGetUniformLocation(meshProgram, "ra_LightDir"), light.x, light.y, light.z);
+    glUniform3f(glGetUniformLocation(meshProgram, "ra_LightColor"), 1, 1, 1);
     const ra::Color ambient = ra::RenderSettings::ambientLight();
-    glUniform3f(glGetUniformLocation(meshProgram, "u_ambient"), ambient.r, ambient.g, ambient.b);
-    glUniform1i(glGetUniformLocation(meshProgram, "u_texture"), 0);
+    glUniform3f(glGetUniformLocation(meshProgram, "ra_Ambient"), ambient.r, ambient.g, ambient.b);
+    glUniform1i(glGetUniformLocation(meshProgram, "_MainTex"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, white);
-    const GLint model = glGetUniformLocation(meshProgram, "u_model");
-    const GLint color = glGetUniformLocation(meshProgram, "u_color");
+    const GLint model = glGetUniformLocation(meshProgram, "ra_ObjectToWorld");
+    const GLint color = glGetUniformLocation(meshProgram, "_Color");
     glBindVertexArray(meshVao);
     for (int i = 0; i < kMeshes; ++i) {
       const ra::Matrix4x4 m =
@@ -260,8 +201,7 @@ void BM_BareFrame(benchmark::State& state) {
       const ra::Color c = kPalette[i % 4];
       glUniformMatrix4fv(model, 1, GL_FALSE, m.m.data());
       glUniform4f(color, c.r, c.g, c.b, c.a);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cube->triangles().size()), GL_UNSIGNED_INT,
-                     nullptr);
+      glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
     }
     // The images: one buffer of quads rebuilt every frame, as a UI layer must.
     quads.clear();
@@ -281,7 +221,10 @@ void BM_BareFrame(benchmark::State& state) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(quadProgram);
-    glUniformMatrix4fv(glGetUniformLocation(quadProgram, "u_toClip"), 1, GL_FALSE, toClip.m.data());
+    glUniformMatrix4fv(glGetUniformLocation(quadProgram, "ra_MVP"), 1, GL_FALSE, toClip.m.data());
+    glUniform1i(glGetUniformLocation(quadProgram, "ra_Texture"), 0);
+    glUniform4f(glGetUniformLocation(quadProgram, "ra_Clip"), 0, 0, static_cast<float>(w),
+                static_cast<float>(h));
     glBindVertexArray(quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(float)),

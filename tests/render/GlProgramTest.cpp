@@ -1,5 +1,5 @@
 // The GL programs the renderer builds, in the test window's context: every shader a material
-// can name links cleanly, and a broken stage says which program and why.
+// can name and the UI pass link cleanly, and a broken stage says which program and why.
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -36,6 +36,7 @@ TEST_F(GlProgramTest, EveryBuiltInProgramLinksWithoutAnError) {
         << shader->name();
   }
   EXPECT_GE(shaders, 5);
+  EXPECT_TRUE(Links(Shader::uiVertexSource(), Shader::uiFragmentSource(), "UI"));
   EXPECT_FALSE(log_.HasErrors()) << ::testing::PrintToString(log_.texts());
 }
 

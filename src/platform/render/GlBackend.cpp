@@ -19,38 +19,6 @@ namespace ra {
 
 namespace {
 
-const char* const kUiVertex = R"(#version 330 core
-layout(location = 0) in vec2 a_position;
-layout(location = 1) in vec2 a_uv;
-layout(location = 2) in vec4 a_color;
-uniform mat4 ra_MVP;
-out vec2 v_position;
-out vec2 v_uv;
-out vec4 v_color;
-void main() {
-  v_position = a_position;
-  v_uv = a_uv;
-  v_color = a_color;
-  gl_Position = ra_MVP * vec4(a_position, 0.0, 1.0);
-}
-)";
-
-// The clip rect is tested per fragment, in list coordinates, so it also cuts canvases that
-// are drawn in perspective (world-space health bars, camera canvases).
-const char* const kUiFragment = R"(#version 330 core
-in vec2 v_position;
-in vec2 v_uv;
-in vec4 v_color;
-uniform sampler2D ra_Texture;
-uniform vec4 ra_Clip;
-out vec4 fragColor;
-void main() {
-  if (v_position.x < ra_Clip.x || v_position.y < ra_Clip.y ||
-      v_position.x > ra_Clip.z || v_position.y > ra_Clip.w) discard;
-  fragColor = texture(ra_Texture, v_uv) * v_color;
-}
-)";
-
 using Vertex = Mesh::GpuVertex;
 
 }  // namespace
@@ -71,7 +39,7 @@ GlBackend::GlBackend() : context_(Window::contextId()) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   uiProgram_ = std::make_unique<Program>();
-  uiProgram_->id = LinkGlProgram(kUiVertex, kUiFragment, "UI");
+  uiProgram_->id = LinkGlProgram(Shader::uiVertexSource(), Shader::uiFragmentSource(), "UI");
   uiProgram_->mvp = glGetUniformLocation(uiProgram_->id, "ra_MVP");
   uiProgram_->clip = glGetUniformLocation(uiProgram_->id, "ra_Clip");
   uiProgram_->texture = glGetUniformLocation(uiProgram_->id, "ra_Texture");

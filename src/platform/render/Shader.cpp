@@ -30,6 +30,39 @@ void main() {
 }
 )";
 
+// The UI pass (GlBackend::DrawUi): list coordinates, texture coordinates, vertex colour.
+const char* const kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 ra_MVP;
+out vec2 v_position;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_position = a_position;
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = ra_MVP * vec4(a_position, 0.0, 1.0);
+}
+)";
+
+// The clip rect is tested per fragment, in list coordinates, so it also cuts canvases that
+// are drawn in perspective (world-space health bars, camera canvases).
+const char* const kUiFragment = R"(#version 330 core
+in vec2 v_position;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D ra_Texture;
+uniform vec4 ra_Clip;
+out vec4 fragColor;
+void main() {
+  if (v_position.x < ra_Clip.x || v_position.y < ra_Clip.y ||
+      v_position.x > ra_Clip.z || v_position.y > ra_Clip.w) discard;
+  fragColor = texture(ra_Texture, v_uv) * v_color;
+}
+)";
+
 const char* const kLighting = R"(
 uniform vec3 ra_LightDir;
 uniform vec3 ra_LightColor;
@@ -158,6 +191,16 @@ const ShaderProperty* Shader::property(std::string_view name) const {
 
 const std::string& Shader::vertexSource() {
   static const std::string source = kVertex;
+  return source;
+}
+
+const std::string& Shader::uiVertexSource() {
+  static const std::string source = kUiVertex;
+  return source;
+}
+
+const std::string& Shader::uiFragmentSource() {
+  static const std::string source = kUiFragment;
   return source;
 }
 

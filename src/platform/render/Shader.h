@@ -44,6 +44,9 @@ class Shader {
   const std::string& fragmentSource() const { return fragment_; }
   // Every shader shares one vertex stage (see Shader.cpp).
   static const std::string& vertexSource();
+  // The UI pass's own program (ImGui draw lists, clipped per fragment): not a material shader.
+  static const std::string& uiVertexSource();
+  static const std::string& uiFragmentSource();
 
   Shader(std::string name, std::vector<ShaderProperty> properties, std::string fragment,
          bool transparent, bool cull);
