@@ -58,7 +58,7 @@ class Autoplay : public EngineSystem {
   static constexpr float kStuckSpeed = 0.5f;
   static constexpr float kStuckTime = 2.0f;
   static constexpr float kBackOffTime = 1.2f;
-  static constexpr float kDriveTurn = 30.0f;  // degrees, DriveOnly's turn
+  static constexpr float kDriveTurn = 50.0f;  // degrees, DriveOnly's turn
 
   // How the bot plays online: not at all, the menu's random room, a private room of its own
   // (whose code it logs), or the room with `code`.
@@ -70,8 +70,9 @@ class Autoplay : public EngineSystem {
   // for one rematch, then leaves the room and ends the run.
   void PlayOnline(Online mode, std::string code = {});
   // Online, instead of fighting: from the start of the round the bot holds the joystick
-  // kDriveTurn degrees right of the way the robot faces for `seconds` (a steady circle, near
-  // its start), then lets go and waits for the run to end. For checking the robots' streams.
+  // kDriveTurn degrees right of the way the robot faces for `seconds` (a tight circle at full
+  // lock, clear of the walls and of the other robot), then lets go and waits for the run to
+  // end. For checking the robots' streams.
   void DriveOnly(float seconds);
 
   void BeginFrame() override;

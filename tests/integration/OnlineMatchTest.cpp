@@ -207,9 +207,11 @@ TEST_F(OnlineMatchTest, AKilledOpponentLeavesTheRoomAndAThirdPlayerIsRefused) {
   auto b = Game("bob", "join=" + digits, 22, circle);
   ASSERT_TRUE(WaitFor("bob", "Creating our robot on", 60)) << Read(Log("bob"));
 
-  // The room is full and closed: a third player's join is refused with the server's words.
+  // The room is full and closed: a third player's join is refused, and the feedback line
+  // gives the server's words under its own.
   auto c = Game("carol", "join=" + digits, 23);
-  EXPECT_TRUE(WaitFor("carol", "Joining room failed ", 60)) << Read(Log("carol"));
+  EXPECT_TRUE(WaitFor("carol", "Joining room failed \nThe room is full.", 60))
+      << Read(Log("carol"));
   c->Signal(SIGKILL);
 
   // A killed game says nothing: the room server notices the silence (its peers time out
