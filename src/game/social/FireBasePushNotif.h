@@ -24,6 +24,7 @@
 namespace ra::game {
 
 class AlertPopup;
+class NativeShareScript;
 
 // The kind of id an add-friend request names. The backend knows players by backend id only.
 enum class FriendIdType { PlayFabId = 0, Username = 1, Email = 2, DisplayName = 3 };
@@ -35,6 +36,7 @@ class FireBasePushNotif : public Behaviour, public SocialIds, public SocialSeam 
   // --- scene settings ------------------------------------------------------------------------
   std::string OPID, MPID, ROOMID;  // used by InviteToParty only
   Ref<AlertPopup> Alert_instance;
+  Ref<NativeShareScript> unishare_Instance;  // the share component; set in the scene, unused here
 
   // --- runtime state -------------------------------------------------------------------------
   std::string pushToken;

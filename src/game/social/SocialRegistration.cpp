@@ -23,6 +23,7 @@ void RegisterSocialComponents() {
       .Field("MPID", &FireBasePushNotif::MPID)
       .Field("ROOMID", &FireBasePushNotif::ROOMID)
       .Field("Alert_instance", &FireBasePushNotif::Alert_instance)
+      .Field("unishare_Instance", &FireBasePushNotif::unishare_Instance)
       .Method("InviteToParty", &FireBasePushNotif::InviteToParty)
       .Method("sendRequestFromEditor", &FireBasePushNotif::sendRequestFromEditor)
       .Method("RefreshFreidnList", &FireBasePushNotif::RefreshFreidnList);
