@@ -1,6 +1,7 @@
 // The menu's bottom row in the real main scene: the showcase link works at once, the friends
 // button waits for a backend sign-in, also through a reset of the menus, and is the menu's one
-// FRIENDS: the button the friends panel turns usable and opens from.
+// FRIENDS: the button the friends panel turns usable and opens from, and usable again once the
+// panel's close button slid it out.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,12 @@ TEST_F(MenuBottomRowTest, FriendsStaysDisabledWithoutSignInWhileTheOthersWork) {
   panel->ActivateFriendsButton();  // as the first displayed list does
   Press("Menu/BottomRow/Friends");
   EXPECT_TRUE(panel->isFriendListShowing);
+  EXPECT_FALSE(friends->IsInteractable());
+  // The panel's close button slides it out and gives the menu its FRIENDS back.
+  Frames(60);  // the slide in
+  Press("FriendsPanel/Sidebar/Close");
+  EXPECT_FALSE(panel->isFriendListShowing);
+  EXPECT_TRUE(friends->IsInteractable());
 }
 
 }  // namespace
