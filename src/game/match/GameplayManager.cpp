@@ -38,7 +38,7 @@ void GameplayManager::OnDestroy() {
 }
 
 void GameplayManager::OnEnable() {
-  if (!isTheInstance()) return;
+  if (!IsKeptCopy(instance, *this)) return;
   LevelManager::OnLevelLoaded.Add(this, &GameplayManager::LoadNextLevel);
   LevelManager::OnLevelReloaded.Add(this, &GameplayManager::ReloadSameLevel);
   Wallet::OnChanged.Add(this, &GameplayManager::OnDiamondsChanged);
@@ -51,7 +51,7 @@ void GameplayManager::OnDisable() {
 }
 
 void GameplayManager::Start() {
-  if (isTheInstance()) SetUpScene();
+  if (IsKeptCopy(instance, *this)) SetUpScene();
 }
 
 void GameplayManager::SetUpScene() {

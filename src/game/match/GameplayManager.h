@@ -204,8 +204,6 @@ class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
   void DiamondBurst(Vector3 point) override { ProduceDiamonds(point); }
 
  private:
-  // The first copy is the one that plays; a duplicate from a reloaded scene only goes away.
-  bool isTheInstance() const { return instance.get() == this; }
   // The start's work on a freshly loaded scene: its arenas, the level and diamond labels.
   void SetUpScene();
   // Called on the first copy by the copy from a reloaded scene, once its references are taken.

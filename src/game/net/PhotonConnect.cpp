@@ -33,7 +33,7 @@ void PhotonConnect::OnDestroy() {
 }
 
 void PhotonConnect::OnEnable() {
-  if (isTheInstance())
+  if (IsKeptCopy(_instance, *this))
     if (NetworkClient* client = Client()) client->AddCallbackTarget(this);
 }
 
@@ -42,7 +42,7 @@ void PhotonConnect::OnDisable() {
 }
 
 void PhotonConnect::Start() {
-  if (!isTheInstance()) return;
+  if (!IsKeptCopy(_instance, *this)) return;
   if (MultiplayerButton) MultiplayerButton->interactable = false;
   if (Connected()) return;
   if (NetworkClient* client = Client()) {

@@ -103,7 +103,6 @@ class PhotonConnect : public Behaviour, public NetworkCallbacks, public RoomSeam
   void OnEvent(std::uint8_t code, const std::vector<NetworkValue>& content, int sender) override;
 
  private:
-  bool isTheInstance() const { return _instance.get() == this; }
   void RemoveLogText();
   // The versus panel in place of the menus: `waitingForTheFriend` alone in a private room, else
   // with both players in the room.

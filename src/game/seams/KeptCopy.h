@@ -20,6 +20,14 @@
 
 namespace ra::game {
 
+// True when `self` is the kept copy. A reloaded scene's copy still runs its Start, OnEnable
+// and the like until it is gone at the end of the frame: they ask this before doing the
+// manager's work.
+template <class T>
+bool IsKeptCopy(const Ref<T>& instance, const T& self) {
+  return instance.get() == &self;
+}
+
 // From Awake: true when `self` is the kept copy (it just became `instance`); false for a
 // reloaded scene's copy, which has handed its references over and is going. Either copy may
 // go on with the rest of its Awake; the caller decides what the going one still does.
@@ -32,14 +40,14 @@ bool KeepFirstCopy(Ref<T>& instance, T& self) {
     Destroy(self.gameObject());
   }
   DontDestroyOnLoad(self.gameObject());
-  return instance.get() == &self;
+  return IsKeptCopy(instance, self);
 }
 
 // From OnDestroy: true when `self` was the kept copy, which `instance` no longer names; the
 // caller then withdraws what it published. A going copy's OnDestroy leaves `instance` alone.
 template <class T>
 bool ReleaseKeptCopy(Ref<T>& instance, const T& self) {
-  if (instance.get() != &self) return false;
+  if (!IsKeptCopy(instance, self)) return false;
   instance = nullptr;
   return true;
 }

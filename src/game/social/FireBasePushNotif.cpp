@@ -43,7 +43,7 @@ void FireBasePushNotif::OnDestroy() {
 }
 
 void FireBasePushNotif::OnEnable() {
-  if (isTheInstance())
+  if (IsKeptCopy(instance, *this))
     PlayFabFacebookAuth::onLoginToPlayFab.Add(this, &FireBasePushNotif::OnLoginToPlayFab);
 }
 
@@ -52,11 +52,11 @@ void FireBasePushNotif::OnDisable() {
 }
 
 void FireBasePushNotif::Start() {
-  if (isTheInstance() && OnlineServices::Active()) StartCoroutine(RequestToken());
+  if (IsKeptCopy(instance, *this) && OnlineServices::Active()) StartCoroutine(RequestToken());
 }
 
 void FireBasePushNotif::Update() {
-  if (!isTheInstance()) return;
+  if (!IsKeptCopy(instance, *this)) return;
   for (const PushClient::Message& message : PushClient::TakeMessages()) OnMessageReceived(message);
 }
 

@@ -74,7 +74,6 @@ class FireBasePushNotif : public Behaviour, public SocialIds, public SocialSeam 
   static std::filesystem::path TokenFile();
 
  private:
-  bool isTheInstance() const { return instance.get() == this; }
   void OnLoginToPlayFab(const BackendClient::LoginResult& result);
   void TryRegister();
   Coroutine RequestToken();

@@ -47,7 +47,6 @@ class LeaderboardsScript : public Behaviour {
   static std::string LeaderboardId();
 
  private:
-  bool isTheInstance() const { return instance.get() == this; }
   void OnLogin(const BackendClient::LoginResult&) { startPlayGamesAuthentication(); }
   void OnLevelCleared() { UploadScoreToLeaderboards(); }
   Coroutine Authenticate();

@@ -23,7 +23,7 @@ void PlayFabFacebookAuth::Awake() { KeepFirstCopy(_instance, *this); }
 void PlayFabFacebookAuth::OnDestroy() { ReleaseKeptCopy(_instance, *this); }
 
 void PlayFabFacebookAuth::Start() {
-  if (!isTheInstance()) return;
+  if (!IsKeptCopy(_instance, *this)) return;
   // A later scene load finds the client set up: the sign-in of this run has already happened.
   if (SocialClient::IsInitialized()) return;
   if (!OnlineServices::Active()) {
@@ -112,7 +112,8 @@ void PlayFabFacebookAuth::keepUpdatingUserOnlineStat() {
 }
 
 void PlayFabFacebookAuth::OnApplicationFocus(bool focus) {
-  if (isTheInstance() && BackendClient::IsSignedIn()) WritePresence(focus ? 1 : 0, false);
+  if (IsKeptCopy(_instance, *this) && BackendClient::IsSignedIn())
+    WritePresence(focus ? 1 : 0, false);
 }
 
 void PlayFabFacebookAuth::WritePresence(int status, bool first) {

@@ -44,7 +44,6 @@ class PlayFabFacebookAuth : public Behaviour {
   void keepUpdatingUserOnlineStat();
 
  private:
-  bool isTheInstance() const { return _instance.get() == this; }
   Coroutine SignIn();
   // Tells the run how the chain ended (the room connection waits for it, OnlineServices).
   void SignInEnded(bool signedIn);
