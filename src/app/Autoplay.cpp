@@ -491,7 +491,8 @@ void Autoplay::Drive(InputScript& script, const GameplayManager& match) {
   // A press can miss: in the frame the robots are built the stick may not be laid out yet.
   // The press lands a frame after it is scripted; one that has not taken kAfterShopTap later
   // is let go and made again.
-  if (hold_ == Hold::Joystick && !stick->pressed() && Time::time() >= stickPressedAt_ + kAfterShopTap) {
+  if (hold_ == Hold::Joystick && !stick->pressed() &&
+      Time::time() >= stickPressedAt_ + kAfterShopTap) {
     Release(script);
     return;
   }

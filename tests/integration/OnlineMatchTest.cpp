@@ -228,12 +228,12 @@ TEST_F(OnlineMatchTest, AKilledOpponentLeavesTheRoomAndAThirdPlayerIsRefused) {
   EXPECT_FALSE(last["other"]["destroyed"]) << "the win came from the leave, not a fight";
 }
 
-// How far a copy seen at wall time `t` is from its owner: from the owner's robot's path over
-// the `stale` seconds before `t` (a loaded machine can hold a frame of either game up that
-// long), in metres, and from the nearest of the steering angles the owner had then, in
-// degrees, as the owner's report has them.
+// How far a copy seen at wall time `t` is from its owner, as the owner's report has it: from
+// where the owner was at `t` (`now`, metres), from the owner's path over the `stale` seconds
+// before `t` (`metres`: a loaded machine can hold a frame of either game up that long), and
+// from the nearest of the steering angles the owner had then (`degrees`).
 struct Gap {
-  double metres = 1e9, degrees = 1e9;
+  double now = 1e9, metres = 1e9, degrees = 1e9;
 };
 Gap GapToOwner(const std::vector<nlohmann::json>& owner, double t, double stale,
                const nlohmann::json& copy) {
@@ -243,11 +243,15 @@ Gap GapToOwner(const std::vector<nlohmann::json>& owner, double t, double stale,
   for (const auto& l : owner) {
     if (l["own"].is_null()) continue;
     const double lt = l["t"];
-    if (lt > t) break;
     if (prev && lt >= t - stale) {
-      const double ax = (*prev)["own"]["x"], az = (*prev)["own"]["z"];
+      const double at = (*prev)["t"], ax = (*prev)["own"]["x"], az = (*prev)["own"]["z"];
       const double bx = l["own"]["x"], bz = l["own"]["z"];
       const double dx = bx - ax, dz = bz - az, len = dx * dx + dz * dz;
+      if (lt > t) {  // the owner's frames on either side of t
+        const double u = lt > at ? (t - at) / (lt - at) : 0;
+        gap.now = std::hypot(ax + u * dx - x, az + u * dz - z);
+        break;
+      }
       const double u = len > 0 ? std::clamp(((x - ax) * dx + (z - az) * dz) / len, 0.0, 1.0) : 0;
       gap.metres = std::min(gap.metres, std::hypot(ax + u * dx - x, az + u * dz - z));
       gap.degrees = std::min(gap.degrees, std::fabs(l["own"]["steer"].get<double>() - steer));
@@ -259,7 +263,7 @@ Gap GapToOwner(const std::vector<nlohmann::json>& owner, double t, double stale,
 
 TEST_F(OnlineMatchTest, AfterTenSecondsOfDrivingEachCopyIsWithinHalfAMetreAndSteersAsItsOwner) {
   ASSERT_GT(server_.port(), 0) << server_.output();
-  // Each bot drives a steady circle round its own start for 10 s, then lets go and coasts;
+  // Each bot drives a tight circle round its own start for 10 s, then lets go and coasts;
   // the two never meet, so nothing but the streams moves the copies.
   const std::vector<std::string> drive = {"--online-drive", "10"};
   auto a = Game("alice", "random", 31, drive);
@@ -287,8 +291,8 @@ TEST_F(OnlineMatchTest, AfterTenSecondsOfDrivingEachCopyIsWithinHalfAMetreAndSte
   ASSERT_TRUE(pastWindow("alice") && pastWindow("bob")) << Read(Log("alice")) << Read(Log("bob"));
 
   const auto aliceSaw = ReportOf("alice"), bobSaw = ReportOf("bob");
-  for (const auto& [owner, copy, who] :
-       {std::tuple{&aliceSaw, &bobSaw, "alice's robot"}, std::tuple{&bobSaw, &aliceSaw, "bob's robot"}}) {
+  for (const auto& [owner, copy, who] : {std::tuple{&aliceSaw, &bobSaw, "alice's robot"},
+                                         std::tuple{&bobSaw, &aliceSaw, "bob's robot"}}) {
     const nlohmann::json& first = *firstOwn(*owner);
     const double from = first["time"].get<double>() + kDrive;
     // The window in wall time, and how far the owner drove before it.
@@ -310,20 +314,22 @@ TEST_F(OnlineMatchTest, AfterTenSecondsOfDrivingEachCopyIsWithinHalfAMetreAndSte
     EXPECT_GT(driven, 20) << who << " hardly moved";
     EXPECT_GT(std::fabs(steer), 10) << who << " drove no circle";
     // The copy's frames in the window: the farthest it was from its owner, in place and in
-    // steering.
-    int samples = 0;
-    Gap worst{0, 0};
+    // steering, and how far it typically was from where the owner was at the same moment.
+    Gap worst{0, 0, 0};
     nlohmann::json offAt, offSteerAt;
+    std::vector<double> now;
     for (const auto& l : *copy) {
       const double t = l["t"];
       if (t < wallFrom || t > wallTo || l["other"].is_null()) continue;
-      ++samples;
       const Gap gap = GapToOwner(*owner, t, kStale, l["other"]);
+      now.push_back(gap.now);
       if (gap.metres >= worst.metres) std::tie(worst.metres, offAt) = std::tie(gap.metres, l);
       if (gap.degrees >= worst.degrees)
         std::tie(worst.degrees, offSteerAt) = std::tie(gap.degrees, l);
     }
-    EXPECT_GT(samples, 10) << who;
+    ASSERT_GT(now.size(), 10u) << who;
+    std::nth_element(now.begin(), now.begin() + now.size() / 2, now.end());
+    EXPECT_LE(now[now.size() / 2], 0.5) << who << "'s copy, the median";
     EXPECT_LE(worst.metres, 0.5) << who << "'s copy, at " << offAt;
     EXPECT_LE(worst.degrees, 0.5) << who << "'s copy, at " << offSteerAt;
   }
