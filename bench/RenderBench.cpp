@@ -6,8 +6,8 @@
 // time.
 
 #include <epoxy/gl.h>
+#include <imgui.h>
 
-#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -19,6 +19,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/GlVertexArray.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -114,46 +115,19 @@ void BM_BareFrame(benchmark::State& state) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
-  // The cube in the renderer's vertex layout: position, normal, uv, colour interleaved.
-  using Vertex = ra::Mesh::GpuVertex;
+  // The cube and the images' quads in the renderer's vertex layouts.
   const auto cube = ra::Mesh::Primitive("cube")->gpuData();
-  GLuint meshVao = 0, meshVbo = 0, meshIbo = 0;
-  glGenVertexArrays(1, &meshVao);
-  glGenBuffers(1, &meshVbo);
-  glGenBuffers(1, &meshIbo);
-  glBindVertexArray(meshVao);
-  glBindBuffer(GL_ARRAY_BUFFER, meshVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube->vertices.size() * sizeof(Vertex)),
+  ra::GlVertexArray meshes = ra::GlVertexArray::ForMeshes();
+  meshes.Bind();
+  glBufferData(GL_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(cube->vertices.size() * sizeof(ra::Mesh::GpuVertex)),
                cube->vertices.data(), GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIbo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(cube->indices.size() * sizeof(std::uint32_t)),
                cube->indices.data(), GL_STATIC_DRAW);
-  const std::pair<int, std::size_t> attributes[] = {{3, offsetof(Vertex, position)},
-                                                    {3, offsetof(Vertex, normal)},
-                                                    {2, offsetof(Vertex, uv)},
-                                                    {4, offsetof(Vertex, color)}};
-  for (GLuint i = 0; i < 4; ++i) {
-    glEnableVertexAttribArray(i);
-    glVertexAttribPointer(i, attributes[i].first, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(attributes[i].second));
-  }
-  const auto indexCount = static_cast<GLsizei>(cube->indices.size());
-
-  GLuint quadVao = 0, quadVbo = 0;
-  glGenVertexArrays(1, &quadVao);
-  glGenBuffers(1, &quadVbo);
-  glBindVertexArray(quadVao);
-  glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
-  glEnableVertexAttribArray(0);
-  glEnableVertexAttribArray(1);
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                        reinterpret_cast<void*>(2 * sizeof(float)));
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                        reinterpret_cast<void*>(4 * sizeof(float)));
   glBindVertexArray(0);
+  const auto indexCount = static_cast<GLsizei>(cube->indices.size());
+  ra::GlVertexArray quads = ra::GlVertexArray::ForUi();
 
   const ra::Matrix4x4 view =
       ra::Matrix4x4::TRS(kCameraPosition, ra::Quaternion::identity(), ra::Vector3::one()).inverse();
@@ -169,7 +143,7 @@ void BM_BareFrame(benchmark::State& state) {
   // transpose of the model's 3 x 3) serves them all.
   const float n = 1 / 0.8f;
   const float normalMatrix[9] = {n, 0, 0, 0, n, 0, 0, 0, n};
-  std::vector<float> quads;
+  std::vector<ImDrawVert> corners;
 
   auto frame = [&] {
     glViewport(0, 0, w, h);
@@ -194,7 +168,7 @@ void BM_BareFrame(benchmark::State& state) {
     glBindTexture(GL_TEXTURE_2D, white);
     const GLint model = glGetUniformLocation(meshProgram, "ra_ObjectToWorld");
     const GLint color = glGetUniformLocation(meshProgram, "_Color");
-    glBindVertexArray(meshVao);
+    glBindVertexArray(meshes.vao);
     for (int i = 0; i < kMeshes; ++i) {
       const ra::Matrix4x4 m =
           ra::Matrix4x4::TRS(MeshPosition(i), ra::Quaternion::identity(), {0.8f, 0.8f, 0.8f});
@@ -204,17 +178,18 @@ void BM_BareFrame(benchmark::State& state) {
       glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
     }
     // The images: one buffer of quads rebuilt every frame, as a UI layer must.
-    quads.clear();
+    corners.clear();
     for (int i = 0; i < kImages; ++i) {
       const ra::Rect r = ImageRect(i);
-      const ra::Color c = kPalette[i % 4];
+      const ra::Color k = kPalette[i % 4];
+      const ImU32 c = ImGui::ColorConvertFloat4ToU32({k.r, k.g, k.b, k.a});
       for (auto [x, y] : {std::pair{r.xMin(), r.yMin()},
                           {r.xMin(), r.yMax()},
                           {r.xMax(), r.yMax()},
                           {r.xMin(), r.yMin()},
                           {r.xMax(), r.yMax()},
                           {r.xMax(), r.yMin()}})
-        quads.insert(quads.end(), {x, y, 0.5f, 0.5f, c.r, c.g, c.b, c.a});
+        corners.push_back({{x, y}, {0.5f, 0.5f}, c});
     }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -225,11 +200,10 @@ void BM_BareFrame(benchmark::State& state) {
     glUniform1i(glGetUniformLocation(quadProgram, "ra_Texture"), 0);
     glUniform4f(glGetUniformLocation(quadProgram, "ra_Clip"), 0, 0, static_cast<float>(w),
                 static_cast<float>(h));
-    glBindVertexArray(quadVao);
-    glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(float)),
-                 quads.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() / 8));
+    quads.Bind();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(ImDrawVert)),
+                 corners.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners.size()));
     glBindVertexArray(0);
     FinishFrame();
   };
@@ -239,11 +213,8 @@ void BM_BareFrame(benchmark::State& state) {
   glDeleteTextures(1, &white);
   glDeleteProgram(meshProgram);
   glDeleteProgram(quadProgram);
-  glDeleteVertexArrays(1, &meshVao);
-  glDeleteVertexArrays(1, &quadVao);
-  glDeleteBuffers(1, &meshVbo);
-  glDeleteBuffers(1, &meshIbo);
-  glDeleteBuffers(1, &quadVbo);
+  meshes.Delete();
+  quads.Delete();
 }
 BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond);
 

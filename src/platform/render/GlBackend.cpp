@@ -43,22 +43,7 @@ GlBackend::GlBackend() : context_(Window::contextId()) {
   uiProgram_->mvp = glGetUniformLocation(uiProgram_->id, "ra_MVP");
   uiProgram_->clip = glGetUniformLocation(uiProgram_->id, "ra_Clip");
   uiProgram_->texture = glGetUniformLocation(uiProgram_->id, "ra_Texture");
-  glGenVertexArrays(1, &uiVao_);
-  glGenBuffers(1, &uiVbo_);
-  glGenBuffers(1, &uiIbo_);
-  glBindVertexArray(uiVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
-  glEnableVertexAttribArray(0);
-  glEnableVertexAttribArray(1);
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
-                        reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
-                        reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
-                        reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
-  glBindVertexArray(0);
+  ui_ = GlVertexArray::ForUi();
 }
 
 GlBackend::~GlBackend() {
@@ -66,11 +51,7 @@ GlBackend::~GlBackend() {
   if (Window::contextId() != context_) return;
   for (auto& [shader, p] : programs_) glDeleteProgram(p->id);
   glDeleteProgram(uiProgram_->id);
-  for (auto& [serial, m] : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
-  }
+  for (auto& [serial, m] : meshes_) m.array.Delete();
   for (auto& [serial, t] : textures_) glDeleteTextures(1, &t.name);
   glDeleteTextures(1, &white_);
   if (sceneFbo_) {
@@ -78,17 +59,13 @@ GlBackend::~GlBackend() {
     glDeleteTextures(1, &sceneColor_);
     glDeleteRenderbuffers(1, &sceneDepth_);
   }
-  glDeleteVertexArrays(1, &uiVao_);
-  glDeleteBuffers(1, &uiVbo_);
-  glDeleteBuffers(1, &uiIbo_);
+  ui_.Delete();
 }
 
 void GlBackend::ReleaseDeleted() {
   for (std::uint64_t serial : GpuResource::TakeReleased()) {
     if (auto m = meshes_.find(serial); m != meshes_.end()) {
-      glDeleteVertexArrays(1, &m->second.vao);
-      glDeleteBuffers(1, &m->second.vbo);
-      glDeleteBuffers(1, &m->second.ibo);
+      m->second.array.Delete();
       meshes_.erase(m);
     }
     if (auto t = textures_.find(serial); t != textures_.end()) {
@@ -190,29 +167,8 @@ GlBackend::Program* GlBackend::ProgramFor(const Shader& shader) {
 const GlBackend::GpuMesh& GlBackend::Upload(const Mesh& mesh) {
   GpuMesh& g = meshes_[mesh.gpu().serial()];
   if (g.version == mesh.gpu().version()) return g;
-  if (!g.vao) {
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ibo);
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, position)));
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, color)));
-  } else {
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  }
+  if (!g.array.vao) g.array = GlVertexArray::ForMeshes();
+  g.array.Bind();
   const std::shared_ptr<const Mesh::GpuData> data = mesh.gpuData();
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->vertices.size() * sizeof(Vertex)),
                data->vertices.data(), GL_STATIC_DRAW);
@@ -324,7 +280,7 @@ void GlBackend::DrawMesh(const Mesh& mesh, const Material& material, const Matri
       glUniform4f(loc, v.x, v.y, v.z, v.w);
   }
 
-  glBindVertexArray(g.vao);
+  glBindVertexArray(g.array.vao);
   glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
   glBindVertexArray(0);
 }
@@ -344,8 +300,7 @@ void GlBackend::DrawUi(const ImDrawList& list, const Matrix4x4& mvp, bool depthT
   } else {
     glDisable(GL_DEPTH_TEST);
   }
-  glBindVertexArray(uiVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  ui_.Bind();
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.VtxBuffer.Size * sizeof(ImDrawVert)),
                list.VtxBuffer.Data, GL_STREAM_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,

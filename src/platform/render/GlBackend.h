@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/GlVertexArray.h"
 #include "platform/render/RenderBackend.h"
 
 namespace ra {
@@ -38,7 +39,7 @@ class GlBackend : public RenderBackend {
  private:
   struct Program;
   struct GpuMesh {
-    unsigned vao = 0, vbo = 0, ibo = 0;
+    GlVertexArray array;
     int indexCount = 0;
     std::uint64_t version = 0;
   };
@@ -58,7 +59,7 @@ class GlBackend : public RenderBackend {
   std::unordered_map<std::uint64_t, GpuTexture> textures_;
   unsigned white_ = 0;
   std::unique_ptr<Program> uiProgram_;
-  unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+  GlVertexArray ui_;
   std::uint64_t context_;  // the window context the GPU objects live in
   CameraPass pass_;
   Matrix4x4 viewProjection_;
