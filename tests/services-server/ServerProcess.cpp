@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -20,11 +19,11 @@ namespace {
 
 constexpr const char* kPostgresBin = "/usr/lib/postgresql/15/bin";
 
-// stdoutFd -1 sends the child's output to /dev/null.
-pid_t Spawn(const std::vector<std::string>& args, int stdoutFd, const char* asUser) {
+// A PostgreSQL tool run to its end, its output to /dev/null.
+pid_t Spawn(const std::vector<std::string>& args, const char* asUser) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
-  dup2(stdoutFd >= 0 ? stdoutFd : open("/dev/null", O_WRONLY), STDOUT_FILENO);
+  dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO);
   if (asUser) {
     const passwd* user = getpwnam(asUser);
     if (!user || setgid(user->pw_gid) != 0 || setuid(user->pw_uid) != 0) _exit(126);
@@ -55,6 +54,12 @@ int FreePort() {
   return ntohs(address.sin_port);
 }
 
+std::vector<std::string> ServerArgs(std::vector<std::string> args) {
+  args.insert(args.begin(), ServerBinary());
+  args.insert(args.end(), {"--port", "0", "--address", "127.0.0.1"});
+  return args;
+}
+
 // A postmaster is no child of ours (pg_ctl leaves it to init), so once it exits it may stay a
 // zombie until init reaps it: that counts as gone.
 bool Alive(pid_t pid) {
@@ -72,52 +77,21 @@ std::string ServerBinary() {
   return std::string(RA_BINARY_DIR) + "/server/services/robot-arena-services";
 }
 
-ServerProcess::ServerProcess(std::vector<std::string> args) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) {
-    ADD_FAILURE() << "pipe() failed";
-    return;
-  }
-  args.insert(args.begin(), ServerBinary());
-  args.insert(args.end(), {"--port", "0", "--address", "127.0.0.1"});
-  pid_ = Spawn(args, pipeFds[1], nullptr);
-  close(pipeFds[1]);
-  std::string out;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (out.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    pollfd p{pipeFds[0], POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    char buffer[256];
-    const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    out.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(pipeFds[0]);
-  const auto colon = out.rfind(':');
-  if (out.starts_with("listening on ") && colon != std::string::npos) {
-    port_ = std::stoi(out.substr(colon + 1));
+ServerProcess::ServerProcess(std::vector<std::string> args)
+    : process_(ServerArgs(std::move(args))) {
+  const std::string line = process_.WaitForLine("listening on ", 0, std::chrono::seconds(20));
+  const auto colon = line.rfind(':');
+  if (line.starts_with("listening on ") && colon != std::string::npos) {
+    port_ = std::stoi(line.substr(colon + 1));
   } else {
     ADD_FAILURE() << "robot-arena-services did not start (" << ServerBinary() << ")";
     Stop();
   }
 }
 
-ServerProcess::~ServerProcess() { Stop(); }
+void ServerProcess::Stop() { process_.Stop(); }
 
-int ServerProcess::Stop() {
-  if (pid_ <= 0) return 0;
-  kill(pid_, SIGTERM);
-  const int status = Wait(pid_);
-  pid_ = -1;
-  return status;
-}
-
-void ServerProcess::Kill() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGKILL);
-  Wait(pid_);
-  pid_ = -1;
-}
+void ServerProcess::Kill() { process_.Kill(); }
 
 PostgresCluster::PostgresCluster(const std::filesystem::path& folder) : folder_(folder) {
   const std::string bin = kPostgresBin;
@@ -138,7 +112,7 @@ PostgresCluster::PostgresCluster(const std::filesystem::path& folder) : folder_(
   const int port = FreePort();
   const pid_t initdb = Spawn({bin + "/initdb", "-D", data, "-U", "postgres", "--auth=trust",
                               "--no-sync", "-E", "UTF8", "--no-instructions"},
-                             -1, user);
+                             user);
   if (Wait(initdb) != 0) {
     ADD_FAILURE() << "initdb failed in " << data;
     return;
@@ -147,7 +121,7 @@ PostgresCluster::PostgresCluster(const std::filesystem::path& folder) : folder_(
                               " -c listen_addresses='' -c fsync=off -c max_connections=200";
   const pid_t start = Spawn(
       {bin + "/pg_ctl", "-D", data, "-o", options, "-w", "-l", (folder / "log").string(), "start"},
-      -1, user);
+      user);
   const int started = Wait(start);
   std::ifstream pidFile(data + "/postmaster.pid");
   pidFile >> postmaster_;

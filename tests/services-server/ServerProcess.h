@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/PipedProcess.h"
+
 namespace ra::test {
 
 class ServerProcess {
@@ -17,18 +19,15 @@ class ServerProcess {
   // its "listening on" line. Fails the test (ADD_FAILURE) and leaves port() 0 when it exits
   // first.
   explicit ServerProcess(std::vector<std::string> args);
-  ~ServerProcess();
-  ServerProcess(const ServerProcess&) = delete;
-  ServerProcess& operator=(const ServerProcess&) = delete;
 
   int port() const { return port_; }
-  // SIGTERM and wait; the destructor does the same if still running. Returns the exit status.
-  int Stop();
+  // SIGTERM and wait (SIGKILL after 10 s); the destructor does the same if still running.
+  void Stop();
   // SIGKILL and wait: the process gets no chance to flush anything.
   void Kill();
 
  private:
-  pid_t pid_ = -1;
+  PipedProcess process_;
   int port_ = 0;
 };
 
