@@ -96,9 +96,17 @@ void SocialBot::BeginFrame() {
       if (auto* item = row->GetComponent<FriendItemScript>())
         rows += " " + item->myInfo.socialName + " (" + item->FriendPlayFabId() + ") " +
                 (item->AmIOnline() ? "Online" : "Offline") + ";";
-  if (rows == shownFriends_) return;
+  if (rows == shownFriends_) {
+    // Shown for the status checks it starts, then out of the way again: the sidebar covers the
+    // joystick and the left of the menus, where the autoplay bot presses.
+    if (std::exchange(hideList_, false)) list->HideFriendsTab();
+    return;
+  }
   shownFriends_ = rows;
-  if (!list->isFriendListShowing) list->ShowFriendsTab();
+  if (!list->isFriendListShowing) {
+    list->ShowFriendsTab();
+    hideList_ = true;
+  }
   Debug::Log("SocialBot: friends:" + (rows.empty() ? std::string(" none") : rows));
 }
 
