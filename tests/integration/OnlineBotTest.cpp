@@ -1,0 +1,66 @@
+// The autoplay bot's online driving, in one game with a recording room client: the other
+// player's robot is a copy that only the streams would move, so the test can hold it where it
+// wants it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "GameRunFixture.h"
+#include "platform/engine/Mathf.h"
+#include "platform/engine/Time.h"
+#include "platform/network/RecordingNetwork.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Joystick.h"
+
+namespace ra::app {
+namespace {
+
+class OnlineBotTest : public GameRunFixture {
+ protected:
+  // A started match of this game (the master client) against a copy of the other's robot.
+  void StartMatch() {
+    engine().AddSystem(std::make_unique<RecordingNetwork>());
+    Start(1, 3, true);
+    Autoplay::Install(engine()).PlayOnline(Autoplay::Online::Random);
+    match()->myGameType = GameplayManager::GameType::MULTIPLAYER;
+    match()->StartGame_Multiplayer(GameplayManager::GameType::MULTIPLAYER);
+    match()->CreateMyRobotOnNetwork(0, 0, 0, 2001);
+    ASSERT_TRUE(match()->GeneratedRobot && match()->OtherPlayerGeneratedRobot);
+  }
+  // Degrees between the way the bot holds the stick and the way to the other robot; -1 while
+  // the stick is let go (the bot draws a stroke every few seconds).
+  float StickOffTheOther() const {
+    const Vector2 s = match()->myJoystick->direction();
+    if (!match()->myJoystick->pressed() || (s.x == 0 && s.y == 0)) return -1;
+    const Vector3 to = match()->OtherPlayerGeneratedRobot->transform()->position() -
+                       match()->GeneratedRobot->transform()->position();
+    const float d = std::atan2(s.x, s.y) - std::atan2(to.x, to.z);
+    return std::fabs(std::remainder(d, 2 * Mathf::PI)) * Mathf::Rad2Deg;
+  }
+};
+
+TEST_F(OnlineBotTest, ARobotHeldFastTurnsAwayForAMomentThenChasesAgain) {
+  StartMatch();
+  // The bot's robot is wedged (held where it stands, as against a wall or under the other
+  // robot's side): the stick says go, the robot makes no headway.
+  match()->GeneratedRobot->GetComponent<Rigidbody>()->SetIsKinematic(true);
+  ASSERT_TRUE(RunUntil(2, [&] { return StickOffTheOther() >= 0; }));
+  const double held = Time::time();
+  EXPECT_LT(StickOffTheOther(), 20) << "it heads for the other robot";
+
+  // After kStuckTime without headway it holds the stick across, away from the other robot...
+  ASSERT_TRUE(RunUntil(6, [&] { return StickOffTheOther() > 60; })) << "it never turned away";
+  const double turned = Time::time();
+  EXPECT_GE(turned - held, Autoplay::kStuckTime - 2 * kFrame);
+  // ...for kBackOffTime, then heads for it again.
+  ASSERT_TRUE(RunUntil(3, [&] {
+    const float off = StickOffTheOther();
+    return off >= 0 && off < 20;
+  }));
+  EXPECT_GE(Time::time() - turned, Autoplay::kBackOffTime - 2 * kFrame);
+}
+
+}  // namespace
+}  // namespace ra::app
