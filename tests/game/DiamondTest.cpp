@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -14,22 +13,13 @@
 #include "game/state/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "support/AnalyticsEvents.h"
 
 namespace ra::game {
 namespace {
 
 class DiamondTest : public test::MatchFixture {
  protected:
-  std::vector<nlohmann::json> Resources() const {
-    std::vector<nlohmann::json> out;
-    std::ifstream in(data_.path() / "analytics.jsonl");
-    for (std::string line; std::getline(in, line);) {
-      auto j = nlohmann::json::parse(line);
-      if (j["event"] == "resource") out.push_back(j);
-    }
-    return out;
-  }
-
   GameplayManager* manager_ = Make<GameplayManager>("GameplayManager");
 };
 
@@ -39,7 +29,7 @@ TEST_F(DiamondTest, GiveDiamondsPaysTwentyThousandAsASource) {
   GameManager* gm = Make<GameManager>("GameManager");
   gm->GiveDiamonds();
   EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), 20007);
-  auto events = Resources();
+  auto events = ra::test::AnalyticsEvents("resource");
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0]["flow"], "Source");
   EXPECT_EQ(events[0]["amount"], 20000.0);

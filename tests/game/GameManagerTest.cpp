@@ -16,6 +16,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/services/Config.h"
 #include "services/LoopbackServer.h"
+#include "support/AnalyticsEvents.h"
 
 namespace ra::game {
 namespace {
@@ -132,10 +133,9 @@ TEST_F(GameManagerTest, TheFirstFrameSetsTheRateInitialisesAnalyticsAndSchedules
   Frames(1);
   EXPECT_EQ(Application::targetFrameRate(), 60);
   EXPECT_TRUE(gm->IsInvoking(&GameManager::KeepCheckingTime));
-  std::ifstream in(data_.path() / "analytics.jsonl");
-  std::string line;
-  ASSERT_TRUE(std::getline(in, line));
-  EXPECT_EQ(nlohmann::json::parse(line)["event"], "initialize");
+  const auto events = ra::test::AnalyticsEvents();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events[0]["event"], "initialize");
 }
 
 // --- the clock ----------------------------------------------------------------------------------

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -15,19 +14,13 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/ui/Text.h"
+#include "support/AnalyticsEvents.h"
 
 namespace ra::game {
 namespace {
 
-class AddDiamondsTest : public test::GameFixture {
- protected:
-  std::vector<nlohmann::json> Events() {
-    std::vector<nlohmann::json> out;
-    std::ifstream in(data_.path() / "analytics.jsonl");
-    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
-    return out;
-  }
-};
+using AddDiamondsTest = test::GameFixture;
+using ra::test::AnalyticsEvents;
 
 TEST_F(AddDiamondsTest, EachChangeMovesBalanceAndRoundTotalAndIsReportedUnlessZero) {
   constexpr int kMax = std::numeric_limits<int>::max();
@@ -54,7 +47,7 @@ TEST_F(AddDiamondsTest, EachChangeMovesBalanceAndRoundTotalAndIsReportedUnlessZe
     match->AddDiamonds(c.amount);
     EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), c.after);
     EXPECT_EQ(match->totalDiamondsCaughtThisRound, 7 + c.amount);
-    const auto events = Events();
+    const auto events = AnalyticsEvents();
     if (!c.flow) {
       EXPECT_TRUE(events.empty());
     } else {
@@ -69,16 +62,6 @@ TEST_F(AddDiamondsTest, EachChangeMovesBalanceAndRoundTotalAndIsReportedUnlessZe
     Destroy(match->gameObject());
     Frames(1);
   }
-}
-
-std::vector<nlohmann::json> Progressions(const std::filesystem::path& data) {
-  std::vector<nlohmann::json> out;
-  std::ifstream in(data / "analytics.jsonl");
-  for (std::string line; std::getline(in, line);) {
-    auto j = nlohmann::json::parse(line);
-    if (j["event"] == "progression") out.push_back(j);
-  }
-  return out;
 }
 
 // A level table and a match manager on the test arena, for the level in the saved progress.
@@ -200,7 +183,7 @@ TEST_F(MatchFlowTest, TheLastStageEmptiedClearsTheLevel) {
   EXPECT_TRUE(levels_->isLevelCleared);
   EXPECT_EQ(log_.Count("Level Cleared"), 1);
   EXPECT_EQ(PlayerPrefs::GetInt("Diamonds") % 7, 0);
-  const auto events = Progressions(data_.path());
+  const auto events = AnalyticsEvents("progression");
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0]["status"], "Complete");
   EXPECT_EQ(events[0]["name"], "7");
@@ -223,7 +206,7 @@ TEST_F(MatchFlowTest, GameOverFailsTheLevelAndEndsTheGame) {
   EXPECT_TRUE(levels_->isLevelFailed);
   EXPECT_TRUE(match_->isGameStarted);  // the robots are held by isLevelFailed instead
   EXPECT_FALSE(joystickCanvas_->activeSelf());
-  const auto events = Progressions(data_.path());
+  const auto events = AnalyticsEvents("progression");
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0]["status"], "Fail");
   EXPECT_EQ(events[0]["name"], "3");
@@ -256,7 +239,7 @@ TEST_F(MatchFlowTest, ALevelIsEitherFailedOrClearedNeverBoth) {
     }
     EXPECT_EQ(failed, playerFirst ? 1 : 0);
     EXPECT_EQ(cleared, playerFirst ? 0 : 1);
-    const auto events = Progressions(data_.path());
+    const auto events = AnalyticsEvents("progression");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["status"], playerFirst ? "Fail" : "Complete");
     std::filesystem::remove(data_.path() / "analytics.jsonl");

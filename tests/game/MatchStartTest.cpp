@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -17,6 +16,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Strings.h"
 #include "platform/physics/Collider.h"
+#include "support/AnalyticsEvents.h"
 
 namespace ra::game {
 namespace {
@@ -117,9 +117,9 @@ TEST_F(MatchStartTest, TheFirstStageFollowsTheLevelsRow) {
       EXPECT_LE(cpu->Health(), 0.8f * 200 * most + 1e-3f);
     }
 
-    std::ifstream in(data_.path() / "analytics.jsonl");
-    nlohmann::json last;
-    for (std::string line; std::getline(in, line);) last = nlohmann::json::parse(line);
+    const auto events = ra::test::AnalyticsEvents();
+    ASSERT_FALSE(events.empty());
+    const nlohmann::json& last = events.back();
     EXPECT_EQ(last["event"], "progression");
     EXPECT_EQ(last["status"], "Start");
     EXPECT_EQ(last["name"], std::to_string(c.level));

@@ -10,20 +10,14 @@
 
 #include "platform/engine/Application.h"
 #include "platform/services/Analytics.h"
+#include "support/AnalyticsEvents.h"
 #include "support/EngineFixture.h"
 
 namespace ra {
 namespace {
 
-class AnalyticsTest : public test::EngineFixture {
- protected:
-  std::vector<nlohmann::json> Lines() {
-    std::vector<nlohmann::json> out;
-    std::ifstream in(data_.path() / "analytics.jsonl");
-    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
-    return out;
-  }
-};
+using AnalyticsTest = test::EngineFixture;
+using test::AnalyticsEvents;
 
 TEST_F(AnalyticsTest, EachEventIsOneLineWithItsFields) {
   Analytics::Initialize();
@@ -34,7 +28,7 @@ TEST_F(AnalyticsTest, EachEventIsOneLineWithItsFields) {
   Analytics::NewResourceEvent(Analytics::ResourceFlowType::Source, "Diamonds", 4.5f, "Gem", "x");
   Analytics::NewAdEvent(Analytics::AdAction::Show, Analytics::AdType::Interstitial, "admob",
                         "unit-1");
-  auto lines = Lines();
+  auto lines = AnalyticsEvents();
   ASSERT_EQ(lines.size(), 7u);
   for (auto& line : lines) {
     EXPECT_TRUE(line["time"].is_string());
@@ -75,8 +69,8 @@ TEST_F(AnalyticsTest, AnUnwritableFolderIsReportedOnceAndWritingResumesWhenItWor
   EXPECT_EQ(reports, 1);
   Application::SetDataPath(data_.path());
   Analytics::NewProgressionEvent(Analytics::ProgressionStatus::Fail, "1", 1);
-  ASSERT_EQ(Lines().size(), 1u);
-  EXPECT_EQ(Lines()[0]["status"], "Fail");
+  ASSERT_EQ(AnalyticsEvents().size(), 1u);
+  EXPECT_EQ(AnalyticsEvents()[0]["status"], "Fail");
 }
 
 }  // namespace
