@@ -1,7 +1,7 @@
 // The private room as its creator sees it, in the real main scene against the real room server
 // (open, on a free loopback port): waiting alone, the versus panel takes the menus' place with
 // the invitation in the opponent's place, the code under it, and INVITE, SHARE CODE and LEAVE,
-// each pressed as a player presses it.
+// each pressed as a player presses it; the friend's arrival ends the waiting.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,12 @@
 #include <thread>
 
 #include "GameRunFixture.h"
+#include "game/net/eventOpcodes.h"
 #include "game/social/FriendListScript.h"
 #include "game/social/NativeShareScript.h"
 #include "network/RoomServerProcess.h"
 #include "platform/network/NetworkClient.h"
+#include "platform/network/RoomClient.h"
 #include "platform/ui/Text.h"
 
 namespace ra::app {
@@ -83,6 +85,32 @@ TEST_F(PrivateRoomPanelTest, WaitingAloneOffersInviteShareCodeAndLeave) {
   EXPECT_TRUE(Shown("Menu"));
   EXPECT_TRUE(Shown("Online/Buttons"));
   EXPECT_FALSE(Shown("Online/VsPanel"));
+}
+
+TEST_F(PrivateRoomPanelTest, AFriendJoiningEndsTheWaitingAndSetsThePanelForTheMatch) {
+  ASSERT_GT(rooms_.port(), 0) << rooms_.output();
+  NetworkSettings rooms = NetworkSettings::FromConfig();
+  rooms.port = rooms_.port();
+  Start(1, 5, false, rooms);
+  NetworkClient* net = NetworkClient::Find();
+  ASSERT_TRUE(Pump([&] { return net->IsConnected(); })) << rooms_.output();
+  Press("Online/Buttons/Private");
+  ASSERT_TRUE(Pump([&] { return Shown("Online/VsPanel/Waiting"); }));
+  const std::string code = TextAt("Online/RoomID").substr(std::string("Room ID :").size());
+
+  // The friend's game, a bare room client of its own, joins by the code and fills the room as
+  // a joining game does.
+  auto* friendGame = engine().AddSystem(std::make_unique<RoomClient>(rooms));
+  friendGame->SetSceneRoot(GameObject::Create("Friend's game"));
+  friendGame->ConnectUsingSettings();
+  ASSERT_TRUE(Pump([&] { return friendGame->IsConnected(); }));
+  friendGame->JoinRoom(code);
+  ASSERT_TRUE(Pump([&] { return friendGame->InRoom(); }));
+  friendGame->RaiseEvent(game::eventOpcodes::OnRoomFill, {}, EventReceivers::All);
+  ASSERT_TRUE(Pump([&] { return !Shown("Online/VsPanel/Waiting"); }))
+      << "no inviting, sharing or leaving once the room is full";
+  EXPECT_TRUE(Shown("Online/VsPanel"));
+  EXPECT_EQ(TextAt("Online/VsPanel/OtherLevel"), " Level 1");
 }
 
 }  // namespace
