@@ -85,6 +85,7 @@ TEST_F(PrivateRoomPanelTest, WaitingAloneOffersInviteShareCodeAndLeave) {
   EXPECT_TRUE(Shown("Menu"));
   EXPECT_TRUE(Shown("Online/Buttons"));
   EXPECT_FALSE(Shown("Online/VsPanel"));
+  EXPECT_EQ(TextAt("Online/RoomID"), "") << "the left room's code is gone with it";
 }
 
 TEST_F(PrivateRoomPanelTest, AFriendJoiningEndsTheWaitingAndSetsThePanelForTheMatch) {

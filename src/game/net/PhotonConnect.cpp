@@ -233,7 +233,11 @@ void PhotonConnect::OnJoinRoomFailed(int code, const std::string& message) {
   joinedSpecificRoom = false;
 }
 
-void PhotonConnect::OnLeftRoom() { OnPhotonLeftRoom.Raise(); }
+void PhotonConnect::OnLeftRoom() {
+  // The code of a room this player has left is nobody's to join any more.
+  if (roomID) roomID->text = "";
+  OnPhotonLeftRoom.Raise();
+}
 
 void PhotonConnect::OnPlayerLeftRoom(int) {
   OnPhotonLeftRoom.Raise();
