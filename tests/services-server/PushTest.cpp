@@ -1,5 +1,8 @@
 // Push delivery: live to an open stream, kept for a device that is away, once only.
 
+#include <chrono>
+#include <thread>
+
 #include "ServicesFixture.h"
 #include "platform/services/api/ServicesApi.h"
 
@@ -104,7 +107,14 @@ TEST_P(PushTest, MetricsCountRoutesByStatusStreamsAndPushes) {
   Invite("9");
   ASSERT_EQ(stream.Next(1).size(), 1u);
   api().Get(std::string(api::kFriendsPath), "garbage");
-  const std::string text = api().Get(std::string(api::kMetricsPath)).body;
+  // A push counts as delivered when the server's loop sees its write complete, which can come
+  // after the device has read the bytes: wait for the count rather than read it once.
+  std::string text;
+  for (int tries = 0; tries < 100; ++tries) {
+    text = api().Get(std::string(api::kMetricsPath)).body;
+    if (text.find("ra_pushes_delivered_total 2\n") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   for (const char* line : {
            "# TYPE ra_requests_total counter\n",
            "ra_requests_total{route=\"POST /backend/cloudscript\",status=\"200\"} 1\n",
