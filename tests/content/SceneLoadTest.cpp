@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -65,10 +64,7 @@ TEST_F(SceneLoadTest, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
   ASSERT_NE(op, nullptr);
   op->allowSceneActivation = false;
   // The file is read on a worker thread; wait for it frame by frame.
-  for (int i = 0; i < 5000 && op->progress() < 0.9f; ++i) {
-    Frames(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  FramesUntil([&] { return op->progress() >= 0.9f; });
   ASSERT_FLOAT_EQ(op->progress(), 0.9f);
   Frames(10);
   EXPECT_FLOAT_EQ(op->progress(), 0.9f);
@@ -116,11 +112,10 @@ TEST_F(SceneLoadTest, ABackgroundLoadReadsDecodesAndChecksWhatItsFilesNameOnItsO
   auto op = SceneManager::LoadSceneAsync("Main");
   op->allowSceneActivation = false;
   std::vector<float> seen;
-  for (int i = 0; i < 5000 && op->progress() < 0.9f; ++i) {
-    Frames(1);
+  FramesUntil([&] {
     seen.push_back(op->progress());
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+    return op->progress() >= 0.9f;
+  });
   ASSERT_FLOAT_EQ(op->progress(), 0.9f);
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "progress never runs backwards";
   // Parsed: the scene, three templates and the data file. Decoded: two assets. Checked: the

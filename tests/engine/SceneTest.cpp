@@ -91,10 +91,7 @@ TEST_F(SceneTest, AsyncLoadHoldsAtNinetyPercentUntilActivationAllowed) {
   auto op = SceneManager::LoadSceneAsync(1);
   op->allowSceneActivation = false;
   // The data is read on a worker thread; give it real time.
-  for (int i = 0; i < 2000 && op->progress() < 0.9f; ++i) {
-    Frames(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  FramesUntil([&] { return op->progress() >= 0.9f; });
   EXPECT_FLOAT_EQ(op->progress(), 0.9f);
   Frames(5);
   EXPECT_FALSE(op->isDone());
@@ -154,10 +151,7 @@ TEST_F(SceneTest, AsyncProgressIsTheShareOfThePreparationDoneAndFramesGoOnMeanwh
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Loading");
   }
   stepped->Allow(4);
-  for (int i = 0; i < 5000 && op->progress() < 0.9f; ++i) {
-    Frames(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  FramesUntil([&] { return op->progress() >= 0.9f; });
   EXPECT_FLOAT_EQ(op->progress(), 0.9f);
   Frames(5);
   EXPECT_FLOAT_EQ(op->progress(), 0.9f) << "held while activation is not allowed";

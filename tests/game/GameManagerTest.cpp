@@ -162,8 +162,7 @@ class ClockTest : public GameManagerTest {
     ASSERT_TRUE(Config::Load(file));
   }
   bool FetchDone(int fetches = 1) {
-    return ra::test::FramesUntil(
-        [this] { Frames(1); },
+    return FramesUntil(
         [&] { return log_.Count("==> step 2. Got the info from internet!") >= fetches; });
   }
 
@@ -221,8 +220,7 @@ TEST_F(ClockTest, ASlowServiceNeverHoldsUpTheFrames) {
   server_.Hold("/time", "2020-04-30/13:05:10");
   Serve(server_.Url("/time"));
   gm_->StartCoroutine(gm_->GetTime());
-  ASSERT_TRUE(
-      ra::test::FramesUntil([this] { Frames(1); }, [&] { return server_.hits("/time") == 1; }));
+  ASSERT_TRUE(FramesUntil([&] { return server_.hits("/time") == 1; }));
   const int frame = engine().frameCount();
   Frames(300);
   EXPECT_EQ(engine().frameCount(), frame + 300);
@@ -238,8 +236,7 @@ TEST_F(ClockTest, OfTwoOverlappingFetchesTheLastToCompleteWins) {
   server_.Answer("/late", "2021-01-01/00:00:00");
   Serve(server_.Url("/early"));
   gm_->StartCoroutine(gm_->GetTime());
-  ASSERT_TRUE(
-      ra::test::FramesUntil([this] { Frames(1); }, [&] { return server_.hits("/early") == 1; }));
+  ASSERT_TRUE(FramesUntil([&] { return server_.hits("/early") == 1; }));
   Serve(server_.Url("/late"));
   gm_->StartCoroutine(gm_->GetTime());
   ASSERT_TRUE(FetchDone(1));

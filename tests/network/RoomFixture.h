@@ -86,7 +86,7 @@ class RoomFixture : public EngineFixture {
   Game& Connect(const std::string& name, const std::string& ticket = "") {
     Game& g = AddGame(name, ticket);
     g.client->ConnectUsingSettings();
-    EXPECT_TRUE(PumpUntil([&] { return g.client->IsConnected(); })) << name << " never connected";
+    EXPECT_TRUE(FramesUntil([&] { return g.client->IsConnected(); })) << name << " never connected";
     return g;
   }
   Game& AddGame(const std::string& name, const std::string& ticket = "",
@@ -110,9 +110,9 @@ class RoomFixture : public EngineFixture {
     Game& a = Connect("A");
     Game& b = Connect("B");
     a.client->CreateRoom("duel", {maxPlayers, true});
-    EXPECT_TRUE(PumpUntil([&] { return a.client->InRoom(); }));
+    EXPECT_TRUE(FramesUntil([&] { return a.client->InRoom(); }));
     b.client->JoinRoom("duel");
-    EXPECT_TRUE(PumpUntil([&] { return b.client->InRoom() && a.client->PlayerCount() == 2; }));
+    EXPECT_TRUE(FramesUntil([&] { return b.client->InRoom() && a.client->PlayerCount() == 2; }));
     return {&a, &b};
   }
   // A scene view of `game` with a Notebook, the same id in every game.
@@ -122,20 +122,9 @@ class RoomFixture : public EngineFixture {
     return g->AddComponent<Notebook>();
   }
 
-  // Runs frames until `done` holds or `seconds` of real time have passed (the games need the
-  // server's answers, which take real time even on loopback).
-  bool PumpUntil(const std::function<bool()>& done, double seconds = 5.0) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      Frames(1);
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-  }
   // Runs frames for `seconds`, for checks that something does not happen.
   void PumpFor(double seconds) {
-    PumpUntil([] { return false; }, seconds);
+    FramesUntil([] { return false; }, seconds);
   }
 
   RoomServerProcess server_;

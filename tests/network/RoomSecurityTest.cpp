@@ -53,7 +53,7 @@ TEST_F(TicketTest, OnlyTicketsSignedWithTheKeyAndNotExpiredGetIn) {
   for (const Case& c : refused) {
     Game& g = AddGame(c.what, c.ticket);
     g.client->ConnectUsingSettings();
-    ASSERT_TRUE(PumpUntil([&] { return !g.log->lines.empty(); })) << c.what;
+    ASSERT_TRUE(FramesUntil([&] { return !g.log->lines.empty(); })) << c.what;
     EXPECT_EQ(g.log->lines[0],
               "disconnected RefusedByServer: the connect ticket is missing, forged or expired; "
               "sign in again")
@@ -100,17 +100,17 @@ class RoomSecurityTest : public RoomFixture {
 TEST_F(RoomSecurityTest, LateJoinerBuildsLiveNetworkedObjectsAndOnlyTheOwnerRemovesThem) {
   Game& a = Connect("A");
   a.client->CreateRoom("duel", {3, true});
-  ASSERT_TRUE(PumpUntil([&] { return a.client->InRoom(); }));
+  ASSERT_TRUE(FramesUntil([&] { return a.client->InRoom(); }));
   a.client->InstantiateOnNetwork("NetCrate", {1, 2, 3}, Quaternion::identity(), 0);
   a.client->InstantiateOnNetwork("NetCrate", {4, 5, 6}, Quaternion::identity(), 0);
-  ASSERT_TRUE(PumpUntil([&] { return Crates(a).size() == 2; }));
+  ASSERT_TRUE(FramesUntil([&] { return Crates(a).size() == 2; }));
   EXPECT_EQ(Crates(a), (std::vector<int>{1001, 1002}));
   a.client->DestroyOnNetwork(1001);
-  ASSERT_TRUE(PumpUntil([&] { return Crates(a).size() == 1; }));
+  ASSERT_TRUE(FramesUntil([&] { return Crates(a).size() == 1; }));
 
   Game& b = Connect("B");
   b.client->JoinRoom("duel");
-  ASSERT_TRUE(PumpUntil([&] { return Crates(b).size() == 1; }));
+  ASSERT_TRUE(FramesUntil([&] { return Crates(b).size() == 1; }));
   EXPECT_EQ(Crates(b), std::vector<int>{1002});
   GameObject* crate = b.root->GetComponentsInChildren<NetworkView>()[0]->gameObject();
   EXPECT_EQ(crate->transform()->position().z, 6);
@@ -129,13 +129,13 @@ TEST_F(RoomSecurityTest, LateJoinerBuildsLiveNetworkedObjectsAndOnlyTheOwnerRemo
 
   // The owner's objects leave with it.
   a.client->LeaveRoom();
-  ASSERT_TRUE(PumpUntil([&] { return Crates(b).empty() && Crates(a).empty(); }));
+  ASSERT_TRUE(FramesUntil([&] { return Crates(b).empty() && Crates(a).empty(); }));
 }
 
 TEST_F(RoomSecurityTest, MalformedPacketsAreDroppedCountedAndNeverRelayed) {
   Game& a = Connect("A");
   a.client->CreateRoom("duel", {3, true});
-  ASSERT_TRUE(PumpUntil([&] { return a.client->InRoom(); }));
+  ASSERT_TRUE(FramesUntil([&] { return a.client->InRoom(); }));
   Notebook* notes = Scene(a, 1);
   auto intruder = Intruder();
 
@@ -187,7 +187,7 @@ TEST_F(RoomSecurityTest, MalformedPacketsAreDroppedCountedAndNeverRelayed) {
   lobby.Send(Hello{"robot-arena", "1", ""});
   lobby.Send(SendRpc{1, RpcTarget::Others, "Note", {std::string("lobby")}});
   intruder->Send(SendRpc{1, RpcTarget::Others, "Note", {std::string("good")}});
-  ASSERT_TRUE(PumpUntil([&] {
+  ASSERT_TRUE(FramesUntil([&] {
     intruder->Pump(1);
     hog->Pump(1);
     stranger.Pump(1);
@@ -279,7 +279,7 @@ TEST(RoomProtocolFuzz, MutatedPacketsDecodeSafelyAndCanonically) {
 TEST_F(RoomSecurityTest, MutatedPacketsNeverStopTheServer) {
   Game& a = Connect("A");
   a.client->CreateRoom("duel", {2, true});
-  ASSERT_TRUE(PumpUntil([&] { return a.client->InRoom(); }));
+  ASSERT_TRUE(FramesUntil([&] { return a.client->InRoom(); }));
   auto intruder = Intruder();
   std::mt19937 rng(7);
   const auto seeds = Seeds();
@@ -292,7 +292,7 @@ TEST_F(RoomSecurityTest, MutatedPacketsNeverStopTheServer) {
   intruder->Pump(200);
   Game& b = Connect("B");
   b.client->CreateRoom("after", {2, true});
-  EXPECT_TRUE(PumpUntil([&] { return b.client->InRoom(); }));
+  EXPECT_TRUE(FramesUntil([&] { return b.client->InRoom(); }));
   EXPECT_GT(Drops("malformed"), 0);
 }
 

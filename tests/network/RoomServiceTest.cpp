@@ -23,7 +23,7 @@ TEST_F(RoomServiceTest, RoomKindsAndJoinFailures) {
   Game& c = Connect("C");
   // A private room: joinable by name only.
   a.client->CreateRoom("4711", {2, false});
-  ASSERT_TRUE(PumpUntil([&] { return a.client->InRoom(); }));
+  ASSERT_TRUE(FramesUntil([&] { return a.client->InRoom(); }));
   EXPECT_EQ(a.client->LocalActor(), 1);
   EXPECT_TRUE(a.client->isMasterClient());
   EXPECT_EQ(a.client->PlayerCount(), 1);
@@ -61,13 +61,13 @@ TEST_F(RoomServiceTest, RoomKindsAndJoinFailures) {
     Game& who = *k.who;
     who.log->lines.clear();
     k.ask();
-    EXPECT_TRUE(PumpUntil([&] { return who.log->Has(k.expected); }))
+    EXPECT_TRUE(FramesUntil([&] { return who.log->Has(k.expected); }))
         << k.what << ": got " << (who.log->lines.empty() ? "nothing" : who.log->lines.back());
   };
   for (Case& k : before) check(k);
 
   b.client->JoinRoom("4711");
-  ASSERT_TRUE(PumpUntil([&] { return b.client->InRoom() && a.log->Has("entered 2"); }));
+  ASSERT_TRUE(FramesUntil([&] { return b.client->InRoom() && a.log->Has("entered 2"); }));
   EXPECT_EQ(b.client->LocalActor(), 2);
   EXPECT_EQ(b.client->PlayerCount(), 2);
   EXPECT_EQ(b.client->roomName(), "4711");
@@ -78,9 +78,9 @@ TEST_F(RoomServiceTest, RoomKindsAndJoinFailures) {
   check(full);
   // Closed, and with a free place once B has gone: still refused.
   a.client->CloseRoom();
-  ASSERT_TRUE(PumpUntil([&] { return !b.client->RoomIsOpen(); }));
+  ASSERT_TRUE(FramesUntil([&] { return !b.client->RoomIsOpen(); }));
   b.client->LeaveRoom();
-  ASSERT_TRUE(PumpUntil([&] { return b.log->Has("left") && a.client->PlayerCount() == 1; }));
+  ASSERT_TRUE(FramesUntil([&] { return b.log->Has("left") && a.client->PlayerCount() == 1; }));
   EXPECT_EQ(b.log->lines.back(), "connected") << "back on the master server after leaving";
   EXPECT_EQ(b.client->roomName(), "") << "no room code to share or invite to once out";
   Case closed{"closed room", &c, [&] { c.client->JoinRoom("4711"); },
@@ -89,9 +89,9 @@ TEST_F(RoomServiceTest, RoomKindsAndJoinFailures) {
 
   // A listed room is found by a random join.
   c.client->CreateRoom("public", {2, true});
-  ASSERT_TRUE(PumpUntil([&] { return c.client->InRoom(); }));
+  ASSERT_TRUE(FramesUntil([&] { return c.client->InRoom(); }));
   b.client->JoinRandomRoom();
-  ASSERT_TRUE(PumpUntil([&] { return b.client->InRoom(); }));
+  ASSERT_TRUE(FramesUntil([&] { return b.client->InRoom(); }));
   EXPECT_EQ(b.client->roomName(), "public");
   EXPECT_EQ(server_.Metric("rooms_rooms"), 2);
 }
@@ -100,13 +100,13 @@ TEST_F(RoomServiceTest, MasterPassesToTheLowestActorAndEmptyRoomsClose) {
   auto [a, b] = Duel(3);
   Game& c = Connect("C");
   c.client->JoinRoom("duel");
-  ASSERT_TRUE(PumpUntil([&] { return c.client->InRoom() && b->client->PlayerCount() == 3; }));
+  ASSERT_TRUE(FramesUntil([&] { return c.client->InRoom() && b->client->PlayerCount() == 3; }));
   EXPECT_EQ(c.client->LocalActor(), 3);
   EXPECT_EQ(c.client->masterActor(), 1);
 
   a->client->LeaveRoom();
   ASSERT_TRUE(
-      PumpUntil([&] { return b->log->Has("player left 1") && c.log->Has("player left 1"); }));
+      FramesUntil([&] { return b->log->Has("player left 1") && c.log->Has("player left 1"); }));
   EXPECT_TRUE(b->log->Has("master 2"));
   EXPECT_TRUE(c.log->Has("master 2"));
   EXPECT_TRUE(b->client->isMasterClient());
@@ -117,12 +117,12 @@ TEST_F(RoomServiceTest, MasterPassesToTheLowestActorAndEmptyRoomsClose) {
 
   b->client->LeaveRoom();
   c.client->LeaveRoom();
-  ASSERT_TRUE(PumpUntil([&] { return !b->client->InRoom() && !c.client->InRoom(); }));
+  ASSERT_TRUE(FramesUntil([&] { return !b->client->InRoom() && !c.client->InRoom(); }));
   EXPECT_FALSE(server_.WaitForLine("room \"duel\" closed").empty());
   EXPECT_EQ(server_.Metric("rooms_rooms"), 0);
   // The name is free again, and actors start from 1 in the new room.
   c.client->CreateRoom("duel", {2, true});
-  ASSERT_TRUE(PumpUntil([&] { return c.client->InRoom(); }));
+  ASSERT_TRUE(FramesUntil([&] { return c.client->InRoom(); }));
   EXPECT_EQ(c.client->LocalActor(), 1);
 }
 
@@ -148,7 +148,7 @@ TEST_F(RoomServiceTest, RemoteCallTargetsAndOrder) {
       if (s.size() == 2) out.push_back(s);
     return out;
   };
-  ASSERT_TRUE(PumpUntil([&] { return via(na).size() == 10 && via(nb).size() == 10; }));
+  ASSERT_TRUE(FramesUntil([&] { return via(na).size() == 10 && via(nb).size() == 10; }));
   PumpFor(0.1);
   EXPECT_EQ(via(na), via(nb));
   // Each sender's own calls keep their order.
@@ -178,7 +178,7 @@ TEST_F(RoomServiceTest, CallsForMissingViewsOrMethodsAreNotRun) {
   a->client->SendRpc(2001, "Note", RpcTarget::Others, {std::string("no copy yet")});
   a->client->SendRpc(1, "AdHealth", RpcTarget::Others, {100});
   a->client->SendRpc(1, "Note", RpcTarget::Others, {std::string("after")});
-  ASSERT_TRUE(PumpUntil([&] { return !nb->notes.empty(); }));
+  ASSERT_TRUE(FramesUntil([&] { return !nb->notes.empty(); }));
   EXPECT_EQ(nb->notes, std::vector<std::string>{"after"});
   EXPECT_TRUE(
       log_.Contains("remote call \"Note\" from actor 1 for view 2001: this game has no "
@@ -192,7 +192,7 @@ TEST_F(RoomServiceTest, RoomEventsReachTheirReceivers) {
   a->client->RaiseEvent(7, {NetworkValue(3), NetworkValue(std::string("x"))},
                         EventReceivers::Others);
   b->client->RaiseEvent(9, {}, EventReceivers::MasterClient);
-  ASSERT_TRUE(PumpUntil([&] {
+  ASSERT_TRUE(FramesUntil([&] {
     return a->log->Has("event 1 from 2 with 0 values") &&
            b->log->Has("event 1 from 2 with 0 values") &&
            b->log->Has("event 7 from 1 with 2 values") &&
@@ -212,11 +212,11 @@ TEST_F(RoomServiceTest, AKilledGameIsNoticedAndTheMasterPassesOn) {
   killed.Pump(200);
   ASSERT_TRUE(killed.Got<protocol::JoinedRoom>());
   b.client->JoinRoom("doomed");
-  ASSERT_TRUE(PumpUntil([&] { return b.client->InRoom(); }));
+  ASSERT_TRUE(FramesUntil([&] { return b.client->InRoom(); }));
   EXPECT_FALSE(b.client->isMasterClient());
   killed.Vanish();
   // ENet gives a silent peer up after 5 s at most; the margin covers a loaded machine.
-  ASSERT_TRUE(PumpUntil([&] { return b.log->Has("player left 1"); }, 8.0));
+  ASSERT_TRUE(FramesUntil([&] { return b.log->Has("player left 1"); }, 8.0));
   EXPECT_TRUE(b.client->isMasterClient());
   EXPECT_EQ(b.client->PlayerCount(), 1);
 }
@@ -225,25 +225,25 @@ TEST_F(RoomServiceTest, DisconnectCausesNameWhoEndedTheConnection) {
   Game& a = Connect("A");
   Game& b = Connect("B");
   b.client->CreateRoom("duel", {2, true});
-  ASSERT_TRUE(PumpUntil([&] { return b.client->InRoom(); }));
+  ASSERT_TRUE(FramesUntil([&] { return b.client->InRoom(); }));
   a.client->Disconnect();
-  ASSERT_TRUE(PumpUntil([&] { return !a.client->IsConnected() && !a.log->lines.empty(); }));
+  ASSERT_TRUE(FramesUntil([&] { return !a.client->IsConnected() && !a.log->lines.empty(); }));
   EXPECT_EQ(a.log->lines.back(), "disconnected ByClient: ");
   server_.Stop();
-  ASSERT_TRUE(PumpUntil([&] { return !b.client->IsConnected(); }));
+  ASSERT_TRUE(FramesUntil([&] { return !b.client->IsConnected(); }));
   EXPECT_EQ(b.log->lines.back(), "disconnected ByServer: ");
   EXPECT_FALSE(b.client->InRoom());
   EXPECT_EQ(b.client->PlayerCount(), 0);
   // Connecting again starts afresh; with no server there is no answer.
   b.client->ConnectUsingSettings();
-  ASSERT_TRUE(PumpUntil([&] { return b.log->lines.back() != "disconnected ByServer: "; }, 8.0));
+  ASSERT_TRUE(FramesUntil([&] { return b.log->lines.back() != "disconnected ByServer: "; }, 8.0));
   EXPECT_EQ(b.log->lines.back(), "disconnected CannotConnect: ");
 }
 
 TEST_F(RoomServiceTest, WrongApplicationVersionIsRefusedWithTheReason) {
   Game& g = AddGame("Old", "", "0.9");
   g.client->ConnectUsingSettings();
-  ASSERT_TRUE(PumpUntil([&] { return !g.log->lines.empty(); }));
+  ASSERT_TRUE(FramesUntil([&] { return !g.log->lines.empty(); }));
   EXPECT_EQ(g.log->lines[0],
             "disconnected RefusedByServer: this game is \"robot-arena\" version \"0.9\" but the "
             "server serves \"robot-arena\" version \"1\"; update the game");
@@ -263,7 +263,7 @@ TEST_F(RoomServiceTest, StreamsMoveTheCopyAndOnlyTheOwnerMayWriteThem) {
   };
   GameObject* mine = robot(*a, {5, 0, 2});
   GameObject* copy = robot(*b, {0, 0, 0});
-  ASSERT_TRUE(PumpUntil([&] {
+  ASSERT_TRUE(FramesUntil([&] {
     return Vector3::Distance(copy->transform()->position(), {5, 0, 2}) < 0.01f;
   }));
   EXPECT_EQ(mine->transform()->position().x, 5);  // the owner's is never read back
@@ -278,7 +278,7 @@ TEST_F(RoomServiceTest, StreamsMoveTheCopyAndOnlyTheOwnerMayWriteThem) {
   for (std::uint32_t seq = 1; seq <= 20; ++seq)
     forger.Send(protocol::Stream{1001, 1u << 30 | seq, far});
   float farthest = 0;
-  PumpUntil(
+  FramesUntil(
       [&] {
         forger.Pump(1);
         farthest = std::max(farthest, copy->transform()->position().x);

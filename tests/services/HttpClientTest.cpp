@@ -39,8 +39,7 @@ class HttpClientTest : public test::EngineFixture {
  protected:
   HttpClientTest() { fetcher_ = GameObject::Create("Fetcher")->AddComponent<Fetcher>(); }
   bool WaitFor(std::size_t answers) {
-    return test::FramesUntil([this] { Frames(1); },
-                             [&] { return fetcher_->done.size() >= answers; });
+    return FramesUntil([&] { return fetcher_->done.size() >= answers; });
   }
 
   test::LoopbackServer server_;
@@ -81,7 +80,7 @@ TEST_F(HttpClientTest, AnswersCarryStatusAndBodyAndFailuresCarryAReason) {
 TEST_F(HttpClientTest, FramesRunOnWhileTheServiceIsSlow) {
   server_.Hold("/slow", "late");
   fetcher_->Fetch("slow", HttpClient::Get(server_.Url("/slow"), {}));
-  ASSERT_TRUE(test::FramesUntil([this] { Frames(1); }, [&] { return server_.hits("/slow") == 1; }));
+  ASSERT_TRUE(FramesUntil([&] { return server_.hits("/slow") == 1; }));
   const int before = engine().frameCount();
   Frames(120);
   EXPECT_EQ(engine().frameCount(), before + 120);
@@ -95,8 +94,7 @@ TEST_F(HttpClientTest, OverlappingRequestsCompleteInTheOrderTheirAnswersCome) {
   server_.Hold("/first", "first");
   server_.Answer("/second", "second");
   fetcher_->Fetch("first", HttpClient::Get(server_.Url("/first"), {}));
-  ASSERT_TRUE(
-      test::FramesUntil([this] { Frames(1); }, [&] { return server_.hits("/first") == 1; }));
+  ASSERT_TRUE(FramesUntil([&] { return server_.hits("/first") == 1; }));
   fetcher_->Fetch("second", HttpClient::Get(server_.Url("/second"), {}));
   ASSERT_TRUE(WaitFor(1));
   server_.Release("/first");

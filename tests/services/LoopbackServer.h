@@ -115,16 +115,4 @@ class LoopbackServer {
   std::atomic<bool> listenEnded_{false};
 };
 
-// Runs frames (with a short real pause each, so worker threads get to finish) until `done`
-// holds; false if it never does within a generous bound. Never used to measure time.
-inline bool FramesUntil(const std::function<void()>& frame, const std::function<bool()>& done,
-                        int maxFrames = 20000) {
-  for (int i = 0; i < maxFrames; ++i) {
-    if (done()) return true;
-    frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return done();
-}
-
 }  // namespace ra::test

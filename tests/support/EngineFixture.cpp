@@ -1,5 +1,8 @@
 #include "support/EngineFixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "platform/engine/Application.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
@@ -28,6 +31,16 @@ void EngineFixture::Frames(int n, float dt) {
 void EngineFixture::Seconds(float seconds, float dt) {
   int n = static_cast<int>(seconds / dt + 0.5f);
   Frames(n, dt);
+}
+
+bool EngineFixture::FramesUntil(const std::function<bool()>& done, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 InputScript& EngineFixture::input() { return InputSystem::Install(*engine_).script(); }

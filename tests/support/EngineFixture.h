@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "platform/engine/Engine.h"
@@ -27,6 +28,10 @@ class EngineFixture : public ::testing::Test {
   void Frames(int n, float dt = kFrame);
   // Runs frames until `seconds` of wall time have passed.
   void Seconds(float seconds, float dt = kFrame);
+  // Runs frames, each followed by a short real pause so that worker threads and servers on
+  // loopback get to answer, until `done` holds or `seconds` of real time have passed; whether
+  // it held. A bound against a hang, never a measure of time.
+  bool FramesUntil(const std::function<bool()>& done, double seconds = 10);
   // The engine's scripted input (the input system is added on first use).
   InputScript& input();
 
