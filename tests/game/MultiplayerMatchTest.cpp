@@ -172,6 +172,13 @@ TEST_F(RoomConnectionTest, AnOpponentLeavingGivesTheWinOnlyToARunningRound) {
     EXPECT_EQ(line_->text, "Other Player Left ");
     EXPECT_EQ(match_->isMPGameWon, c.wins) << "started " << c.started << " lost " << c.lost;
   }
+  // A rematch clears the loss: the previous loser wins when the opponent leaves the new round.
+  match_->isGameStarted = true;
+  match_->isMPGameLost = true;
+  match_->isMPGameWon = false;
+  match_->RestartGameMultiplayer();
+  room_->OnPlayerLeftRoom(2);
+  EXPECT_TRUE(match_->isMPGameWon);
 }
 
 }  // namespace
