@@ -1,6 +1,6 @@
-// The autoplay bot's online driving, in one game with a recording room client: the other
-// player's robot is a copy that only the streams would move, so the test can hold it where it
-// wants it.
+// An online match in one game with a recording room client, the autoplay bot at the stick:
+// the other player's robot is a copy that only the streams would move, so the test can hold it
+// where it wants it.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "GameRunFixture.h"
+#include "game/robot/RobotController.h"
+#include "game/robot/RobotController.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Time.h"
 #include "platform/network/RecordingNetwork.h"
@@ -28,6 +30,9 @@ class OnlineBotTest : public GameRunFixture {
     match()->StartGame_Multiplayer(GameplayManager::GameType::MULTIPLAYER);
     match()->CreateMyRobotOnNetwork(0, 0, 0, 2001);
     ASSERT_TRUE(match()->GeneratedRobot && match()->OtherPlayerGeneratedRobot);
+  }
+  float Speed() const {
+    return match()->GeneratedRobot->GetComponent<Rigidbody>()->velocity().magnitude();
   }
   // Degrees between the way the bot holds the stick and the way to the other robot; -1 while
   // the stick is let go (the bot draws a stroke every few seconds).
@@ -60,6 +65,22 @@ TEST_F(OnlineBotTest, ARobotHeldFastTurnsAwayForAMomentThenChasesAgain) {
     return off >= 0 && off < 20;
   }));
   EXPECT_GE(Time::time() - turned, Autoplay::kBackOffTime - 2 * kFrame);
+}
+
+TEST_F(OnlineBotTest, AWinnersRobotStandsUntilTheRematch) {
+  StartMatch();
+  ASSERT_TRUE(RunUntil(3, [this] { return Speed() > 1; })) << "the bot never drove";
+  match()->WinMultiplayer();
+  // Behind the result the robot comes to rest and stays there: no wheels drive it on into a
+  // kill zone, so the win stays the round's only result.
+  RunUntil(10, [] { return false; });
+  EXPECT_LT(Speed(), 0.01f);
+  EXPECT_FALSE(match()->GeneratedRobot->GetComponent<game::RobotController>()->isDestroyed);
+  EXPECT_TRUE(match()->isMPGameWon);
+  EXPECT_FALSE(match()->isMPGameLost);
+  // The rematch lets it go.
+  match()->RestartGameMultiplayer();
+  EXPECT_TRUE(RunUntil(3, [this] { return Speed() > 1; }));
 }
 
 }  // namespace

@@ -68,6 +68,11 @@ void MatchResults::RoundWon() {
   if (UiManager* ui = UiManager::_instance.get())
     ui->SetTotalDiamondsCaught(match_.totalDiamondsCaughtThisRound);
   match_.isGameStarted = false;
+  // The round is over here, so nothing drives the robot any more, but its wheels keep the last
+  // torque: left alone it drove on behind the result, off the arena into a kill zone, and the
+  // winner lost too (a loss the other game never saw). It stands, as robots do on a cleared
+  // stage, until the rematch lets it go.
+  if (RobotController* own = MatchWaves::ControllerOf(match_.GeneratedRobot)) own->StageClear();
   if (GameplayManager::OnMultiplayerWin.hasHandlers()) GameplayManager::OnMultiplayerWin.Raise();
   if (GameplayManager::OnGameEnded.hasHandlers()) GameplayManager::OnGameEnded.Raise();
 }

@@ -257,9 +257,12 @@ void MultiplayerMatch::Restart() {
   match_.isGameStarted = true;
   if (LevelManager* levels = LevelManager::instance.get()) levels->isLevelFailed = false;
   if (match_.myJoystick) match_.myJoystick->gameObject()->SetActive(true);
+  // A won round left this game's robot standing (MatchResults::RoundWon).
   for (const Ref<GameObject>* robot : {&match_.GeneratedRobot, &match_.OtherPlayerGeneratedRobot})
-    if (RobotController* controller = MatchWaves::ControllerOf(*robot))
+    if (RobotController* controller = MatchWaves::ControllerOf(*robot)) {
+      controller->StageStarted();
       controller->ResetToDefault();
+    }
   match_.totalDiamondsCaughtThisRound = 0;
 }
 
