@@ -1,18 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/App.h"
 #include "app/Options.h"
+#include "support/ReadFile.h"
 #include "support/TempDir.h"
 
 namespace ra::app {
 namespace {
+
+using test::ReadFile;
 
 std::optional<Options> Parse(std::vector<const char*> args, std::string& error) {
   args.insert(args.begin(), "robot-arena");
@@ -84,11 +85,6 @@ TEST(PrefsCommandTest, SetThenPrintSortedWithTypes) {
   std::ostringstream listing;
   EXPECT_EQ(RunPrefs(*print, listing, err), 0);
   EXPECT_EQ(listing.str(), "CurrentLevel = 3\nDiamonds = 150\nName = 42\n");
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 int CountLines(const std::string& text, std::string_view line) {

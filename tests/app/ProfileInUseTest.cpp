@@ -6,8 +6,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -16,6 +14,7 @@
 #include "app/App.h"
 #include "app/Options.h"
 #include "support/ChildProcess.h"
+#include "support/ReadFile.h"
 #include "support/TempDir.h"
 
 namespace ra::app {
@@ -23,10 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadFile;
 
 class ProfileInUseTest : public ::testing::Test {
  protected:

@@ -6,11 +6,11 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
 
 #include "platform/engine/PlayerPrefs.h"
 #include "support/LogCapture.h"
+#include "support/ReadFile.h"
 #include "support/TempDir.h"
 
 namespace ra {
@@ -19,10 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::ReadFile;
 
 void WriteBytes(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
@@ -312,27 +309,27 @@ const DamageCase kDamageCases[] = {
     {"TruncatedStore",
      [](const fs::path& f) {
        MakeRealStore(f);
-       const std::string bytes = ReadBytes(f);
+       const std::string bytes = ReadFile(f);
        WriteBytes(f, bytes.substr(0, bytes.size() / 2));
      }},
     {"ScribbledSchemaPage",
      [](const fs::path& f) {
        MakeRealStore(f);
-       std::string bytes = ReadBytes(f);
+       std::string bytes = ReadFile(f);
        for (size_t i = 100; i < 4096 && i < bytes.size(); ++i) bytes[i] = '\x5a';
        WriteBytes(f, bytes);
      }},
     {"ScribbledDataPages",
      [](const fs::path& f) {
        MakeRealStore(f);
-       std::string bytes = ReadBytes(f);
+       std::string bytes = ReadFile(f);
        for (size_t i = 3 * 4096; i < bytes.size(); i += 7) bytes[i] = '\x5a';
        WriteBytes(f, bytes);
      }},
     {"FreelistCountWrong",  // rows still read fine; only the quick check notices
      [](const fs::path& f) {
        MakeRealStore(f);
-       std::string bytes = ReadBytes(f);
+       std::string bytes = ReadFile(f);
        bytes[39] = 5;  // the header's big-endian free page count at offset 36
        WriteBytes(f, bytes);
      }},
@@ -363,7 +360,7 @@ const DamageCase kDamageCases[] = {
 TEST_P(PlayerPrefsDamageTest, IsMovedAsideKeptLoggedAndReplacedByAFreshStore) {
   Damage();
   const bool directory = fs::is_directory(file_);
-  const std::string original = directory ? "" : ReadBytes(file_);
+  const std::string original = directory ? "" : ReadFile(file_);
   log_.Clear();
 
   ASSERT_TRUE(PlayerPrefs::Open(file_));
@@ -372,7 +369,7 @@ TEST_P(PlayerPrefsDamageTest, IsMovedAsideKeptLoggedAndReplacedByAFreshStore) {
   if (directory) {
     EXPECT_TRUE(fs::is_directory(moved[0]));
   } else {
-    EXPECT_EQ(ReadBytes(moved[0]), original) << "the damaged file must be kept as it was";
+    EXPECT_EQ(ReadFile(moved[0]), original) << "the damaged file must be kept as it was";
   }
   ASSERT_EQ(log_.lines().size(), 1u);
   const auto& line = log_.lines()[0];
@@ -403,7 +400,7 @@ TEST_F(PlayerPrefsTest, EveryDamagedCopyIsKept) {
 
   const auto moved = Damaged();
   ASSERT_EQ(moved.size(), 2u);
-  std::vector<std::string> contents = {ReadBytes(moved[0]), ReadBytes(moved[1])};
+  std::vector<std::string> contents = {ReadFile(moved[0]), ReadFile(moved[1])};
   std::sort(contents.begin(), contents.end());
   EXPECT_EQ(contents, (std::vector<std::string>{"first damaged file, not a database",
                                                 "second damaged file, not a database"}));

@@ -28,6 +28,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Strings.h"
 #include "support/LogCapture.h"
+#include "support/ReadFile.h"
 #include "support/TempDir.h"
 
 namespace ra {
@@ -40,10 +41,7 @@ constexpr int kMutations = 300;
 constexpr int kFramesEach = 10;
 constexpr auto kHang = std::chrono::seconds(30);
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::ReadFile;
 
 // Every value in a tree, for picking one at random.
 void Collect(Json& j, std::vector<Json*>& out) {
@@ -199,7 +197,7 @@ TEST(ContentFuzzTest, NoMutationOfAnyContentFileCrashesOrHangsTheGame) {
     const fs::path& file = files[mutator.Pick(static_cast<int>(files.size()))];
     const fs::path original = fs::path(RA_SOURCE_DIR "/content") / fs::relative(file, content);
     std::string what;
-    const std::string broken = mutator.Mutate(ReadText(original), what);
+    const std::string broken = mutator.Mutate(ReadFile(original), what);
     const std::string relative = fs::relative(file, content).string();
     current = Str("mutation ", i, ": ", relative, ": ", what);
     std::printf("%s\n", current.c_str());

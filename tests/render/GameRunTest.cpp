@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "render/WindowFixture.h"
+#include "support/ReadFile.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -81,10 +82,7 @@ class GameRunTest : public test::WindowFixture {
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string Log() {
-    std::ifstream in(data_.path() / "game.log");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string Log() { return test::ReadFile(data_.path() / "game.log"); }
 
   test::TempDir content_{"ra-content"};
   std::filesystem::path contentDir = content_.path();
