@@ -373,14 +373,14 @@ Vector3 Autoplay::OnlineHeading(const GameplayManager& match, Vector3 toOther, V
   const Rigidbody* body = match.GeneratedRobot->GetComponent<Rigidbody>();
   const float speed = body ? body->velocity().magnitude() : 0.0f;
   const double now = Time::time();
-  if (now < backOffUntil_) return Vector3::Cross(Vector3::up(), facing) * backOffSide_;
+  const Vector3 right = Vector3::Cross(Vector3::up(), facing);
+  if (now < backOffUntil_) return right * backOffSide_;
   stuckFor_ = speed < kStuckSpeed ? stuckFor_ + Time::deltaTime() : 0.0f;
   if (stuckFor_ >= kStuckTime) {
     stuckFor_ = 0;
     backOffUntil_ = now + kBackOffTime;
-    // The side away from the other robot.
-    backOffSide_ = Vector3::Dot(Vector3::Cross(Vector3::up(), facing), toOther) > 0 ? -1.0f : 1.0f;
-    return Vector3::Cross(Vector3::up(), facing) * backOffSide_;
+    backOffSide_ = Vector3::Dot(right, toOther) > 0 ? -1.0f : 1.0f;  // away from the other
+    return right * backOffSide_;
   }
   // Aim where the other robot will be when this one gets there, so that a robot crossing
   // ahead is met instead of chased round in circles.
