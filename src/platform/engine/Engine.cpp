@@ -272,15 +272,20 @@ void Engine::DestroyComponent(Component* c) {
     }
     c->OnDisable();
   }
+  DeliverDestroy(c);
+  if (!table_.Resolve(c->id())) return;
+  std::erase(c->gameObject_->components_, c);
+  table_.Release(c->id());
+}
+
+void Engine::DeliverDestroy(Component* c) {
   c->destroying_ = true;
+  // Its routines and pending Invokes end with it.
   if (auto* b = ComponentCast<Behaviour>(c)) {
     scheduler_.StopAll(b);
     scheduler_.CancelInvokes(b, std::nullopt);
   }
   if (c->awoken_) c->OnDestroy();
-  if (!table_.Resolve(c->id())) return;
-  std::erase(c->gameObject_->components_, c);
-  table_.Release(c->id());
 }
 
 void Engine::DestroyTree(GameObject* root) {
@@ -306,13 +311,7 @@ void Engine::DestroyTree(GameObject* root) {
     if (GameObject* g = ref.get())
       for (std::size_t i = 0; i < g->components_.size(); ++i) {
         Component* c = g->components_[i];
-        if (c->destroying_) continue;
-        c->destroying_ = true;
-        if (auto* b = ComponentCast<Behaviour>(c)) {
-          scheduler_.StopAll(b);
-          scheduler_.CancelInvokes(b, std::nullopt);
-        }
-        if (c->awoken_) c->OnDestroy();
+        if (!c->destroying_) DeliverDestroy(c);
       }
   // Free bottom-up: descendants come after their ancestors in `tree`, so walking it backwards
   // empties every child list before its owner goes.

@@ -131,6 +131,8 @@ class Engine {
   void ProcessDestroys(bool all);
   void DestroyTree(GameObject* root);
   void DestroyComponent(Component* c);
+  // Marks `c` as going, stops its routines and Invokes and calls its OnDestroy (once awoken).
+  void DeliverDestroy(Component* c);
   void ProcessLoads();
   void PerformLoad(int buildIndex, std::shared_ptr<const void> prepared);
 
