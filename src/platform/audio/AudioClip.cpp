@@ -13,8 +13,6 @@ namespace ra {
 
 namespace {
 
-constexpr const char* kFile = "content/sounds.json";
-
 // Reads a WAV file into mono 16-bit samples at its own rate; false with `error` set.
 bool ReadWav(const std::filesystem::path& path, const std::string& shown, AudioClip& clip,
              std::string& error) {
@@ -49,16 +47,8 @@ bool ReadWav(const std::filesystem::path& path, const std::string& shown, AudioC
   return true;
 }
 
-std::shared_ptr<AudioClip> Build(std::string_view name, const nlohmann::json& def,
+std::shared_ptr<AudioClip> Build(std::string_view name, const nlohmann::json& def, LoadContext& ctx,
                                  std::string& error) {
-  LoadContext::ErrorList errors;
-  LoadContext ctx(kFile, LoadContext::Mode::Check, errors);
-  LoadContext::PathScope at(ctx, name);
-  if (!def.is_object()) {
-    ctx.Expected("an object with \"file\", \"volume\", \"maxVoices\", \"ducksMusic\"", def);
-    error = errors.front();
-    return nullptr;
-  }
   auto clip = std::make_shared<AudioClip>();
   clip->name = std::string(name);
   std::string file = "sounds/" + clip->name + ".wav";
@@ -82,16 +72,18 @@ std::shared_ptr<AudioClip> Build(std::string_view name, const nlohmann::json& de
       ctx.Error("unknown key; a sound has \"file\", \"volume\", \"maxVoices\", \"ducksMusic\"");
     }
   }
-  if (errors.empty()) ReadWav(LoadContext::contentRoot() / file, "content/" + file, *clip, error);
-  if (!errors.empty()) error = errors.front();
-  return error.empty() ? clip : nullptr;
+  // A fault in the entry itself is the one reported, should the WAV be unreadable too.
+  ReadWav(LoadContext::contentRoot() / file, "content/" + file, *clip, error);
+  return clip;
 }
 
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::Find(std::string_view name, std::string& error) {
   static NamedLibrary<AudioClip> library(
-      {"sounds.json", "name the game's sounds there", "named sounds", "sound"}, Build);
+      {"sounds.json", "name the game's sounds there", "named sounds", "sound",
+       "an object with \"file\", \"volume\", \"maxVoices\", \"ducksMusic\""},
+      Build);
   return library.Find(name, error);
 }
 

@@ -30,11 +30,13 @@ class NamedLibrary {
     const char* missing;  // the fix for a missing file, e.g. "name the game's sounds there"
     const char* entries;  // what the top-level object holds, e.g. "named sounds"
     const char* entry;    // one of them, e.g. "sound"
+    const char* shape;    // what a definition is, e.g. "an object of shader and properties"
   };
-  // Builds `name` from its definition; null with `error` set (naming the file and the entry)
-  // when the definition is broken.
+  // Builds `name` from its definition, an object, telling `ctx` (which names the file and the
+  // entry) what is wrong in it; a fault found elsewhere (a file the entry names) goes to
+  // `error`, named by that file. Whatever is reported, nothing is kept.
   using Build = std::shared_ptr<T> (*)(std::string_view name, const nlohmann::json& def,
-                                       std::string& error);
+                                       LoadContext& ctx, std::string& error);
 
   NamedLibrary(Kind kind, Build build)
       : kind_(kind), shown_(Content::DisplayName(kind.file)), build_(build) {}
@@ -55,8 +57,17 @@ class NamedLibrary {
       return nullptr;
     }
     error.clear();
-    auto built = build_(name, *def, error);
-    if (built) folder.built.emplace(std::string(name), built);
+    LoadContext::ErrorList errors;
+    LoadContext ctx(shown_, LoadContext::Mode::Check, errors);
+    LoadContext::PathScope at(ctx, name);
+    std::shared_ptr<T> built;
+    if (def->is_object())
+      built = build_(name, *def, ctx, error);
+    else
+      ctx.Expected(kind_.shape, *def);
+    if (!errors.empty()) error = errors.front();
+    if (!built || !error.empty()) return nullptr;
+    folder.built.emplace(std::string(name), built);
     return built;
   }
 

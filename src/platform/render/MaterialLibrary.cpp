@@ -10,18 +10,8 @@ namespace ra {
 
 namespace {
 
-constexpr const char* kFile = "content/materials.json";
-
-std::shared_ptr<Material> Build(std::string_view name, const nlohmann::json& def,
-                                std::string& error) {
-  LoadContext::ErrorList errors;
-  LoadContext ctx(kFile, LoadContext::Mode::Check, errors);
-  LoadContext::PathScope at(ctx, name);
-  if (!def.is_object()) {
-    ctx.Expected("an object of shader and properties", def);
-    error = errors.front();
-    return nullptr;
-  }
+std::shared_ptr<Material> Build(std::string_view name, const nlohmann::json& def, LoadContext& ctx,
+                                std::string&) {
   const Shader* shader = Shader::Find("Standard");
   if (auto it = def.find("shader"); it != def.end()) {
     LoadContext::PathScope s(ctx, "shader");
@@ -29,7 +19,6 @@ std::shared_ptr<Material> Build(std::string_view name, const nlohmann::json& def
     if (!shader) {
       ctx.Error("unknown shader " + LoadContext::Describe(*it) + "; the shaders are " +
                 Shader::Names());
-      error = errors.front();
       return nullptr;
     }
   }
@@ -60,16 +49,14 @@ std::shared_ptr<Material> Build(std::string_view name, const nlohmann::json& def
       if (FieldCodec<Color>::Read(value, c, ctx)) m->SetColor(key, c);
     }
   }
-  if (!errors.empty()) {
-    error = errors.front();
-    return nullptr;
-  }
   return m;
 }
 
 NamedLibrary<Material>& Library() {
   static NamedLibrary<Material> library(
-      {"materials.json", "define materials there", "named materials", "material"}, Build);
+      {"materials.json", "define materials there", "named materials", "material",
+       "an object of shader and properties"},
+      Build);
   return library;
 }
 
