@@ -1,0 +1,74 @@
+// The screens a new player opens from the menu, in the real main scene on the default 1280x720
+// screen: each popup lies wholly on the screen (its title and close button included), so none
+// can trap the player behind a close button they cannot reach, and Escape closes the
+// leaderboard as it closes the garage.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GameRunFixture.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectTransform.h"
+
+namespace ra::app {
+namespace {
+
+class MenuScreensTest : public GameRunFixture {
+ protected:
+  GameObject* At(const std::string& path) {
+    for (GameObject* r : engine().roots())
+      if (r->name == "MatchCanvas")
+        if (Transform* t = r->transform()->Find(path)) return t->gameObject();
+    return nullptr;
+  }
+  // Every shown element under `root` whose screen rect leaves the screen, by name; what a
+  // scroll view's mask clips is left out (its content is meant to run past the view).
+  static void Outside(Transform* root, std::string& out) {
+    GameObject* g = root->gameObject();
+    if (!g->activeInHierarchy()) return;
+    Vector2 centre, half;
+    if (auto* rt = g->GetComponent<RectTransform>(); rt && ScreenRect(*rt, centre, half)) {
+      const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+      if (centre.x - half.x < -0.5f || centre.y - half.y < -0.5f || centre.x + half.x > w + 0.5f ||
+          centre.y + half.y > h + 0.5f)
+        out += " " + g->name;
+    }
+    if (g->GetComponent<RectMask2D>()) return;
+    for (int i = 0; i < root->childCount(); ++i) Outside(root->GetChild(i), out);
+  }
+};
+
+TEST_F(MenuScreensTest, EveryPopupOfTheMenuLiesWhollyOnTheScreen) {
+  Start(1, 5, false);
+  Frames(2);
+  for (const char* popup : {"Leaderboard", "FriendSearch", "Alert", "SettingsPanel",
+                            "ShareSheet/Sheet", "Online/JoinPanel", "Online/VsPanel"}) {
+    SCOPED_TRACE(popup);
+    GameObject* g = At(popup);
+    ASSERT_TRUE(g);
+    g->SetActive(true);
+    Frames(1);
+    std::string outside;
+    Outside(g->transform(), outside);
+    EXPECT_EQ(outside, "") << "these parts of " << popup << " leave the 1280x720 screen";
+    g->SetActive(false);
+  }
+}
+
+TEST_F(MenuScreensTest, EscapeClosesTheLeaderboard) {
+  Start(1, 5, false);
+  Frames(2);
+  GameObject* board = At("Leaderboard");
+  ASSERT_TRUE(board);
+  board->SetActive(true);
+  Frames(1);
+  InputSystem::Get().script().KeyDown(KeyCode::Escape).NextFrame().KeyUp(KeyCode::Escape);
+  Frames(3);
+  EXPECT_FALSE(board->activeSelf());
+}
+
+}  // namespace
+}  // namespace ra::app
