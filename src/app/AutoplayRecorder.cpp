@@ -187,11 +187,9 @@ void AutoplayRecorder::BeginFrame() {
     Finish("failed", killzone ? "killzone" : "health", now);
     return;
   }
-  const bool lastStage = levels->myCurrentStage >= match->currentLevelInfo.NoOfStages;
-  const bool waveGone = std::none_of(match->GeneratedAI.begin(), match->GeneratedAI.end(),
-                                     [](const Ref<GameObject>& r) { return r && r->activeSelf(); });
-  if (lastStage && waveGone && player && player->activeSelf() && !levels->isLevelFailed)
-    Finish("cleared", nullptr, now);
+  // The match's own word: a level whose last robot went in the same contact as the player's
+  // robot is cleared, though the player's robot is gone too.
+  if (match->isLevelCleared) Finish("cleared", nullptr, now);
 }
 
 }  // namespace ra::app

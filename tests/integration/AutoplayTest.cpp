@@ -107,5 +107,23 @@ TEST_F(AutoplayTest, TheRecorderWritesALinePerAttempt) {
   EXPECT_TRUE(cleared);
 }
 
+TEST_F(AutoplayTest, ALevelWhoseLastRobotGoesWithThePlayersIsRecordedCleared) {
+  // A mutual kill in one contact clears the level (a cleared level is not failed), though the
+  // player's robot is gone too: the report says so instead of leaving the attempt unfinished.
+  AutoplayRecorder::Install(engine(), report_);
+  Start(1, 2, true);
+  ASSERT_TRUE(RunUntil(30, [this] { return match()->isGameStarted && match()->GeneratedRobot; }));
+  for (const Ref<GameObject>& cpu : match()->GeneratedAI)
+    if (cpu) cpu->GetComponent<game::RobotController>()->SetHealth(0);
+  match()->GeneratedRobot->GetComponent<game::RobotController>()->SetHealth(0);
+  Frames(2);
+  ASSERT_TRUE(match()->isLevelCleared);
+  engine().GetSystem<AutoplayRecorder>()->Stop();
+  const auto lines = Report();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["result"], "cleared") << lines[0];
+  EXPECT_EQ(lines[0]["level"], 1);
+}
+
 }  // namespace
 }  // namespace ra::app
