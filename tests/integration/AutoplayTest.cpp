@@ -32,16 +32,17 @@ class AutoplayTest : public GameRunFixture {
 TEST_F(AutoplayTest, ShopsTheBestAffordableUpgradeBeforeItPressesPlay) {
   Start(1, 2, true);
   ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted; }));
-  // 500 diamonds: the third weapon (500, twice the first one's damage) is the largest gain, and
-  // then nothing else is affordable.
-  EXPECT_EQ(PlayerPrefs::GetInt("WeaponSelected"), 3);
-  EXPECT_EQ(PlayerPrefs::GetInt("WeaponUnlocked3"), 1);
-  EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), 0);
+  // 500 diamonds: the second weapon (320, 1.4 times the first one's damage) is a larger gain
+  // than the second wheels (260, 4 against 3) or body (390, 118 against 100), and then nothing
+  // else is affordable.
+  EXPECT_EQ(PlayerPrefs::GetInt("WeaponSelected"), 2);
+  EXPECT_EQ(PlayerPrefs::GetInt("WeaponUnlocked2"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), 180);
   EXPECT_EQ(PlayerPrefs::GetInt("BodySelected"), 1);
   EXPECT_EQ(PlayerPrefs::GetInt("WheelSelected"), 1);
   // The game was built from what the bot bought.
   auto* player = match()->GeneratedRobot->GetComponent<game::RobotController>();
-  EXPECT_EQ(player->myStats.Damage, 20);
+  EXPECT_EQ(player->myStats.Damage, 14);
 }
 
 TEST_F(AutoplayTest, DrawsStrokesOfManyPointsThatHangOnTheShoulders) {
@@ -91,7 +92,7 @@ TEST_F(AutoplayTest, TheRecorderWritesALinePerAttempt) {
   EXPECT_EQ(first["level"], 1);
   EXPECT_EQ(first["attempt"], 1);
   EXPECT_EQ(first["stages"], 1);
-  EXPECT_EQ(first["weapon"], 3);
+  EXPECT_EQ(first["weapon"], 2);
   EXPECT_GT(first["seconds"].get<double>(), 0);
   // Failures say what killed the robot; the last line is the attempt the run stopped in.
   for (const auto& line : lines) {

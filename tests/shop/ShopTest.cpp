@@ -52,12 +52,12 @@ TEST_F(ShopTest, EachItemShowsItsRowOfTheStatusTable) {
   const Look selected{true, true, "", false, "SELECTED", true};
   const Look owned{false, true, "", false, "SELECT", false};
   for (const Row& row : {
-           Row{PartKind::Body, 1, selected},                                // U and S
-           Row{PartKind::Body, 2, owned},                                   // not F, U, not S
-           Row{PartKind::Body, 3, {false, false, "600", true, "", false}},  // locked
-           Row{PartKind::Weapon, 1, owned},                                 // F and not S
+           Row{PartKind::Body, 1, selected},                                 // U and S
+           Row{PartKind::Body, 2, owned},                                    // not F, U, not S
+           Row{PartKind::Body, 3, {false, false, "1000", true, "", false}},  // locked
+           Row{PartKind::Weapon, 1, owned},                                  // F and not S
            Row{PartKind::Weapon, 2, selected},
-           Row{PartKind::Weapon, 3, {false, false, "500", true, "", false}},
+           Row{PartKind::Weapon, 3, {false, false, "850", true, "", false}},
            // S and not U: the template's look stays (no label, icon shown, no price).
            Row{PartKind::Wheels, 3, {false, false, "", true, "", false}},
            Row{PartKind::Wheels, 1, owned},
@@ -66,9 +66,9 @@ TEST_F(ShopTest, EachItemShowsItsRowOfTheStatusTable) {
     ExpectLook(Item(row.kind, row.index), row.look);
   }
   // The two stats by kind.
-  EXPECT_EQ(Item(PartKind::Body, 2)->health->text, "125");
+  EXPECT_EQ(Item(PartKind::Body, 2)->health->text, "118");
   EXPECT_EQ(Item(PartKind::Body, 2)->throwbackForce->text, "6");
-  EXPECT_EQ(Item(PartKind::Weapon, 3)->health->text, "20");
+  EXPECT_EQ(Item(PartKind::Weapon, 3)->health->text, "26");
   EXPECT_EQ(Item(PartKind::Weapon, 3)->throwbackForce->text, "3");
   EXPECT_EQ(Item(PartKind::Wheels, 2)->health->text, "42");
   EXPECT_EQ(Item(PartKind::Wheels, 2)->throwbackForce->text, "4");
@@ -94,19 +94,19 @@ TEST_F(ShopTest, ATapBuysWhatTheWalletAffordsAndASecondTapSelectsIt) {
   StartWith();
   OpenGarage();
   ASSERT_TRUE(ShopPanel::instance->garageRobot()) << "opening the garage builds the robot";
-  BodyShopItem* cheap = Item(PartKind::Body, 2);  // 300
-  BodyShopItem* dear = Item(PartKind::Body, 3);   // 600
+  BodyShopItem* cheap = Item(PartKind::Body, 2);  // 390
+  BodyShopItem* dear = Item(PartKind::Body, 3);   // 1000
   ASSERT_TRUE(cheap && dear);
 
   dear->BuyThisItem();  // too few diamonds: nothing changes (it lies below the list's fold)
   Frames(1);
   EXPECT_EQ(Wallet::Balance(), 500);
   EXPECT_FALSE(SavedProgress::Unlocked(PartKind::Body, 3));
-  ExpectLook(dear, {false, false, "600", true, "", false});
+  ExpectLook(dear, {false, false, "1000", true, "", false});
 
   PressInShop(cheap->transform());
-  EXPECT_EQ(Wallet::Balance(), 200);
-  EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), 200);
+  EXPECT_EQ(Wallet::Balance(), 110);
+  EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), 110);
   EXPECT_TRUE(SavedProgress::Unlocked(PartKind::Body, 2));
   EXPECT_EQ(SavedProgress::Selected(PartKind::Body), 1) << "buying does not select";
   ExpectLook(cheap, {false, true, "", false, "SELECT", false});
@@ -114,14 +114,14 @@ TEST_F(ShopTest, ATapBuysWhatTheWalletAffordsAndASecondTapSelectsIt) {
   GameObject* before = ShopPanel::instance->garageRobot();
   PressInShop(cheap->transform());
   EXPECT_EQ(SavedProgress::Selected(PartKind::Body), 2);
-  EXPECT_EQ(Wallet::Balance(), 200);
+  EXPECT_EQ(Wallet::Balance(), 110);
   ExpectLook(cheap, {true, true, "", false, "SELECTED", true});
   ExpectLook(Item(PartKind::Body, 1), {false, true, "", false, "SELECT", false});
   // The garage robot is a new one, built from the new body, on the garage's layer.
   GameObject* after = ShopPanel::instance->garageRobot();
   ASSERT_TRUE(after);
   EXPECT_NE(after, before);
-  EXPECT_EQ(after->GetComponent<RobotController>()->myStats.myHealth, 2 * 125);
+  EXPECT_EQ(after->GetComponent<RobotController>()->myStats.myHealth, 2 * 118);
   EXPECT_EQ(after->layer, LayerMask::NameToLayer("UI"));
 
   // After the body, the still-selected weapon's item reads "SELECT" until the shop is rebuilt;
