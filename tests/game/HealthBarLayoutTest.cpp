@@ -66,8 +66,8 @@ class HealthBarLayoutTest : public test::RobotFixture {
 
 TEST_F(HealthBarLayoutTest, BunchedRobotsBarsStackClearOfEachOtherAndComeHomeWhenApart) {
   // Five robots side by side in two rows, as close as their bodies let them: a bunched fight.
-  const Vector3 places[] = {{0, 0.6f, 0}, {2, 0.6f, 0}, {-2, 0.6f, 0}, {1, 0.6f, 2.6f},
-                            {-1, 0.6f, 2.6f}};
+  const Vector3 places[] = {
+      {0, 0.6f, 0}, {2, 0.6f, 0}, {-2, 0.6f, 0}, {1, 0.6f, 2.6f}, {-1, 0.6f, 2.6f}};
   std::vector<RobotController*> robots;
   for (const Vector3& at : places) robots.push_back(BuildAs(RobotControllerType::CPU, "CPU", at));
   match_->GeneratedRobot = robots[0]->gameObject();
@@ -75,7 +75,8 @@ TEST_F(HealthBarLayoutTest, BunchedRobotsBarsStackClearOfEachOtherAndComeHomeWhe
   auto overlapping = [&] {
     int n = 0;
     for (size_t i = 0; i < robots.size(); ++i)
-      for (size_t j = i + 1; j < robots.size(); ++j) n += Overlap(OnScreen(robots[i]), OnScreen(robots[j]));
+      for (size_t j = i + 1; j < robots.size(); ++j)
+        n += Overlap(OnScreen(robots[i]), OnScreen(robots[j]));
     return n;
   };
   auto homeOffset = [](RobotController* c) {
@@ -96,7 +97,6 @@ TEST_F(HealthBarLayoutTest, BunchedRobotsBarsStackClearOfEachOtherAndComeHomeWhe
   Steps(100);
   EXPECT_EQ(overlapping(), 0);
   for (RobotController* c : robots) EXPECT_NEAR(homeOffset(c), home, 0.05f);
-
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "game/RobotFixture.h"
-#include "ui/UiFixture.h"
 #include "game/robot/WeaponManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/physics/BoxCollider.h"
@@ -19,6 +18,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/UiSystem.h"
+#include "ui/UiFixture.h"
 
 namespace ra::game {
 namespace {
@@ -148,8 +148,8 @@ TEST_F(RobotDrivingTest, ThePlayersStickGivesAHeadingNotAThrottle) {
   };
   RobotController* player = Player();
   for (const Case& k : cases) {
-    SCOPED_TRACE(testing::Message() << "heading " << k.heading << (k.keys.empty() ? " by finger"
-                                                                                  : " by keys"));
+    SCOPED_TRACE(testing::Message()
+                 << "heading " << k.heading << (k.keys.empty() ? " by finger" : " by keys"));
     Face(player, 0);
     player->myBody->SetVelocity(Vector3::zero());
     player->myBody->SetAngularVelocity(Vector3::zero());
@@ -181,8 +181,8 @@ TEST_F(RobotDrivingTest, AKeyboardPlayerPressingOnlyDDrivesARobotFacingAlongXTha
     float facing;  // the robot's yaw at the start
     float toward;  // +1 for +x, -1 for -x
   };
-  for (const Case& k : {Case{KeyCode::D, 270, 1}, Case{KeyCode::D, 90, 1},
-                        Case{KeyCode::A, 90, -1}, Case{KeyCode::A, 270, -1}}) {
+  for (const Case& k : {Case{KeyCode::D, 270, 1}, Case{KeyCode::D, 90, 1}, Case{KeyCode::A, 90, -1},
+                        Case{KeyCode::A, 270, -1}}) {
     SCOPED_TRACE(testing::Message() << "facing " << k.facing << " toward " << k.toward);
     RobotController* player = Player();
     player->ImproveControls();

@@ -49,8 +49,8 @@ void HealthBarLayout::LateUpdate() {
   std::vector<OnScreen> shown;
   for (const Ref<GameObject>& robot : robots) {
     GameObject* root = robot.get();
-    auto* controller = root && root->activeInHierarchy() ? root->GetComponent<RobotController>()
-                                                         : nullptr;
+    auto* controller =
+        root && root->activeInHierarchy() ? root->GetComponent<RobotController>() : nullptr;
     GameObject* panel = controller ? controller->Healthpanel.get() : nullptr;
     auto* rect = panel ? panel->GetComponent<RectTransform>() : nullptr;
     if (!rect) continue;
@@ -65,8 +65,11 @@ void HealthBarLayout::LateUpdate() {
     const Vector3 edgeY = camera->WorldToScreenPoint(home + up * (size.y * scale.y * 0.5f));
     const float perMetre = camera->WorldToScreenPoint(home + Vector3::up()).y - centre.y;
     if (perMetre <= 0) continue;  // looking straight down: lifting would not separate them
-    shown.push_back({panel, home, {centre.x, centre.y},
-                     {std::fabs(edgeX.x - centre.x), std::fabs(edgeY.y - centre.y)}, perMetre});
+    shown.push_back({panel,
+                     home,
+                     {centre.x, centre.y},
+                     {std::fabs(edgeX.x - centre.x), std::fabs(edgeY.y - centre.y)},
+                     perMetre});
   }
 
   // Lowest on the screen first; each later bar rises over those placed before it. Every rise

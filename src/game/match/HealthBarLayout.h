@@ -28,8 +28,8 @@ class HealthBarLayout : public Behaviour {
  private:
   struct Bar {
     Ref<GameObject> panel;
-    Vector3 home;      // its local position as the robot's builder left it
-    float lift = 0;    // metres above home, now
+    Vector3 home;    // its local position as the robot's builder left it
+    float lift = 0;  // metres above home, now
   };
   // The remembered bar of `panel`, added (its home taken from where it is now) when new.
   Bar& Remember(GameObject* panel);
