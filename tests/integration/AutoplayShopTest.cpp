@@ -14,7 +14,7 @@ using AutoplayShopTest = GameRunFixture;
 
 TEST_F(AutoplayShopTest, TheBotBuysAndSelectsTheCheapestAffordablePartThenPlays) {
   Start(1, 21, true);
-  PlayerPrefs::SetInt("Diamonds", 220);  // the 200-diamond wheels, and nothing else after them
+  PlayerPrefs::SetInt("Diamonds", 280);  // the 260-diamond wheels, and nothing else after them
   ASSERT_TRUE(RunUntil(20, [this] { return match()->isGameStarted; }));
   EXPECT_EQ(PlayerPrefs::GetInt("WheelUnlocked2"), 1);
   EXPECT_EQ(PlayerPrefs::GetInt("WheelSelected"), 2);
