@@ -5,45 +5,24 @@
 #include <vector>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/LiveInstances.h"
 #include "platform/engine/WalkOrder.h"
 #include "platform/render/Screen.h"
 
 namespace ra {
 
-namespace {
-
-// Every Camera alive in any engine's object table, in no particular order. Objects are only
-// made and deleted on the main thread.
-std::vector<Camera*>& Registry() {
-  static std::vector<Camera*> cameras;
-  return cameras;
-}
-
-// Active, enabled cameras of the running engine, in no particular order. A camera counts the
-// moment its object is active in the hierarchy, as a scene walk would see it, even before its
-// own OnEnable has run.
-std::vector<Camera*> LiveCameras() {
-  const ObjectTable& table = ObjectTable::Current();
-  std::vector<Camera*> out;
-  for (Camera* c : Registry())
-    if (c->gameObject() && table.Resolve(c->id()) == c && c->isActiveAndEnabled()) out.push_back(c);
-  return out;
-}
-
-}  // namespace
-
-Camera::Camera() { Registry().push_back(this); }
-Camera::~Camera() { std::erase(Registry(), this); }
+Camera::Camera() { LiveInstances<Camera>::Add(this); }
+Camera::~Camera() { LiveInstances<Camera>::Remove(this); }
 
 Camera* Camera::main() {
-  std::vector<Camera*> tagged = LiveCameras();
+  std::vector<Camera*> tagged = LiveInstances<Camera>::Live();
   std::erase_if(tagged, [](const Camera* c) { return !c->CompareTag("MainCamera"); });
   SortInWalkOrder(tagged);
   return tagged.empty() ? nullptr : tagged.front();
 }
 
 std::vector<Camera*> Camera::allCameras() {
-  std::vector<Camera*> out = LiveCameras();
+  std::vector<Camera*> out = LiveInstances<Camera>::Live();
   SortInWalkOrder(out);
   std::stable_sort(out.begin(), out.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });

@@ -1,33 +1,20 @@
 #include "platform/ui/Canvas.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/LiveInstances.h"
 #include "platform/engine/WalkOrder.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 
 namespace ra {
 
-namespace {
-
-// Every Canvas alive in any engine's object table, in no particular order. Objects are only
-// made and deleted on the main thread.
-std::vector<Canvas*>& Registry() {
-  static std::vector<Canvas*> canvases;
-  return canvases;
-}
-
-}  // namespace
-
-Canvas::Canvas() { Registry().push_back(this); }
-Canvas::~Canvas() { std::erase(Registry(), this); }
+Canvas::Canvas() { LiveInstances<Canvas>::Add(this); }
+Canvas::~Canvas() { LiveInstances<Canvas>::Remove(this); }
 
 std::vector<Canvas*> Canvas::rootCanvases() {
-  const ObjectTable& table = ObjectTable::Current();
-  std::vector<Canvas*> out;
-  for (Canvas* c : Registry())
-    if (c->gameObject() && table.Resolve(c->id()) == c && c->isActiveAndEnabled() &&
-        c->GetComponent<Canvas>() == c && c->isRootCanvas())
-      out.push_back(c);
+  std::vector<Canvas*> out = LiveInstances<Canvas>::Live();
+  std::erase_if(out,
+                [](Canvas* c) { return c->GetComponent<Canvas>() != c || !c->isRootCanvas(); });
   SortInWalkOrder(out);
   return out;
 }
