@@ -20,8 +20,12 @@ void Reap(pid_t pid) {
 }  // namespace
 
 PipedProcess::PipedProcess(std::vector<std::string> args) {
+  // One that cannot start has ended: nothing waits for its lines.
   int out[2];
-  if (pipe(out) != 0) return;
+  if (pipe(out) != 0) {
+    ended_ = true;
+    return;
+  }
   pid_ = fork();
   if (pid_ == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -37,6 +41,7 @@ PipedProcess::PipedProcess(std::vector<std::string> args) {
   close(out[1]);
   if (pid_ < 0) {
     close(out[0]);
+    ended_ = true;
     return;
   }
   fd_ = out[0];
