@@ -1,10 +1,13 @@
 // The screens a new player opens from the menu, in the real main scene on the default 1280x720
 // screen: each popup lies wholly on the screen (its title and close button included), so none
 // can trap the player behind a close button they cannot reach, and Escape closes the
-// leaderboard as it closes the garage.
+// leaderboard as it closes the garage. The garage covers the menu: none of the menu's buttons
+// stay over the shop, and the diamond balance reads on a light plate instead of the shop's
+// dark backdrop.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "GameRunFixture.h"
@@ -68,6 +71,32 @@ TEST_F(MenuScreensTest, EscapeClosesTheLeaderboard) {
   InputSystem::Get().script().KeyDown(KeyCode::Escape).NextFrame().KeyUp(KeyCode::Escape);
   Frames(3);
   EXPECT_FALSE(board->activeSelf());
+}
+
+TEST_F(MenuScreensTest, TheGarageHidesTheMenusButtonsAndShowsTheBalanceOnItsPlate) {
+  Start(1, 5, false);
+  Frames(2);
+  ASSERT_TRUE(Shown("Online/Buttons"));
+  Press("Menu/GarageButton");
+  EXPECT_FALSE(Shown("Online/Buttons")) << "ONLINE, PRIVATE ROOM and JOIN ROOM over the shop";
+  EXPECT_FALSE(Shown("Menu"));
+  GameObject* plate = nullptr;
+  for (GameObject* r : engine().roots())
+    if (r->name == "Shop")
+      if (Transform* t = r->transform()->Find("ShopCanvas/BalancePlate")) plate = t->gameObject();
+  ASSERT_TRUE(plate && plate->activeInHierarchy());
+  Vector2 plateCentre, plateHalf;
+  ASSERT_TRUE(ScreenRect(*plate->GetComponent<RectTransform>(), plateCentre, plateHalf));
+  for (const char* balance : {"DiamondsText", "DiamondIcon"}) {
+    Vector2 centre, half;
+    ASSERT_TRUE(ScreenRect(*At(balance)->GetComponent<RectTransform>(), centre, half));
+    EXPECT_LE(std::fabs(centre.x - plateCentre.x) + half.x, plateHalf.x + 0.5f) << balance;
+    EXPECT_LE(std::fabs(centre.y - plateCentre.y) + half.y, plateHalf.y + 0.5f) << balance;
+  }
+  InputSystem::Get().script().KeyDown(KeyCode::Escape).NextFrame().KeyUp(KeyCode::Escape);
+  Frames(3);
+  EXPECT_TRUE(Shown("Menu"));
+  EXPECT_TRUE(Shown("Online/Buttons")) << "back from the garage, the online buttons return";
 }
 
 }  // namespace
