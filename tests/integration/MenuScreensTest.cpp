@@ -3,7 +3,8 @@
 // can trap the player behind a close button they cannot reach, and Escape closes the
 // leaderboard as it closes the garage. The garage covers the menu: none of the menu's buttons
 // stay over the shop, and the diamond balance reads on a light plate instead of the shop's
-// dark backdrop.
+// dark backdrop. A player whose picture has not come (signed out, or waiting for the opponent)
+// shows the default picture, not a white square.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,10 @@
 #include <string>
 
 #include "GameRunFixture.h"
+#include "platform/content/Prefab.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 
@@ -97,6 +100,23 @@ TEST_F(MenuScreensTest, TheGarageHidesTheMenusButtonsAndShowsTheBalanceOnItsPlat
   Frames(3);
   EXPECT_TRUE(Shown("Menu"));
   EXPECT_TRUE(Shown("Online/Buttons")) << "back from the garage, the online buttons return";
+}
+
+TEST_F(MenuScreensTest, PicturesOfPlayersShowTheDefaultPictureBeforeTheirOwnArrives) {
+  Start(1, 5, false);
+  Frames(2);
+  for (const char* path : {"Online/VsPanel/MyPicture", "Online/VsPanel/OtherPicture"}) {
+    GameObject* g = At(path);
+    ASSERT_TRUE(g) << path;
+    EXPECT_TRUE(g->GetComponent<Image>()->sprite) << path << " is a white square";
+  }
+  for (const char* prefab : {"social/FriendRow", "social/FriendPopup", "social/FriendSearchItem"}) {
+    GameObject* g = Instantiate(Prefab::Load(prefab));
+    ASSERT_TRUE(g) << prefab;
+    Transform* picture = g->transform()->Find("Picture");
+    ASSERT_TRUE(picture) << prefab;
+    EXPECT_TRUE(picture->gameObject()->GetComponent<Image>()->sprite) << prefab;
+  }
 }
 
 }  // namespace
