@@ -4,7 +4,8 @@
 // leaderboard as it closes the garage. The garage covers the menu: none of the menu's buttons
 // stay over the shop, and the diamond balance reads on a light plate instead of the shop's
 // dark backdrop. A player whose picture has not come (signed out, or waiting for the opponent)
-// shows the default picture, not a white square.
+// shows the default picture, not a white square. The result of a level says in words whether
+// it was cleared or failed, on a green or a red panel.
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,14 @@
 #include <string>
 
 #include "GameRunFixture.h"
+#include "game/levels/LevelClearPanel.h"
 #include "platform/content/Prefab.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace ra::app {
 namespace {
@@ -50,8 +53,9 @@ class MenuScreensTest : public GameRunFixture {
 TEST_F(MenuScreensTest, EveryPopupOfTheMenuLiesWhollyOnTheScreen) {
   Start(1, 5, false);
   Frames(2);
-  for (const char* popup : {"Leaderboard", "FriendSearch", "Alert", "SettingsPanel",
-                            "ShareSheet/Sheet", "Online/JoinPanel", "Online/VsPanel"}) {
+  for (const char* popup :
+       {"Leaderboard", "FriendSearch", "Alert", "SettingsPanel", "ShareSheet/Sheet",
+        "Online/JoinPanel", "Online/VsPanel", "ResultPanel/SingleResult"}) {
     SCOPED_TRACE(popup);
     GameObject* g = At(popup);
     ASSERT_TRUE(g);
@@ -116,6 +120,36 @@ TEST_F(MenuScreensTest, PicturesOfPlayersShowTheDefaultPictureBeforeTheirOwnArri
     Transform* picture = g->transform()->Find("Picture");
     ASSERT_TRUE(picture) << prefab;
     EXPECT_TRUE(picture->gameObject()->GetComponent<Image>()->sprite) << prefab;
+  }
+}
+
+TEST_F(MenuScreensTest, ALevelsResultSaysClearedOrFailedOnItsOwnPanel) {
+  Start(1, 5, false);
+  Frames(2);
+  auto* panel = engine().FindObjectOfType<game::LevelClearPanel>();
+  ASSERT_TRUE(panel);
+  auto shownCaptions = [this] {
+    std::string out;
+    for (Text* text : engine().FindObjectsOfType<Text>())
+      if (text->gameObject()->name == "Caption" && text->gameObject()->activeInHierarchy())
+        out += text->text + ";";
+    return out;
+  };
+  using Panel = game::LevelClearPanel;
+  struct Case {
+    void (Panel::*show)();
+    const char* caption;
+    std::shared_ptr<Sprite> Panel::*sprite;
+  };
+  for (const Case& c : {Case{&Panel::showLevelCleared, "LEVEL CLEARED;", &Panel::LevelCleared},
+                        Case{&Panel::showLevelFailed, "LEVEL FAILED;", &Panel::LevelFailed}}) {
+    SCOPED_TRACE(c.caption);
+    (panel->*c.show)();
+    Frames(1);
+    EXPECT_EQ(shownCaptions(), c.caption);
+    auto* image = At("ResultPanel/SingleResult")->GetComponent<Image>();
+    ASSERT_TRUE(panel->*c.sprite) << "the result is a plain rectangle";
+    EXPECT_EQ(image->sprite, panel->*c.sprite);
   }
 }
 
