@@ -5,7 +5,8 @@
 // stay over the shop, and the diamond balance reads on a light plate instead of the shop's
 // dark backdrop. A player whose picture has not come (signed out, or waiting for the opponent)
 // shows the default picture, not a white square. The result of a level says in words whether
-// it was cleared or failed, on a green or a red panel.
+// it was cleared or failed, on a green or a red panel. The room-code panel sits between the
+// menu's title and its online buttons, covering neither.
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,23 @@ TEST_F(MenuScreensTest, ALevelsResultSaysClearedOrFailedOnItsOwnPanel) {
     auto* image = At("ResultPanel/SingleResult")->GetComponent<Image>();
     ASSERT_TRUE(panel->*c.sprite) << "the result is a plain rectangle";
     EXPECT_EQ(image->sprite, panel->*c.sprite);
+  }
+}
+
+TEST_F(MenuScreensTest, TheRoomCodePanelLeavesTheTitleAndTheOnlineButtonsInSight) {
+  Start(1, 5, false);
+  Frames(2);
+  Press("Online/Buttons/Join");
+  ASSERT_TRUE(Shown("Online/JoinPanel"));
+  Vector2 panelCentre, panelHalf;
+  ASSERT_TRUE(
+      ScreenRect(*At("Online/JoinPanel")->GetComponent<RectTransform>(), panelCentre, panelHalf));
+  for (const char* path : {"Menu/Title", "Online/Buttons/Random", "Online/Buttons/Join"}) {
+    Vector2 centre, half;
+    ASSERT_TRUE(ScreenRect(*At(path)->GetComponent<RectTransform>(), centre, half)) << path;
+    const bool overlap = std::fabs(centre.x - panelCentre.x) < half.x + panelHalf.x &&
+                         std::fabs(centre.y - panelCentre.y) < half.y + panelHalf.y;
+    EXPECT_FALSE(overlap) << "the room-code panel covers " << path;
   }
 }
 
