@@ -6,18 +6,22 @@
 // dark backdrop. A player whose picture has not come (signed out, or waiting for the opponent)
 // shows the default picture, not a white square. The result of a level says in words whether
 // it was cleared or failed, on a green or a red panel. The room-code panel sits between the
-// menu's title and its online buttons, covering neither.
+// menu's title and its online buttons, covering neither. The alert's buttons stand centred
+// under its message, whichever of them the alert shows.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "GameRunFixture.h"
 #include "game/levels/LevelClearPanel.h"
+#include "game/social/AlertPopup.h"
 #include "platform/content/Prefab.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
@@ -168,6 +172,40 @@ TEST_F(MenuScreensTest, TheRoomCodePanelLeavesTheTitleAndTheOnlineButtonsInSight
     const bool overlap = std::fabs(centre.x - panelCentre.x) < half.x + panelHalf.x &&
                          std::fabs(centre.y - panelCentre.y) < half.y + panelHalf.y;
     EXPECT_FALSE(overlap) << "the room-code panel covers " << path;
+  }
+}
+
+TEST_F(MenuScreensTest, TheAlertsShownButtonsStandCentredUnderItsMessage) {
+  Start(1, 5, false);
+  Frames(2);
+  GameObject* alert = At("Alert");
+  ASSERT_TRUE(alert);
+  alert->SetActive(true);
+  auto* popup = alert->GetComponent<game::AlertPopup>();
+  ASSERT_TRUE(popup);
+  struct Case {
+    const char* alert;
+    void (game::AlertPopup::*show)();
+  };
+  for (const Case& c : {Case{"friend", &game::AlertPopup::showFriendAdded},
+                        Case{"invitation", &game::AlertPopup::showInvitationRecieved},
+                        Case{"own id", &game::AlertPopup::showMyIDAlert}}) {
+    SCOPED_TRACE(c.alert);
+    (popup->*c.show)();
+    Frames(1);
+    Vector2 box, boxHalf;
+    ASSERT_TRUE(ScreenRect(*At("Alert/Box")->GetComponent<RectTransform>(), box, boxHalf));
+    float left = 1e9f, right = -1e9f;
+    int shown = 0;
+    for (Button* b : At("Alert/Box")->GetComponentsInChildren<Button>()) {
+      Vector2 centre, half;
+      if (!ScreenRect(*b->GetComponent<RectTransform>(), centre, half)) continue;
+      left = std::min(left, centre.x - half.x);
+      right = std::max(right, centre.x + half.x);
+      ++shown;
+    }
+    ASSERT_GT(shown, 0);
+    EXPECT_NEAR((left + right) / 2, box.x, 1.0f) << shown << " buttons, off the alert's middle";
   }
 }
 
