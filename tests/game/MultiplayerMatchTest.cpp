@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,59 @@ TEST_F(MultiplayerMatchTest, CrossingRematchRequestsAreSettledByTheMasterClientA
   match_->otherPlayerRematchRequested = true;
   match_->RequestRematch(nullptr);
   EXPECT_EQ(SentMethods(), (std::vector<std::string>{"RestartGameMultiplayer"}));
+}
+
+// A round ends once in each game, and both games of a mutual kill end it alike. In a mutual kill
+// each game usually destroys the copy first, by its own hit, and its own robot when the other
+// game's hit arrives: so a loss holds at once, and the copy's destruction wins only once the
+// hits on their way had time to land. A later result is logged and ignored; a rematch re-arms.
+TEST_F(MultiplayerMatchTest, ARoundEndsOnceAndAMutualKillIsLostInBothGames) {
+  std::string events;
+  GameplayManager::OnMultiplayerWin.Add([&] { events += "win "; });
+  GameplayManager::OnMultiplayerLose.Add([&] { events += "lose "; });
+  GameplayManager::OnGameEnded.Add([&] { events += "ended "; });
+  match_->StartGame_Multiplayer(GameplayManager::GameType::MULTIPLAYER);
+  match_->CreateMyRobotOnNetwork(0, 0, 0, 2001);
+  Steps(1);  // the robots record where they start
+  auto* own = match_->GeneratedRobot->GetComponent<RobotController>();
+  auto* copy = match_->OtherPlayerGeneratedRobot->GetComponent<RobotController>();
+  const int settle = static_cast<int>(GameplayManager::kHitsInFlightSeconds / kStep) + 1;
+
+  struct Case {
+    const char* order;  // whose fatal hit lands; "|" ends a frame, "settle" lets hits land
+    const char* outcome;
+    const char* ignored;  // the later result, logged
+  };
+  const Case cases[] = {
+      {"own | copy | settle", "lose ended ", "the win after it is ignored"},
+      {"own copy | settle", "lose ended ", "the win after it is ignored"},
+      {"copy own | settle", "lose ended ", "the win after it is ignored"},
+      {"copy | own | settle", "lose ended ", "the win after it is ignored"},
+      {"copy |", "", nullptr},  // the win waits for the hits on their way
+      {"copy | settle", "win ended ", nullptr},
+      {"copy | settle own |", "win ended ", "the loss after it is ignored"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    // Each case is a new round after a rematch, which re-arms the result.
+    match_->RestartGameMultiplayer();
+    Steps(1);
+    events.clear();
+    log_.Clear();
+    std::istringstream order(c.order);
+    for (std::string step; order >> step;) {
+      if (step == "|") Steps(1);
+      if (step == "settle") Steps(settle);
+      if (step == "own") own->RemoveHealthOnNetwork(1000);
+      if (step == "copy") copy->RemoveHealthOnNetwork(1000);
+    }
+    EXPECT_EQ(events, c.outcome);
+    EXPECT_EQ(match_->isMPGameWon, std::string(c.outcome) == "win ended ");
+    EXPECT_EQ(match_->isMPGameLost, std::string(c.outcome) == "lose ended ");
+    if (c.ignored) {
+      EXPECT_TRUE(log_.Contains(c.ignored));
+    }
+  }
 }
 
 class RoomConnectionTest : public MultiplayerMatchTest {

@@ -122,6 +122,9 @@ TEST_F(RobotHealthTest, DestructionReportsToTheMatchByModeAndType) {
     c->SetControllerType(k.type);
     const Vector3 at = c->transform()->position();
     c->SetHealth(0);
+    // A multiplayer win waits for the hits still on their way.
+    if (std::string(k.outcome) == "won")
+      Steps(static_cast<int>(GameplayManager::kHitsInFlightSeconds / kStep) + 1);
     EXPECT_TRUE(c->isDestroyed);
     EXPECT_FALSE(c->gameObject()->activeSelf());
     ASSERT_EQ(Count("TBoom"), 1);
@@ -169,7 +172,8 @@ TEST_F(RobotHealthTest, ARobotIsDestroyedOnceUntilItIsResetForARematch) {
   EXPECT_EQ(Count("TBoom"), 1);
   EXPECT_EQ(losses, 1);
 
-  c->ResetToDefault();
+  match->GeneratedRobot = c->gameObject();
+  match->RestartGameMultiplayer();  // resets the robot and lets the new round end again
   EXPECT_FALSE(c->isDestroyed);
   EXPECT_TRUE(c->gameObject()->activeSelf());
   EXPECT_FLOAT_EQ(c->Health(), 200);

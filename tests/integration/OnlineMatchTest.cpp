@@ -147,16 +147,22 @@ TEST_F(OnlineMatchTest, TwoGamesMeetFightRematchAndLeave) {
   const auto aliceSaw = ReportOf("alice"), bobSaw = ReportOf("bob");
   const nlohmann::json a1 = LastOfRound(aliceSaw, 1), b1 = LastOfRound(bobSaw, 1);
   ASSERT_FALSE(a1.is_null() || b1.is_null()) << "a game's report has no first round";
-  // A round's result as a game saw it: lost when its own robot was destroyed, won when the
-  // copy was (both, when both went at once), and nothing else; a leave gives no win to a game
-  // whose round has ended.
+  // A round's result as a game saw it: one result, lost when its own robot was destroyed, won
+  // when only the copy was (no robot survived a mutual kill: nobody won); a leave gives no win
+  // to a game whose round has ended. And the two games agree: one won and the other lost, or
+  // both lost.
   auto resultMatchesTheRobots = [](const nlohmann::json& l) {
     EXPECT_TRUE(l["own"]["destroyed"] || l["other"]["destroyed"]) << l;
     EXPECT_EQ(l["lost"], l["own"]["destroyed"]) << l;
-    EXPECT_EQ(l["won"], l["other"]["destroyed"]) << l;
+    EXPECT_EQ(l["won"], l["other"]["destroyed"] && !l["own"]["destroyed"]) << l;
+  };
+  auto gamesAgree = [](const nlohmann::json& a, const nlohmann::json& b) {
+    EXPECT_TRUE(a["lost"] || b["lost"]) << a << "\n" << b;
+    EXPECT_FALSE(a["won"] && b["won"]) << a << "\n" << b;
   };
   resultMatchesTheRobots(a1);
   resultMatchesTheRobots(b1);
+  gamesAgree(a1, b1);
   // Both games hold the same two robots: the master client's with a view of its own range,
   // the other's with 2001, each game's own tagged "Player" and its copy "OtherPlayer".
   EXPECT_TRUE(a1["master"]);
@@ -184,11 +190,11 @@ TEST_F(OnlineMatchTest, TwoGamesMeetFightRematchAndLeave) {
   const bool accepted = has(both, "Rematch Accepted");
   const bool crossed = has(alice, "Rematch Requested ") && has(bob, "Rematch Requested ");
   EXPECT_TRUE(accepted || crossed) << both;
-  for (const auto* report : {&aliceSaw, &bobSaw}) {
-    const nlohmann::json end = LastOfRound(*report, 2);
-    ASSERT_FALSE(end.is_null()) << "a game played no rematch";
-    resultMatchesTheRobots(end);
-  }
+  const nlohmann::json a2 = LastOfRound(aliceSaw, 2), b2 = LastOfRound(bobSaw, 2);
+  ASSERT_FALSE(a2.is_null() || b2.is_null()) << "a game played no rematch";
+  resultMatchesTheRobots(a2);
+  resultMatchesTheRobots(b2);
+  gamesAgree(a2, b2);
   EXPECT_NE(both.find("Autoplay: left the room after the rematch"), std::string::npos);
   EXPECT_NE(both.find("Other Player Left "), std::string::npos);
 }

@@ -81,7 +81,7 @@ void GameplayManager::MakeStage() { MatchArenas(*this).Build(); }
 
 void GameplayManager::StartGame() {
   myGameType = GameType::SINGLEPLAYER;
-  isMPGameLost = isMPGameWon = false;
+  MatchResults(*this).NewRound();
   totalDiamondsCaughtThisRound = 0;
   for (const Ref<GameObject>& g : ObjToDisable)
     if (g) g->SetActive(false);
@@ -153,6 +153,12 @@ void GameplayManager::GameOver() { MatchResults(*this).LevelLost(); }
 void GameplayManager::LoseMultiPlayer() { MatchResults(*this).RoundLost(); }
 
 void GameplayManager::WinMultiplayer() { MatchResults(*this).RoundWon(); }
+
+Coroutine GameplayManager::WinOnceHitsInFlightLanded() {
+  co_await WaitForSecondsRealtime{kHitsInFlightSeconds};
+  pendingMPWin = {};
+  WinMultiplayer();
+}
 
 void GameplayManager::LoadNextLevel() { RebuildLevel(); }
 

@@ -33,6 +33,7 @@
 #include "game/seams/MatchSeam.h"
 #include "platform/content/Prefab.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Coroutine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
@@ -103,6 +104,9 @@ class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
   bool isLevelCleared = false;
   bool isMPGameLost = false;
   bool isMPGameWon = false;
+  // Set from the copy's destruction to the win: the win waits for the hits still on their way,
+  // which may destroy the player's robot too (MatchResults::CopyDestroyed).
+  RoutineId pendingMPWin;
   LevelManager::LevelInfo currentLevelInfo;
   std::vector<Ref<GameObject>> Basis;  // the level's arenas in stage order; [0] is stage 1
   Ref<GameObject> currentbase;         // the current stage's arena
@@ -149,6 +153,12 @@ class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
   // event, then OnGameEnded.
   void LoseMultiPlayer();
   void WinMultiplayer();
+  // Seconds a win waits after the copy's destruction: longer than a message's way there and
+  // back between the two games, so that every hit the other game sent before its robot went
+  // has arrived.
+  static constexpr float kHitsInFlightSeconds = 1.0f;
+  // The routine of pendingMPWin: the win after kHitsInFlightSeconds.
+  Coroutine WinOnceHitsInFlightLanded();
   // Handlers of LevelManager::OnLevelLoaded and OnLevelReloaded: rebuild and start the level.
   void LoadNextLevel();
   void ReloadSameLevel();

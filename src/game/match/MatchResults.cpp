@@ -15,7 +15,7 @@ void MatchResults::RobotDestroyed(bool playersOwn) {
     if (playersOwn)
       match_.LoseMultiPlayer();
     else
-      match_.WinMultiplayer();
+      CopyDestroyed();
   } else if (playersOwn) {
     match_.GameOver();
   } else {
@@ -55,7 +55,41 @@ void MatchResults::LevelLost() {
   if (GameplayManager::OnGameEnded.hasHandlers()) GameplayManager::OnGameEnded.Raise();
 }
 
+void MatchResults::CopyDestroyed() {
+  // A round ends once in each game, and both games should end it alike, with no message of
+  // its own for the result. Health travels as "RemoveHealthOnNetwork" to all: the sender
+  // applies it at once, the other game when it comes. So in a mutual kill each game usually
+  // destroys the copy first, by its own robot's hit, and its own robot a moment later, when
+  // the other game's hit arrives; a first-come result would give both games the win. Hence
+  // the rule: a loss holds at once (this game's own robot is gone for certain, and the other
+  // game will see it go too), but the copy's destruction only wins once every hit the other
+  // game sent before its robot went has had time to arrive. If this game's own robot goes
+  // meanwhile, no robot survived and nobody won: both games show the loss. The own robot
+  // stands still from here, so only such hits already on their way can still destroy it.
+  if (match_.pendingMPWin || RoundOver("win")) return;
+  if (RobotController* own = MatchWaves::ControllerOf(match_.GeneratedRobot)) own->StageClear();
+  match_.pendingMPWin = match_.StartCoroutine(match_.WinOnceHitsInFlightLanded());
+}
+
+void MatchResults::NewRound() {
+  match_.isMPGameLost = match_.isMPGameWon = false;
+  DropPendingWin();
+}
+
+void MatchResults::DropPendingWin() {
+  match_.StopCoroutine(match_.pendingMPWin);
+  match_.pendingMPWin = {};
+}
+
+bool MatchResults::RoundOver(const char* result) const {
+  if (!match_.isMPGameLost && !match_.isMPGameWon) return false;
+  Debug::Log(Str("GameplayManager: this round is ", match_.isMPGameWon ? "won" : "lost",
+                 " already; the ", result, " after it is ignored"));
+  return true;
+}
+
 void MatchResults::RoundLost() {
+  if (RoundOver("loss")) return;
   match_.isMPGameLost = true;
   if (UiManager* ui = UiManager::_instance.get())
     ui->SetTotalDiamondsCaught(match_.totalDiamondsCaughtThisRound);
@@ -64,6 +98,7 @@ void MatchResults::RoundLost() {
 }
 
 void MatchResults::RoundWon() {
+  if (RoundOver("win")) return;
   match_.isMPGameWon = true;
   if (UiManager* ui = UiManager::_instance.get())
     ui->SetTotalDiamondsCaught(match_.totalDiamondsCaughtThisRound);

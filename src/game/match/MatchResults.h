@@ -20,12 +20,22 @@ class MatchResults {
   void CheckStage();
   // GameOver: the player's robot is gone in single player.
   void LevelLost();
-  // LoseMultiPlayer / WinMultiplayer.
+  // LoseMultiPlayer / WinMultiplayer: the first result of a round holds until a rematch or
+  // a new match clears it.
   void RoundLost();
   void RoundWon();
+  // A match or rematch starts: no result, none pending.
+  void NewRound();
+  // The copy's destruction gives no win any more (the player left).
+  void DropPendingWin();
   void ReportProgression(Analytics::ProgressionStatus status);
 
  private:
+  // The opponent's copy was destroyed: the win, once hits still on their way have landed.
+  void CopyDestroyed();
+  // True, logged, when the round already has its result and `result` comes too late.
+  bool RoundOver(const char* result) const;
+
   GameplayManager& match_;
 };
 

@@ -6,6 +6,7 @@
 #include "game/levels/LevelManager.h"
 #include "game/match/GameplayManager.h"
 #include "game/match/MatchArenas.h"
+#include "game/match/MatchResults.h"
 #include "game/match/MatchWaves.h"
 #include "game/robot/RobotBuilder.h"
 #include "game/robot/RobotController.h"
@@ -99,7 +100,7 @@ bool MultiplayerMatch::FriendExistsAlready(const GameplayManager& match, const s
 // --- robots --------------------------------------------------------------------------------
 
 void MultiplayerMatch::ResetRound() {
-  match_.isMPGameLost = match_.isMPGameWon = false;
+  MatchResults(match_).NewRound();
   if (LevelManager* levels = LevelManager::instance.get()) levels->isLevelFailed = false;
   match_.totalDiamondsCaughtThisRound = 0;
   if (match_.myJoystick) match_.myJoystick->gameObject()->SetActive(true);
@@ -253,7 +254,7 @@ void MultiplayerMatch::Restart() {
   if (GameplayManager::OnMultiplayerRestarted.hasHandlers())
     GameplayManager::OnMultiplayerRestarted.Raise();
   match_.myRematchRequested = match_.otherPlayerRematchRequested = false;
-  match_.isMPGameLost = match_.isMPGameWon = false;
+  MatchResults(match_).NewRound();
   match_.isGameStarted = true;
   if (LevelManager* levels = LevelManager::instance.get()) levels->isLevelFailed = false;
   if (match_.myJoystick) match_.myJoystick->gameObject()->SetActive(true);
@@ -267,6 +268,7 @@ void MultiplayerMatch::Restart() {
 }
 
 void MultiplayerMatch::Leave() {
+  MatchResults(match_).DropPendingWin();  // a game left is won no more
   if (NetworkClient* client = NetworkClient::Find()) client->LeaveRoom();
   Destroy(match_.OtherPlayerGeneratedRobot);
   match_.OtherPlayerGeneratedRobot = nullptr;
