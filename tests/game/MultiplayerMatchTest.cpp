@@ -12,6 +12,7 @@
 #include "game/RobotFixture.h"
 #include "game/net/PhotonConnect.h"
 #include "game/net/eventOpcodes.h"
+#include "game/robot/Damage.h"
 #include "game/state/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/network/NetworkView.h"
@@ -170,6 +171,29 @@ TEST_F(MultiplayerMatchTest, ARoundEndsOnceAndAMutualKillIsLostInBothGames) {
       EXPECT_TRUE(log_.Contains(c.ignored));
     }
   }
+}
+
+// A game whose round has its result sends no more hits: one sent after its rematch request could
+// reach the other game behind the restart and cost the new round health there only.
+TEST_F(MultiplayerMatchTest, ARoundWithItsResultSendsNoHitsUntilTheRematch) {
+  match_->StartGame_Multiplayer(GameplayManager::GameType::MULTIPLAYER);
+  match_->CreateMyRobotOnNetwork(0, 0, 0, 2001);
+  Steps(1);
+  auto* own = match_->GeneratedRobot->GetComponent<RobotController>();
+  auto* copy = match_->OtherPlayerGeneratedRobot->GetComponent<RobotController>();
+  auto hitsSent = [&] {
+    net_->sent.clear();
+    ApplyDamage(*copy, DamageSource::Weapon, *own);
+    ApplyDamage(*own, DamageSource::Wall, *own);
+    return SentMethods().size();
+  };
+  EXPECT_EQ(hitsSent(), 2u);
+  own->RemoveHealthOnNetwork(1000);  // lost
+  const float copyHealth = copy->Health();
+  EXPECT_EQ(hitsSent(), 0u);
+  EXPECT_EQ(copy->Health(), copyHealth);
+  match_->RestartGameMultiplayer();
+  EXPECT_EQ(hitsSent(), 2u) << "the rematch round fights again";
 }
 
 class RoomConnectionTest : public MultiplayerMatchTest {

@@ -207,6 +207,7 @@ class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
   bool GameStarted() const override { return isGameStarted; }
   bool SinglePlayer() const override { return myGameType == GameType::SINGLEPLAYER; }
   bool LevelFailed() const override;
+  bool RoundDecided() const override { return isMPGameLost || isMPGameWon; }
   GameObject* PlayerRobot() const override { return GeneratedRobot.get(); }
   const std::vector<Ref<GameObject>>& ComputerRobots() const override { return GeneratedAI; }
   Joystick* PlayerJoystick() const override { return myJoystick.get(); }

@@ -50,6 +50,12 @@ void ApplyDamage(RobotController& target, DamageSource source, const RobotContro
     target.SetHealth(target.Health() - static_cast<float>(amount));
     return;
   }
+  // A round that has its result here takes no more hits. A hit sent now would also be run by
+  // the other game after its rematch reset: this game asks for a rematch only after its
+  // result, and a hit sent after the ask can reach the other game behind the restart (the
+  // server orders each game's messages, and the restart goes out once both have asked), where
+  // it would cost the new round health that this game never took off.
+  if (MatchSeam::IsRoundDecided()) return;
   NetworkView* view = target.GetComponent<NetworkView>();
   if (!view) return;
   // Both games see a robot hit a wall, its copy too; only its owner reports, or the hit would

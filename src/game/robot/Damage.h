@@ -11,7 +11,8 @@
 //   Wall     5                        5                          the robot's owner only
 //   Ram      the rammer's ThrowBackForce in both modes           the game that saw the ram
 // The multiplayer weapon amounts are the hit robot's own stats: both games send what the peer
-// protocol has always sent, so mixed versions agree.
+// protocol has always sent, so mixed versions agree. A game whose round has its result sends
+// nothing until the rematch.
 
 #include "platform/engine/Event.h"
 

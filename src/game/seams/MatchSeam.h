@@ -29,6 +29,8 @@ class MatchSeam : public Published<MatchSeam> {
   virtual bool SinglePlayer() const = 0;
   // From a lost level until a retry or the next game: robots are held still.
   virtual bool LevelFailed() const = 0;
+  // From a multiplayer round's result (won or lost) until the rematch or the next game.
+  virtual bool RoundDecided() const = 0;
   // The player's robot; null when there is none.
   virtual GameObject* PlayerRobot() const = 0;
   // The current stage's computer robots; entries may name robots that are gone.
@@ -49,6 +51,7 @@ class MatchSeam : public Published<MatchSeam> {
   static bool IsGameStarted() { return Current() && Current()->GameStarted(); }
   static bool IsSinglePlayer() { return !Current() || Current()->SinglePlayer(); }
   static bool IsLevelFailed() { return Current() && Current()->LevelFailed(); }
+  static bool IsRoundDecided() { return Current() && Current()->RoundDecided(); }
   static GameObject* Player() { return Current() ? Current()->PlayerRobot() : nullptr; }
   static const std::vector<Ref<GameObject>>& Computers() {
     static const std::vector<Ref<GameObject>> none;
