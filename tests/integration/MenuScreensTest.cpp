@@ -1,6 +1,6 @@
-// The screens a new player opens from the menu, in the real main scene on the default 1280x720
-// screen: each popup lies wholly on the screen (its title and close button included), so none
-// can trap the player behind a close button they cannot reach, and Escape closes the
+// The screens a new player opens from the menu, in the real main scene: each popup lies wholly
+// on the screen whatever the window's size (its title and close button included), so none can
+// trap the player behind a close button they cannot reach, and Escape closes the
 // leaderboard as it closes the garage. The garage covers the menu: none of the menu's buttons
 // stay over the shop, and the diamond balance reads on a light plate instead of the shop's
 // dark backdrop. A player whose picture has not come (signed out, or waiting for the opponent)
@@ -19,6 +19,7 @@
 #include "game/levels/LevelClearPanel.h"
 #include "game/social/AlertPopup.h"
 #include "platform/content/Prefab.h"
+#include "platform/engine/Strings.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
@@ -32,6 +33,7 @@ namespace {
 
 class MenuScreensTest : public GameRunFixture {
  protected:
+  ~MenuScreensTest() override { Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight); }
   GameObject* At(const std::string& path) {
     for (GameObject* r : engine().roots())
       if (r->name == "MatchCanvas")
@@ -55,21 +57,27 @@ class MenuScreensTest : public GameRunFixture {
   }
 };
 
-TEST_F(MenuScreensTest, EveryPopupOfTheMenuLiesWhollyOnTheScreen) {
+TEST_F(MenuScreensTest, EveryPopupOfTheMenuLiesWhollyOnTheScreenOfAnySize) {
   Start(1, 5, false);
   Frames(2);
-  for (const char* popup :
-       {"Leaderboard", "FriendSearch", "Alert", "SettingsPanel", "ShareSheet/Sheet",
-        "Online/JoinPanel", "Online/VsPanel", "ResultPanel/SingleResult"}) {
-    SCOPED_TRACE(popup);
-    GameObject* g = At(popup);
-    ASSERT_TRUE(g);
-    g->SetActive(true);
-    Frames(1);
-    std::string outside;
-    Outside(g->transform(), outside);
-    EXPECT_EQ(outside, "") << "these parts of " << popup << " leave the 1280x720 screen";
-    g->SetActive(false);
+  struct Size {
+    int w, h;
+  };
+  for (const Size screen : {Size{1280, 720}, Size{960, 540}, Size{1920, 1080}}) {
+    Screen::SetSize(screen.w, screen.h);
+    for (const char* popup : {"Leaderboard", "FriendSearch", "Alert", "SettingsPanel",
+                              "ShareSheet/Sheet", "Online/JoinPanel", "Online/VsPanel",
+                              "ResultPanel/SingleResult", "ResultPanel/WinView"}) {
+      SCOPED_TRACE(ra::Str(popup, " on ", screen.w, "x", screen.h));
+      GameObject* g = At(popup);
+      ASSERT_TRUE(g);
+      g->SetActive(true);
+      Frames(1);
+      std::string outside;
+      Outside(g->transform(), outside);
+      EXPECT_EQ(outside, "") << "these parts of " << popup << " leave the screen";
+      g->SetActive(false);
+    }
   }
 }
 
