@@ -1,6 +1,7 @@
 // The screens a new player opens from the menu, in the real main scene: each popup lies wholly
 // on the screen whatever the window's size (its title and close button included), so none can
-// trap the player behind a close button they cannot reach, and Escape closes the
+// trap the player behind a close button they cannot reach, and the drawing box keeps clear of
+// the online buttons on any screen. Escape closes the
 // leaderboard as it closes the garage. The garage covers the menu: none of the menu's buttons
 // stay over the shop, and the diamond balance reads on a light plate instead of the shop's
 // dark backdrop. A player whose picture has not come (signed out, or waiting for the opponent)
@@ -78,6 +79,26 @@ TEST_F(MenuScreensTest, EveryPopupOfTheMenuLiesWhollyOnTheScreenOfAnySize) {
       EXPECT_EQ(outside, "") << "these parts of " << popup << " leave the screen";
       g->SetActive(false);
     }
+  }
+}
+
+TEST_F(MenuScreensTest, TheDrawingBoxKeepsClearOfTheMenusButtonsOnAScreenOfAnySize) {
+  Start(1, 5, false);
+  Frames(2);
+  GameObject* box = nullptr;
+  for (GameObject* r : engine().roots())
+    if (r->name == "DrawCanvas") box = r->transform()->Find("DrawingBox")->gameObject();
+  ASSERT_TRUE(box);
+  for (const int h : {540, 720, 1080}) {
+    Screen::SetSize(h * 16 / 9, h);
+    Frames(1);
+    Vector2 boxCentre, boxHalf;
+    ASSERT_TRUE(ScreenRect(*box->GetComponent<RectTransform>(), boxCentre, boxHalf));
+    Vector2 centre, half;
+    ASSERT_TRUE(
+        ScreenRect(*At("Online/Buttons/Join")->GetComponent<RectTransform>(), centre, half));
+    EXPECT_GT(boxCentre.x - boxHalf.x, centre.x + half.x)
+        << "JOIN ROOM under the drawing box at " << h << " pixels high";
   }
 }
 
