@@ -1,14 +1,13 @@
 // The screens a new player opens from the menu, in the real main scene: each popup lies wholly
 // on the screen whatever the window's size (its title and close button included), so none can
 // trap the player behind a close button they cannot reach, and the drawing box keeps clear of
-// the online buttons on any screen. Escape closes the
-// leaderboard as it closes the garage. The garage covers the menu: none of the menu's buttons
-// stay over the shop, and the diamond balance reads on a light plate instead of the shop's
-// dark backdrop. A player whose picture has not come (signed out, or waiting for the opponent)
-// shows the default picture, not a white square. The result of a level says in words whether
-// it was cleared or failed, on a green or a red panel. The room-code panel sits between the
-// menu's title and its online buttons, covering neither. The alert's buttons stand centred
-// under its message, whichever of them the alert shows.
+// the online buttons on any screen. Escape closes the leaderboard as it closes the garage. The
+// garage covers the menu: none of the menu's buttons stay over the shop, and the diamond balance
+// reads on a light plate instead of the shop's dark backdrop. A player whose picture has not come
+// (signed out, or waiting for the opponent) shows the default picture, not a white square. The
+// result of a level says in words whether it was cleared or failed, on a green or a red panel. The
+// room-code panel sits between the menu's title and its online buttons, covering neither. The
+// alert's buttons stand centred under its message, whichever of them the alert shows.
 
 #include <gtest/gtest.h>
 
@@ -99,6 +98,31 @@ TEST_F(MenuScreensTest, TheDrawingBoxKeepsClearOfTheMenusButtonsOnAScreenOfAnySi
         ScreenRect(*At("Online/Buttons/Join")->GetComponent<RectTransform>(), centre, half));
     EXPECT_GT(boxCentre.x - boxHalf.x, centre.x + half.x)
         << "JOIN ROOM under the drawing box at " << h << " pixels high";
+  }
+}
+
+TEST_F(MenuScreensTest, TheResultViewsHoldTheirButtonsInsideTheirBorder) {
+  Start(1, 5, false);
+  Frames(2);
+  constexpr float kBorder = 8;  // the panel picture's white rim, in pixels at 1280x720
+  for (const char* view :
+       {"ResultPanel/SingleResult", "ResultPanel/WinView", "ResultPanel/LoseView"}) {
+    SCOPED_TRACE(view);
+    GameObject* g = At(view);
+    ASSERT_TRUE(g);
+    g->SetActive(true);
+    Frames(1);
+    Vector2 panel, panelHalf;
+    ASSERT_TRUE(ScreenRect(*g->GetComponent<RectTransform>(), panel, panelHalf));
+    for (Button* b : g->GetComponentsInChildren<Button>()) {
+      Vector2 centre, half;
+      ASSERT_TRUE(ScreenRect(*b->GetComponent<RectTransform>(), centre, half));
+      EXPECT_LE(std::fabs(centre.x - panel.x) + half.x, panelHalf.x - kBorder)
+          << b->gameObject()->name;
+      EXPECT_LE(std::fabs(centre.y - panel.y) + half.y, panelHalf.y - kBorder)
+          << b->gameObject()->name << " sits on the panel's edge";
+    }
+    g->SetActive(false);
   }
 }
 
