@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "GameRunFixture.h"
 #include "game/net/eventOpcodes.h"
 #include "game/social/FriendListScript.h"
@@ -22,17 +19,6 @@ namespace {
 
 class PrivateRoomPanelTest : public GameRunFixture {
  protected:
-  // Frames with wall time between them, so the room server's answers arrive; 10 s at most.
-  template <class Done>
-  bool Pump(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      Frames(1);
-    }
-    return true;
-  }
   std::string TextAt(const char* path) {
     for (GameObject* r : engine().roots())
       if (r->name == "MatchCanvas")
@@ -51,11 +37,11 @@ TEST_F(PrivateRoomPanelTest, WaitingAloneOffersInviteShareCodeAndLeave) {
   Start(1, 5, false, rooms);
   NetworkClient* net = NetworkClient::Find();
   ASSERT_TRUE(net);
-  ASSERT_TRUE(Pump([&] { return net->IsConnected(); })) << rooms_.output();
+  ASSERT_TRUE(FramesUntil([&] { return net->IsConnected(); })) << rooms_.output();
   EXPECT_FALSE(Shown("Online/VsPanel/Waiting")) << "nothing to wait for before a room";
 
   Press("Online/Buttons/Private");
-  ASSERT_TRUE(Pump([&] { return Shown("Online/VsPanel/Waiting/Invite"); }));
+  ASSERT_TRUE(FramesUntil([&] { return Shown("Online/VsPanel/Waiting/Invite"); }));
   EXPECT_FALSE(Shown("Menu"));
   EXPECT_FALSE(Shown("Online/Buttons"));
   const std::string code = TextAt("Online/RoomID").substr(std::string("Room ID :").size());
@@ -81,7 +67,7 @@ TEST_F(PrivateRoomPanelTest, WaitingAloneOffersInviteShareCodeAndLeave) {
 
   // LEAVE leaves the room and brings the menus back.
   Press("Online/VsPanel/Waiting/Leave");
-  ASSERT_TRUE(Pump([&] { return !net->InRoom(); }));
+  ASSERT_TRUE(FramesUntil([&] { return !net->InRoom(); }));
   EXPECT_TRUE(Shown("Menu"));
   EXPECT_TRUE(Shown("Online/Buttons"));
   EXPECT_FALSE(Shown("Online/VsPanel"));
@@ -94,9 +80,9 @@ TEST_F(PrivateRoomPanelTest, AFriendJoiningEndsTheWaitingAndSetsThePanelForTheMa
   rooms.port = rooms_.port();
   Start(1, 5, false, rooms);
   NetworkClient* net = NetworkClient::Find();
-  ASSERT_TRUE(Pump([&] { return net->IsConnected(); })) << rooms_.output();
+  ASSERT_TRUE(FramesUntil([&] { return net->IsConnected(); })) << rooms_.output();
   Press("Online/Buttons/Private");
-  ASSERT_TRUE(Pump([&] { return Shown("Online/VsPanel/Waiting"); }));
+  ASSERT_TRUE(FramesUntil([&] { return Shown("Online/VsPanel/Waiting"); }));
   const std::string code = TextAt("Online/RoomID").substr(std::string("Room ID :").size());
 
   // The friend's game, a bare room client of its own, joins by the code and fills the room as
@@ -104,11 +90,11 @@ TEST_F(PrivateRoomPanelTest, AFriendJoiningEndsTheWaitingAndSetsThePanelForTheMa
   auto* friendGame = engine().AddSystem(std::make_unique<RoomClient>(rooms));
   friendGame->SetSceneRoot(GameObject::Create("Friend's game"));
   friendGame->ConnectUsingSettings();
-  ASSERT_TRUE(Pump([&] { return friendGame->IsConnected(); }));
+  ASSERT_TRUE(FramesUntil([&] { return friendGame->IsConnected(); }));
   friendGame->JoinRoom(code);
-  ASSERT_TRUE(Pump([&] { return friendGame->InRoom(); }));
+  ASSERT_TRUE(FramesUntil([&] { return friendGame->InRoom(); }));
   friendGame->RaiseEvent(game::eventOpcodes::OnRoomFill, {}, EventReceivers::All);
-  ASSERT_TRUE(Pump([&] { return !Shown("Online/VsPanel/Waiting"); }))
+  ASSERT_TRUE(FramesUntil([&] { return !Shown("Online/VsPanel/Waiting"); }))
       << "no inviting, sharing or leaving once the room is full";
   EXPECT_TRUE(Shown("Online/VsPanel"));
   EXPECT_EQ(TextAt("Online/VsPanel/OtherLevel"), " Level 1");

@@ -35,7 +35,7 @@ TEST_F(AdsAndShareTest, TheFourthGameEndShowsTheLoadedInterstitialAndReportsTheL
     a.interstitialImage = screen->AddComponent<Image>();
   });
   screen->SetActive(false);
-  ASSERT_TRUE(Until([&] { return ads->IsLoaded(); }));
+  ASSERT_TRUE(FramesUntil([&] { return ads->IsLoaded(); }));
   for (int end = 1; end <= 3; ++end) {
     MatchEvents::OnGameEnded.Raise();
     EXPECT_FALSE(screen->activeSelf()) << end;
@@ -51,7 +51,7 @@ TEST_F(AdsAndShareTest, TheFourthGameEndShowsTheLoadedInterstitialAndReportsTheL
   for (int end = 1; end <= 4; ++end) MatchEvents::OnGameEnded.Raise();
   EXPECT_FALSE(screen->activeSelf());
   EXPECT_EQ(GoogleMobileAdsScript::GameOverCount, 4);
-  ASSERT_TRUE(Until([&] { return ads->IsLoaded(); }));
+  ASSERT_TRUE(FramesUntil([&] { return ads->IsLoaded(); }));
   MatchEvents::OnGameEnded.Raise();
   EXPECT_TRUE(screen->activeSelf());
   EXPECT_TRUE(log_.Contains("GameOver Count is 5"));

@@ -36,8 +36,9 @@ class FriendsTest : public SocialFixture {
     g->AddComponent<LeaderboardsScript>();
     push_ = g->AddComponent<FireBasePushNotif>();
     push_->Alert_instance = alert_;
-    ASSERT_TRUE(Until([] { return BackendClient::IsSignedIn(); }));
-    ASSERT_TRUE(Until([this] { return log_.Contains("PlayFab: Push Registration Successful"); }));
+    ASSERT_TRUE(FramesUntil([] { return BackendClient::IsSignedIn(); }));
+    ASSERT_TRUE(
+        FramesUntil([this] { return log_.Contains("PlayFab: Push Registration Successful"); }));
   }
   Button* MakeButton(const std::string& name) {
     return GameObject::Create(name)->AddComponent<Button>();
@@ -67,7 +68,7 @@ TEST_F(FriendsTest, ARequestShowsTheAlertAndAcceptingMakesBothFriendsAndRefreshe
                       {{api::kFriendPlayerId, SocialIds::playFabId}}, other.ticket)
                 .status,
             200);
-  ASSERT_TRUE(Until([this] { return alert_->gameObject()->activeSelf(); }));
+  ASSERT_TRUE(FramesUntil([this] { return alert_->gameObject()->activeSelf(); }));
   EXPECT_EQ(push_->OtherPlayerID, other.playerId);
   EXPECT_FALSE(alert_->MessageText->text.empty());
   // A friend alert offers its accept button and the close button.
@@ -76,8 +77,8 @@ TEST_F(FriendsTest, ARequestShowsTheAlertAndAcceptingMakesBothFriendsAndRefreshe
   EXPECT_TRUE(alert_->AlertCloseButton->gameObject()->activeSelf());
 
   alert_->AcceptFriendRequest();
-  ASSERT_TRUE(Until([this] { return log_.Contains("Friend added successfully!"); }));
-  EXPECT_TRUE(Until([&] { return RowIds() == std::vector<std::string>{other.playerId}; }))
+  ASSERT_TRUE(FramesUntil([this] { return log_.Contains("Friend added successfully!"); }));
+  EXPECT_TRUE(FramesUntil([&] { return RowIds() == std::vector<std::string>{other.playerId}; }))
       << ::testing::PrintToString(log_.texts());
   const auto friends = api().Get(std::string(api::kFriendsPath), other.ticket);
   ASSERT_EQ(friends.json[api::kFriends].size(), 1u) << friends.body;
@@ -87,7 +88,7 @@ TEST_F(FriendsTest, ARequestShowsTheAlertAndAcceptingMakesBothFriendsAndRefreshe
 
 TEST_F(FriendsTest, AFriendRequestToAnUnknownPlayerOrAFriendShowsUserNotFound) {
   push_->SendFriendRequestToOtherPlayer("0000000000000000", SocialIds::playFabId);
-  EXPECT_TRUE(Until([this] { return log_.Contains("User Not found"); }));
+  EXPECT_TRUE(FramesUntil([this] { return log_.Contains("User Not found"); }));
   EXPECT_TRUE(log_.Contains("Problem with sending friend request"));
   EXPECT_EQ(push_->OtherPlayerID, "0000000000000000");
 }
@@ -109,11 +110,11 @@ TEST_F(FriendsTest, ASentRequestReachesTheOtherPlayerAndListsThem) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0][api::kNotification][api::kTitle], api::kNewFriendRequestTitle);
   EXPECT_EQ(events[0][api::kData][api::kOPID], SocialIds::playFabId);
-  EXPECT_TRUE(Until([&] { return RowIds() == std::vector<std::string>{other.playerId}; }))
+  EXPECT_TRUE(FramesUntil([&] { return RowIds() == std::vector<std::string>{other.playerId}; }))
       << ::testing::PrintToString(log_.texts());
   // Sending again to a friend fails at add-friend.
   push_->SendFriendRequestToOtherPlayer(other.playerId, SocialIds::playFabId);
-  EXPECT_TRUE(Until([this] { return log_.Contains("User Not found"); }));
+  EXPECT_TRUE(FramesUntil([this] { return log_.Contains("User Not found"); }));
 }
 
 TEST_F(FriendsTest, PushesWithOtherTitlesOrWithoutNotificationChangeNothingButLastMsg) {
@@ -178,7 +179,7 @@ TEST_F(FriendsTest, RowsShowPresenceAndSetStaleFriendsOffline) {
     SetClock(c.clock);
     push_->SendFriendRequestToOtherPlayer(other.playerId, SocialIds::playFabId);
     FriendItemScript* row = nullptr;
-    ASSERT_TRUE(Until([&] {
+    ASSERT_TRUE(FramesUntil([&] {
       for (const Ref<GameObject>& r : list_->friendPrefabList)
         if (r && r->GetComponent<FriendItemScript>()->FriendPlayFabId() == other.playerId)
           row = r->GetComponent<FriendItemScript>();
@@ -189,7 +190,7 @@ TEST_F(FriendsTest, RowsShowPresenceAndSetStaleFriendsOffline) {
     EXPECT_EQ(log_.Contains("setting friend to offline on cloud"), c.setOffline);
     if (c.setOffline) {
       // The friend's own statistics now say offline.
-      EXPECT_TRUE(Until([&] {
+      EXPECT_TRUE(FramesUntil([&] {
         const auto stats = api().Get(std::string(api::kStatisticsPath), other.ticket);
         for (const auto& s : stats.json[api::kStatistics])
           if (s[api::kName] == api::kOnlineStatus) return s[api::kValue] == 0;

@@ -43,7 +43,7 @@ class RoomTicketTest : public SocialFixture {
 
 TEST_F(RoomTicketTest, TheSignedInPlayerConnectsWithATicketAndReconnectsWithAFreshOne) {
   StartGame();
-  ASSERT_TRUE(Until([&] { return client_->IsConnected(); })) << rooms_.output();
+  ASSERT_TRUE(FramesUntil([&] { return client_->IsConnected(); })) << rooms_.output();
   // The room server took the player from the ticket: the one the services signed in.
   EXPECT_FALSE(BackendClient::PlayerId().empty());
   EXPECT_EQ(client_->playerId(), BackendClient::PlayerId());
@@ -51,9 +51,9 @@ TEST_F(RoomTicketTest, TheSignedInPlayerConnectsWithATicketAndReconnectsWithAFre
 
   // A later room request after the connection dropped connects again, through a new ticket.
   client_->Disconnect();
-  ASSERT_TRUE(Until([&] { return !client_->IsConnected(); }));
+  ASSERT_TRUE(FramesUntil([&] { return !client_->IsConnected(); }));
   room_->CreateSpecificRoom();
-  ASSERT_TRUE(Until([&] { return client_->IsConnected(); })) << rooms_.output();
+  ASSERT_TRUE(FramesUntil([&] { return client_->IsConnected(); })) << rooms_.output();
   EXPECT_EQ(client_->playerId(), BackendClient::PlayerId());
   EXPECT_FALSE(log_.Contains("no connect ticket"));
 }
@@ -67,7 +67,7 @@ TEST_F(RoomTicketWithoutKeyTest, ServicesThatSignNoTicketsLeaveTheGameToTheRoomS
   StartGame();
   // The services answer that tickets are off; the game says so and goes without one, which
   // this room server refuses: a disconnection, only logged.
-  ASSERT_TRUE(Until([&] { return log_.Contains("OnDisconnected(RefusedByServer)"); }))
+  ASSERT_TRUE(FramesUntil([&] { return log_.Contains("OnDisconnected(RefusedByServer)"); }))
       << rooms_.output();
   EXPECT_TRUE(log_.Contains("PhotonConnect: no connect ticket for the room server"));
   EXPECT_TRUE(log_.Contains("503"));

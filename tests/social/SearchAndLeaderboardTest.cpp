@@ -28,7 +28,7 @@ class SearchAndLeaderboardTest : public SocialFixture {
     g->AddComponent<PlayFabFacebookAuth>();
     leaderboards_ = g->AddComponent<LeaderboardsScript>();
     g->AddComponent<FireBasePushNotif>();
-    ASSERT_TRUE(Until([] { return BackendClient::IsSignedIn(); }));
+    ASSERT_TRUE(FramesUntil([] { return BackendClient::IsSignedIn(); }));
     search_ = Instantiate(Prefab::Load("social/FriendSearch"))->GetComponent<FriendSearchScript>();
     ASSERT_TRUE(search_);
   }
@@ -37,7 +37,7 @@ class SearchAndLeaderboardTest : public SocialFixture {
     search_->PlayfabIDText->text = id;
     search_->friendListText->text = "";
     search_->SearchForFriend();
-    EXPECT_TRUE(Until([this] { return !search_->friendListText->text.empty(); }));
+    EXPECT_TRUE(FramesUntil([this] { return !search_->friendListText->text.empty(); }));
     return search_->friendListText->text;
   }
 
@@ -71,14 +71,14 @@ TEST_F(SearchAndLeaderboardTest, SearchFindsOthersButNotOneselfAndKeepsAnItemAft
   // The item's button sends a friend request to the found player.
   Search(bob.playerId);
   search_->friendItemInstantiated->GetComponent<FriendSearchItemScript>()->SendFriendRequest();
-  EXPECT_TRUE(Until([this] { return log_.Contains("Friend added successfully!"); }));
+  EXPECT_TRUE(FramesUntil([this] { return log_.Contains("Friend added successfully!"); }));
 }
 
 TEST_F(SearchAndLeaderboardTest, AClearedLevelUploadsItsNumberAndTheScreenShowsTheTopAndOwnRank) {
-  ASSERT_TRUE(Until([] { return GameServicesClient::IsAuthenticated(); }));
+  ASSERT_TRUE(FramesUntil([] { return GameServicesClient::IsAuthenticated(); }));
   SavedProgress::SetCurrentLevel(7);
   LevelManager::OnLevelCleared.Raise();
-  ASSERT_TRUE(Until([this] { return log_.Contains("Uploading to leaderboards 7"); }));
+  ASSERT_TRUE(FramesUntil([this] { return log_.Contains("Uploading to leaderboards 7"); }));
 
   GameObject* screen = Instantiate(Prefab::Load("social/Leaderboard"));
   screen->SetActive(false);
@@ -87,7 +87,7 @@ TEST_F(SearchAndLeaderboardTest, AClearedLevelUploadsItsNumberAndTheScreenShowsT
       screen->transform()->Find("Board/Scroll/Entries")->GetComponent<Text>();
   leaderboards_->playerRank = screen->transform()->Find("Board/Mine")->GetComponent<Text>();
   leaderboards_->ShowLeaderbOrads();
-  ASSERT_TRUE(Until([this] { return !leaderboards_->playerRank->text.empty(); }));
+  ASSERT_TRUE(FramesUntil([this] { return !leaderboards_->playerRank->text.empty(); }));
   EXPECT_TRUE(screen->activeSelf());
   EXPECT_EQ(leaderboards_->playerRank->text, "YOUR RANK 1  LEVEL 7");
   EXPECT_NE(leaderboards_->leaderboardEntries->text.find("1. "), std::string::npos);

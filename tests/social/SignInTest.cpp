@@ -26,7 +26,7 @@ class SignInTest : public SocialFixture {
     push_ = g->AddComponent<FireBasePushNotif>();
   }
   bool SignedIn() {
-    return Until(
+    return FramesUntil(
         [this] { return BackendClient::IsSignedIn() && log_.Contains("User statistics updated"); });
   }
   // What a friend's status check of this game's player answers.
@@ -57,7 +57,7 @@ TEST_F(SignInTest, FirstSignInSavesTheNameAndSetsTheDisplayNameAndWritesPresence
   EXPECT_EQ(FireBasePushNotif::playFabId, SocialIds::playFabId);
   EXPECT_EQ(SocialSeam::UserId(), SocialClient::UserId());
   EXPECT_FALSE(SocialSeam::UserId().empty());
-  ASSERT_TRUE(Until([] { return !SavedProgress::PlayerName().empty(); }));
+  ASSERT_TRUE(FramesUntil([] { return !SavedProgress::PlayerName().empty(); }));
   const int number = PlayerPrefs::GetInt(SavedProgress::kPlayerNameNumber);
   EXPECT_GE(number, 1);
   EXPECT_LE(number, 999);
@@ -65,7 +65,7 @@ TEST_F(SignInTest, FirstSignInSavesTheNameAndSetsTheDisplayNameAndWritesPresence
   // The display name the backend shows others is the social name of the first sign-in.
   ra::test::Player other = api().SignUp("Other");
   ra::test::Reply profile;
-  ASSERT_TRUE(Until([&] {
+  ASSERT_TRUE(FramesUntil([&] {
     profile = api().Get(std::string(api::kProfilePath) + "?playerId=" + SocialIds::playFabId,
                         other.ticket);
     return profile.json.value(std::string(api::kDisplayName), "") == SavedProgress::PlayerName();
@@ -77,9 +77,9 @@ TEST_F(SignInTest, FirstSignInSavesTheNameAndSetsTheDisplayNameAndWritesPresence
   EXPECT_EQ(StatusSeenBy(other), "1/5000");
   SetClock(5010);
   engine().BroadcastFocus(false);
-  EXPECT_TRUE(Until([&] { return StatusSeenBy(other) == "0/5010"; }));
+  EXPECT_TRUE(FramesUntil([&] { return StatusSeenBy(other) == "0/5010"; }));
   engine().BroadcastFocus(true);
-  EXPECT_TRUE(Until([&] { return StatusSeenBy(other) == "1/5010"; }));
+  EXPECT_TRUE(FramesUntil([&] { return StatusSeenBy(other) == "1/5010"; }));
   // No secret reaches the log.
   for (const std::string& line : log_.texts()) {
     EXPECT_EQ(line.find(SocialClient::AccessToken()), std::string::npos) << line;
@@ -109,7 +109,7 @@ TEST_F(SignInTest, PeriodicPresenceWritesFollowTheFirstAndLosingFocusSignedOutWr
   EXPECT_EQ(log_.Count("User statistics updated"), 1);
   // 30 s of game time later the repeating write comes.
   Seconds(PlayFabFacebookAuth::kPresenceSeconds + 0.5f, 0.25f);
-  EXPECT_TRUE(Until([&] { return log_.Count("User statistics updated") == 2; }));
+  EXPECT_TRUE(FramesUntil([&] { return log_.Count("User statistics updated") == 2; }));
 }
 
 TEST_F(SignInTest, ADuplicateFromAReloadedSceneRemovesItselfAndSignsNobodyIn) {
@@ -127,7 +127,7 @@ TEST_F(SignInTest, ServicesDownLogTheFailureAndNeverSignIn) {
   ASSERT_NE(port(), 0);
   server_->Stop();
   StartSocial();
-  EXPECT_TRUE(Until([&] { return log_.Contains("Facebook Auth Failed: "); }));
+  EXPECT_TRUE(FramesUntil([&] { return log_.Contains("Facebook Auth Failed: "); }));
   EXPECT_FALSE(BackendClient::IsSignedIn());
   EXPECT_TRUE(SocialIds::playFabId.empty());
 }

@@ -1,8 +1,6 @@
 #include "social/SocialFixture.h"
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "game/seams/OnlineServices.h"
 #include "game/seams/SocialSeam.h"
@@ -49,16 +47,6 @@ SocialFixture::SocialFixture(bool withTicketKey) {
 }
 
 SocialFixture::~SocialFixture() { ForgetEverySession(); }
-
-bool SocialFixture::Until(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    Frames(1, 0.01f);
-  }
-  return true;
-}
 
 void SocialFixture::SetClock(int seconds) {
   if (!clock_) {

@@ -22,8 +22,6 @@ class SocialFixture : public GameFixture {
   explicit SocialFixture(bool withTicketKey = false);
   ~SocialFixture() override;
 
-  // Runs frames (10 ms of wall time each, so worker threads answer) until `done`, 10 s at most.
-  bool Until(const std::function<bool()>& done);
   // The game's clock (GameManager::currentTimeInt), through a manager that never wakes.
   void SetClock(int seconds);
 
