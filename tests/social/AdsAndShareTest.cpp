@@ -3,26 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "game/seams/MatchEvents.h"
 #include "game/seams/SocialSeam.h"
 #include "game/social/GoogleMobileAdsScript.h"
 #include "game/social/NativeShareScript.h"
 #include "platform/engine/Application.h"
 #include "social/SocialFixture.h"
+#include "support/AnalyticsEvents.h"
+#include "support/ReadFile.h"
 
 namespace ra::game::test {
 namespace {
 
-class AdsAndShareTest : public SocialFixture {
- protected:
-  std::string AnalyticsQueue() {
-    std::ifstream in(Application::persistentDataPath() / "analytics.jsonl");
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-};
+class AdsAndShareTest : public SocialFixture {};
 
 TEST_F(AdsAndShareTest, TheFourthGameEndShowsTheLoadedInterstitialAndReportsTheLiveUnit) {
   ASSERT_NE(port(), 0);
@@ -44,7 +37,10 @@ TEST_F(AdsAndShareTest, TheFourthGameEndShowsTheLoadedInterstitialAndReportsTheL
   EXPECT_TRUE(screen->activeSelf());
   EXPECT_EQ(GoogleMobileAdsScript::GameOverCount, 0);
   EXPECT_TRUE(ads->interstitialImage->sprite);
-  EXPECT_NE(AnalyticsQueue().find(R"("placement":"live-unit")"), std::string::npos);
+  const auto shown = ra::test::AnalyticsEvents("ad");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]["action"], "Show");
+  EXPECT_EQ(shown[0]["placement"], "live-unit");
   ads->CloseInterstitial();
   EXPECT_FALSE(screen->activeSelf());
   // Shown, it is used up: the next fourth end finds none loaded, asks again and keeps counting.
@@ -81,8 +77,7 @@ TEST_F(AdsAndShareTest, TheSharesCarryTheirTextsLinksAndA24BitScreenshot) {
   Frames(2);
   EXPECT_EQ(share->body, "Join me in this amazing pvp robot fighting game. Download now : \n");
   EXPECT_EQ(share->Link, NativeShareScript::StoreUrl());
-  std::ifstream png(NativeShareScript::ScreenshotPath(), std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(png), {}};
+  const std::string bytes = ra::test::ReadFile(NativeShareScript::ScreenshotPath());
   ASSERT_GT(bytes.size(), 26u);
   EXPECT_EQ(bytes.substr(1, 3), "PNG");
   EXPECT_EQ(bytes[24], 8);  // bits per channel
