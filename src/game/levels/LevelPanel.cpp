@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "game/levels/LevelManager.h"
+#include "game/seams/KeptCopy.h"
 #include "game/seams/MatchEvents.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Strings.h"
@@ -45,9 +46,7 @@ Progress CurrentProgress() {
 
 void LevelPanel::Awake() { instance = this; }
 
-void LevelPanel::OnDestroy() {
-  if (instance.get() == this) instance = nullptr;
-}
+void LevelPanel::OnDestroy() { ReleaseKeptCopy(instance, *this); }
 
 void LevelPanel::OnEnable() {
   LevelManager::OnLevelLoaded.Add(this, &LevelPanel::OnLevelLoaded);

@@ -1,6 +1,7 @@
 #include "game/robot/RobotBuilder.h"
 
 #include "game/robot/RobotController.h"
+#include "game/seams/KeptCopy.h"
 #include "game/seams/MatchSeam.h"
 #include "platform/ui/Joystick.h"
 #include "game/robot/WeaponCollisionDetector.h"
@@ -55,9 +56,7 @@ void SetLayerDeep(Transform* t, int layer) {
 
 void RobotBuilder::Awake() { instance = this; }
 
-void RobotBuilder::OnDestroy() {
-  if (instance.get() == this) instance = nullptr;
-}
+void RobotBuilder::OnDestroy() { ReleaseKeptCopy(instance, *this); }
 
 void RobotBuilder::SetToUIAllChildren(Transform* sentElem) {
   Debug::Log("Setting All Ui To children");

@@ -45,6 +45,8 @@ bool KeepFirstCopy(Ref<T>& instance, T& self) {
 
 // From OnDestroy: true when `self` was the kept copy, which `instance` no longer names; the
 // caller then withdraws what it published. A going copy's OnDestroy leaves `instance` alone.
+// A panel whose newest copy takes `instance` in Awake releases it the same way, so a copy
+// destroyed after a newer one woke does not empty the newer one's `instance`.
 template <class T>
 bool ReleaseKeptCopy(Ref<T>& instance, const T& self) {
   if (!IsKeptCopy(instance, self)) return false;

@@ -4,6 +4,7 @@
 
 #include "game/match/GameplayManager.h"
 #include "game/robot/RobotBuilder.h"
+#include "game/seams/KeptCopy.h"
 #include "game/shop/BodyShopItem.h"
 #include "game/shop/ChangeShaderToStoreShader.h"
 #include "game/state/GameManager.h"
@@ -73,9 +74,7 @@ void ShopPanel::LeaveForTheGame() {
   gameObject()->SetActive(false);
 }
 
-void ShopPanel::OnDestroy() {
-  if (instance.get() == this) instance = nullptr;
-}
+void ShopPanel::OnDestroy() { ReleaseKeptCopy(instance, *this); }
 
 void ShopPanel::MakeShop() {
   GameManager* state = GameManager::_instance.get();
