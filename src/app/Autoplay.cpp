@@ -63,17 +63,6 @@ constexpr std::string_view kControls[] = {
 
 }  // namespace
 
-bool ScreenRect(const RectTransform& rt, Vector2& centre, Vector2& half) {
-  const Rect r = rt.rect();
-  Vector2 lo, hi;
-  if (!UiLayout::LocalToScreenPoint(rt, {r.xMin(), r.yMin()}, lo) ||
-      !UiLayout::LocalToScreenPoint(rt, {r.xMax(), r.yMax()}, hi))
-    return false;
-  centre = (lo + hi) * 0.5f;
-  half = {std::fabs(hi.x - lo.x) * 0.5f, std::fabs(hi.y - lo.y) * 0.5f};
-  return half.x > 0 && half.y > 0;
-}
-
 Autoplay& Autoplay::Install(Engine& engine) {
   if (Autoplay* bot = engine.GetSystem<Autoplay>()) return *bot;
   return *engine.AddSystem(std::make_unique<Autoplay>());
@@ -148,7 +137,7 @@ bool Autoplay::PressControl(InputScript& script, std::string_view path) {
   Selectable* control = shown->GetComponent<Selectable>();  // a button or a text field
   RectTransform* rect = shown->GetComponent<RectTransform>();
   Vector2 centre, half;
-  if (!control || !control->IsInteractable() || !rect || !ScreenRect(*rect, centre, half))
+  if (!control || !control->IsInteractable() || !rect || !UiLayout::ScreenRect(*rect, centre, half))
     return false;
   if (Release(script)) return true;  // the press comes next frame
   Press(script, centre, kAfterPress);
@@ -252,7 +241,7 @@ bool Autoplay::VisitShop(InputScript& script) {
   auto centreOf = [](GameObject* g, Vector2& centre) {
     RectTransform* rect = g ? g->GetComponent<RectTransform>() : nullptr;
     Vector2 half;
-    return rect && g->activeInHierarchy() && ScreenRect(*rect, centre, half);
+    return rect && g->activeInHierarchy() && UiLayout::ScreenRect(*rect, centre, half);
   };
   Vector2 at;
   switch (shopVisit_) {
@@ -274,8 +263,8 @@ bool Autoplay::VisitShop(InputScript& script) {
           view = view ? view->parent() : nullptr;
           if (!item || item->isUnlocked || item->myPrice > Wallet::Balance() ||
               !centreOf(item->gameObject(), centre) || !view ||
-              !ScreenRect(*view->gameObject()->GetComponent<RectTransform>(), viewCentre,
-                          viewHalf) ||
+              !UiLayout::ScreenRect(*view->gameObject()->GetComponent<RectTransform>(), viewCentre,
+                                    viewHalf) ||
               std::fabs(centre.y - viewCentre.y) > viewHalf.y)
             continue;
           if (!shopItem_ || item->myPrice < shopItem_->myPrice) shopItem_ = item;
@@ -419,7 +408,7 @@ void Autoplay::Draw(InputScript& script) {
   RectTransform* rect =
       box && box->DrawingArea ? box->DrawingArea->GetComponent<RectTransform>() : nullptr;
   Vector2 centre, half;
-  if (!rect || !ScreenRect(*rect, centre, half)) {
+  if (!rect || !UiLayout::ScreenRect(*rect, centre, half)) {
     nextStroke_ = Time::time() + kStrokeEvery;
     return;
   }

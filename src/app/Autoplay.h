@@ -28,7 +28,6 @@ namespace ra {
 class Engine;
 class InputScript;
 class Joystick;
-class RectTransform;
 }  // namespace ra
 
 namespace ra::game {
@@ -136,9 +135,5 @@ class Autoplay : public EngineSystem {
   Vector2 strokeCentre_;   // the box's centre on the screen
   Vector2 strokeFrom_, strokeTo_, strokeBend_;
 };
-
-// The centre and half-size of a UI element on the screen, in pixels; false when it has no
-// canvas to be seen through.
-bool ScreenRect(const RectTransform& rt, Vector2& centre, Vector2& half);
 
 }  // namespace ra::app

@@ -156,12 +156,10 @@ class SettingsPanelTest : public SettingsTest {
   void Tap(const std::string& path) {
     Transform* t = panel_->transform()->Find(path);
     ASSERT_NE(t, nullptr) << path;
-    auto* rt = t->gameObject()->GetComponent<RectTransform>();
-    const Rect r = rt->rect();
-    Vector2 lo, hi;
-    ASSERT_TRUE(UiLayout::LocalToScreenPoint(*rt, {r.xMin(), r.yMin()}, lo));
-    ASSERT_TRUE(UiLayout::LocalToScreenPoint(*rt, {r.xMax(), r.yMax()}, hi));
-    input().Tap((lo + hi) * 0.5f);
+    Vector2 centre, half;
+    ASSERT_TRUE(UiLayout::ScreenRect(*t->gameObject()->GetComponent<RectTransform>(), centre, half))
+        << path;
+    input().Tap(centre);
     Frames(3);
   }
   std::string Label(const std::string& row) {

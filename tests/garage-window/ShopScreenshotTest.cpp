@@ -6,7 +6,6 @@
 
 #include <filesystem>
 
-#include "app/Autoplay.h"
 #include "game/boot/Boot.h"
 #include "game/shop/BodyShopItem.h"
 #include "game/shop/ShopPanel.h"
@@ -17,6 +16,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiLayout.h"
 #include "render/WindowFixture.h"
 
 namespace ra::game::test {
@@ -26,7 +26,7 @@ class ShopScreenshotTest : public ra::test::WindowFixture {
  protected:
   // Bottom-left origin screen rect of a UI element.
   static void Rect(GameObject* g, Vector2& centre, Vector2& half) {
-    ASSERT_TRUE(app::ScreenRect(*g->GetComponent<RectTransform>(), centre, half)) << g->name;
+    ASSERT_TRUE(UiLayout::ScreenRect(*g->GetComponent<RectTransform>(), centre, half)) << g->name;
   }
   // Pixels inside the rect (shrunk by `inset` on each side) that are far from `ground`.
   static int Differing(const Texture2D& shot, Vector2 centre, Vector2 half, Color ground,

@@ -18,6 +18,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiLayout.h"
 #include "support/EngineFixture.h"
 
 namespace ra::app {
@@ -61,7 +62,8 @@ class GameRunFixture : public test::EngineFixture {
     ASSERT_TRUE(t) << path;
     ASSERT_TRUE(t->gameObject()->activeInHierarchy()) << path;
     Vector2 centre, half;
-    ASSERT_TRUE(ScreenRect(*t->gameObject()->GetComponent<RectTransform>(), centre, half));
+    ASSERT_TRUE(
+        UiLayout::ScreenRect(*t->gameObject()->GetComponent<RectTransform>(), centre, half));
     InputSystem::Get().script().PointerDown(centre).NextFrame().PointerUp(centre);
     Frames(3);
   }

@@ -12,6 +12,7 @@
 #include "game/robot/RobotController.h"
 #include "platform/engine/Layers.h"
 #include "platform/physics/Collider.h"
+#include "platform/ui/UiLayout.h"
 
 namespace ra::app {
 namespace {
@@ -163,7 +164,7 @@ TEST_F(GameRunTest, AStrokeInTheDrawingBoxHangsAPairOfArmsOnTheShoulders) {
   game::InputManager* box = game::InputManager::instance.get();
   ASSERT_TRUE(box);
   Vector2 centre, half;
-  ASSERT_TRUE(ScreenRect(*box->DrawingArea->GetComponent<RectTransform>(), centre, half));
+  ASSERT_TRUE(UiLayout::ScreenRect(*box->DrawingArea->GetComponent<RectTransform>(), centre, half));
   InputScript& script = InputSystem::Get().script();
   script.PointerMove(centre - Vector2{half.x * 0.5f, 0}).NextFrame();
   script.PointerDown(centre - Vector2{half.x * 0.5f, 0}).NextFrame();

@@ -27,6 +27,7 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiLayout.h"
 
 namespace ra::app {
 namespace {
@@ -46,7 +47,8 @@ class MenuScreensTest : public GameRunFixture {
     GameObject* g = root->gameObject();
     if (!g->activeInHierarchy()) return;
     Vector2 centre, half;
-    if (auto* rt = g->GetComponent<RectTransform>(); rt && ScreenRect(*rt, centre, half)) {
+    if (auto* rt = g->GetComponent<RectTransform>();
+        rt && UiLayout::ScreenRect(*rt, centre, half)) {
       const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
       if (centre.x - half.x < -0.5f || centre.y - half.y < -0.5f || centre.x + half.x > w + 0.5f ||
           centre.y + half.y > h + 0.5f)
@@ -92,10 +94,10 @@ TEST_F(MenuScreensTest, TheDrawingBoxKeepsClearOfTheMenusButtonsOnAScreenOfAnySi
     Screen::SetSize(h * 16 / 9, h);
     Frames(1);
     Vector2 boxCentre, boxHalf;
-    ASSERT_TRUE(ScreenRect(*box->GetComponent<RectTransform>(), boxCentre, boxHalf));
+    ASSERT_TRUE(UiLayout::ScreenRect(*box->GetComponent<RectTransform>(), boxCentre, boxHalf));
     Vector2 centre, half;
-    ASSERT_TRUE(
-        ScreenRect(*At("Online/Buttons/Join")->GetComponent<RectTransform>(), centre, half));
+    ASSERT_TRUE(UiLayout::ScreenRect(*At("Online/Buttons/Join")->GetComponent<RectTransform>(),
+                                     centre, half));
     EXPECT_GT(boxCentre.x - boxHalf.x, centre.x + half.x)
         << "JOIN ROOM under the drawing box at " << h << " pixels high";
   }
@@ -113,10 +115,10 @@ TEST_F(MenuScreensTest, TheResultViewsHoldTheirButtonsInsideTheirBorder) {
     g->SetActive(true);
     Frames(1);
     Vector2 panel, panelHalf;
-    ASSERT_TRUE(ScreenRect(*g->GetComponent<RectTransform>(), panel, panelHalf));
+    ASSERT_TRUE(UiLayout::ScreenRect(*g->GetComponent<RectTransform>(), panel, panelHalf));
     for (Button* b : g->GetComponentsInChildren<Button>()) {
       Vector2 centre, half;
-      ASSERT_TRUE(ScreenRect(*b->GetComponent<RectTransform>(), centre, half));
+      ASSERT_TRUE(UiLayout::ScreenRect(*b->GetComponent<RectTransform>(), centre, half));
       EXPECT_LE(std::fabs(centre.x - panel.x) + half.x, panelHalf.x - kBorder)
           << b->gameObject()->name;
       EXPECT_LE(std::fabs(centre.y - panel.y) + half.y, panelHalf.y - kBorder)
@@ -151,10 +153,10 @@ TEST_F(MenuScreensTest, TheGarageHidesTheMenusButtonsAndShowsTheBalanceOnItsPlat
       if (Transform* t = r->transform()->Find("ShopCanvas/BalancePlate")) plate = t->gameObject();
   ASSERT_TRUE(plate && plate->activeInHierarchy());
   Vector2 plateCentre, plateHalf;
-  ASSERT_TRUE(ScreenRect(*plate->GetComponent<RectTransform>(), plateCentre, plateHalf));
+  ASSERT_TRUE(UiLayout::ScreenRect(*plate->GetComponent<RectTransform>(), plateCentre, plateHalf));
   for (const char* balance : {"DiamondsText", "DiamondIcon"}) {
     Vector2 centre, half;
-    ASSERT_TRUE(ScreenRect(*At(balance)->GetComponent<RectTransform>(), centre, half));
+    ASSERT_TRUE(UiLayout::ScreenRect(*At(balance)->GetComponent<RectTransform>(), centre, half));
     EXPECT_LE(std::fabs(centre.x - plateCentre.x) + half.x, plateHalf.x + 0.5f) << balance;
     EXPECT_LE(std::fabs(centre.y - plateCentre.y) + half.y, plateHalf.y + 0.5f) << balance;
   }
@@ -217,11 +219,12 @@ TEST_F(MenuScreensTest, TheRoomCodePanelLeavesTheTitleAndTheOnlineButtonsInSight
   Press("Online/Buttons/Join");
   ASSERT_TRUE(Shown("Online/JoinPanel"));
   Vector2 panelCentre, panelHalf;
-  ASSERT_TRUE(
-      ScreenRect(*At("Online/JoinPanel")->GetComponent<RectTransform>(), panelCentre, panelHalf));
+  ASSERT_TRUE(UiLayout::ScreenRect(*At("Online/JoinPanel")->GetComponent<RectTransform>(),
+                                   panelCentre, panelHalf));
   for (const char* path : {"Menu/Title", "Online/Buttons/Random", "Online/Buttons/Join"}) {
     Vector2 centre, half;
-    ASSERT_TRUE(ScreenRect(*At(path)->GetComponent<RectTransform>(), centre, half)) << path;
+    ASSERT_TRUE(UiLayout::ScreenRect(*At(path)->GetComponent<RectTransform>(), centre, half))
+        << path;
     const bool overlap = std::fabs(centre.x - panelCentre.x) < half.x + panelHalf.x &&
                          std::fabs(centre.y - panelCentre.y) < half.y + panelHalf.y;
     EXPECT_FALSE(overlap) << "the room-code panel covers " << path;
@@ -247,12 +250,13 @@ TEST_F(MenuScreensTest, TheAlertsShownButtonsStandCentredUnderItsMessage) {
     (popup->*c.show)();
     Frames(1);
     Vector2 box, boxHalf;
-    ASSERT_TRUE(ScreenRect(*At("Alert/Box")->GetComponent<RectTransform>(), box, boxHalf));
+    ASSERT_TRUE(
+        UiLayout::ScreenRect(*At("Alert/Box")->GetComponent<RectTransform>(), box, boxHalf));
     float left = 1e9f, right = -1e9f;
     int shown = 0;
     for (Button* b : At("Alert/Box")->GetComponentsInChildren<Button>()) {
       Vector2 centre, half;
-      if (!ScreenRect(*b->GetComponent<RectTransform>(), centre, half)) continue;
+      if (!UiLayout::ScreenRect(*b->GetComponent<RectTransform>(), centre, half)) continue;
       left = std::min(left, centre.x - half.x);
       right = std::max(right, centre.x + half.x);
       ++shown;

@@ -10,6 +10,7 @@
 #include "game/showcase/Trailer.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/UiLayout.h"
 
 namespace ra::app {
 namespace {
@@ -34,7 +35,7 @@ class ShowcaseSceneTest : public GameRunFixture {
   void Tap(GameObject* control) {
     ASSERT_TRUE(control && control->activeInHierarchy());
     Vector2 centre, half;
-    ASSERT_TRUE(ScreenRect(*control->GetComponent<RectTransform>(), centre, half));
+    ASSERT_TRUE(UiLayout::ScreenRect(*control->GetComponent<RectTransform>(), centre, half));
     input().PointerDown(centre).NextFrame().PointerUp(centre);
     Frames(4);
   }

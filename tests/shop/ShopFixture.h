@@ -15,6 +15,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Strings.h"
+#include "platform/ui/UiLayout.h"
 
 namespace ra::game::test {
 
@@ -34,8 +35,7 @@ class ShopFixture : public app::GameRunFixture {
     Press("Menu/GarageButton");
     ASSERT_TRUE(ShopPanel::instance) << "the garage button did not open the shop";
     Frames(3);
-    for (const auto& line : log_.lines())
-      EXPECT_NE(line.type, LogType::Error) << line.text;
+    for (const auto& line : log_.lines()) EXPECT_NE(line.type, LogType::Error) << line.text;
   }
 
   // A tap on a shop control, through the scripted pointer as a player would.
@@ -43,7 +43,8 @@ class ShopFixture : public app::GameRunFixture {
     ASSERT_TRUE(t);
     ASSERT_TRUE(t->gameObject()->activeInHierarchy()) << t->gameObject()->name;
     Vector2 centre, half;
-    ASSERT_TRUE(app::ScreenRect(*t->gameObject()->GetComponent<RectTransform>(), centre, half));
+    ASSERT_TRUE(
+        UiLayout::ScreenRect(*t->gameObject()->GetComponent<RectTransform>(), centre, half));
     InputSystem::Get().script().PointerDown(centre).NextFrame().PointerUp(centre);
     Frames(3);
   }

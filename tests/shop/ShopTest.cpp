@@ -10,6 +10,7 @@
 #include "game/state/SavedProgress.h"
 #include "game/state/Wallet.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/UiLayout.h"
 
 namespace ra::game::test {
 namespace {
@@ -202,7 +203,8 @@ TEST_F(ShopTest, TheListsOpenAtTheTopScrollByTheWheelAndKeepTheirHandlesAtTheSma
     EXPECT_NEAR(view->verticalNormalizedPosition(), 1, 1e-4f);
     EXPECT_EQ(bar->size, 0);
     Vector2 centre, half;
-    ASSERT_TRUE(app::ScreenRect(*t->gameObject()->GetComponent<RectTransform>(), centre, half));
+    ASSERT_TRUE(
+        UiLayout::ScreenRect(*t->gameObject()->GetComponent<RectTransform>(), centre, half));
     InputSystem::Get().script().PointerMove(centre).Scroll(-3);
     Frames(2);
     EXPECT_LT(view->verticalNormalizedPosition(), 0.99f) << "the wheel scrolls it down";

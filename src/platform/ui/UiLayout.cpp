@@ -325,6 +325,17 @@ bool UiLayout::LocalToScreenPoint(const RectTransform& rt, Vector2 local, Vector
   return true;
 }
 
+bool UiLayout::ScreenRect(const RectTransform& rt, Vector2& centre, Vector2& half) {
+  const Rect r = rt.rect();
+  Vector2 lo, hi;
+  if (!LocalToScreenPoint(rt, {r.xMin(), r.yMin()}, lo) ||
+      !LocalToScreenPoint(rt, {r.xMax(), r.yMax()}, hi))
+    return false;
+  centre = (lo + hi) * 0.5f;
+  half = {std::fabs(hi.x - lo.x) * 0.5f, std::fabs(hi.y - lo.y) * 0.5f};
+  return half.x > 0 && half.y > 0;
+}
+
 bool UiLayout::ScreenPointToLocal(const RectTransform& rt, Vector2 screen, Vector2& local) {
   Canvas* root;
   bool overlay;

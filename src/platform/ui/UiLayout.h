@@ -48,6 +48,9 @@ class UiLayout {
   // The screen point showing `local` of `rt`'s own space (where to press to hit it); false
   // when the canvas is not found or has no camera to be seen through.
   static bool LocalToScreenPoint(const RectTransform& rt, Vector2 local, Vector2& screen);
+  // The centre and half-size of `rt`'s rect on the screen, in pixels (where a press hits it,
+  // how far it reaches); false when it cannot be seen (as above) or has no area there.
+  static bool ScreenRect(const RectTransform& rt, Vector2& centre, Vector2& half);
 
  private:
   static void LayoutCanvas(UiCanvasFrame& frame);
