@@ -21,6 +21,7 @@
 
 #include "network/RoomServerProcess.h"
 #include "support/ChildProcess.h"
+#include "support/ReadFile.h"
 #include "support/TempDir.h"
 
 namespace ra::test {
@@ -35,7 +36,7 @@ class OnlineMatchTest : public ::testing::Test {
         {GameBinary(), "prefs", "--data-dir", dir.string(), "--set", "isFirstTime=1", "--set",
          "WeaponSelected=6", "--set", "WeaponUnlocked6=1", "--set", "Diamonds=500"},
         data_.path() / (name + "-prefs.log"));
-    EXPECT_EQ(prefs.Wait(), 0) << Read(data_.path() / (name + "-prefs.log"));
+    EXPECT_EQ(prefs.Wait(), 0) << ReadFile(data_.path() / (name + "-prefs.log"));
     return dir;
   }
 
@@ -87,20 +88,9 @@ class OnlineMatchTest : public ::testing::Test {
     return last;
   }
 
-  static std::string Read(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
-
   // Waits up to `seconds` of wall time for `text` in the game's log.
   bool WaitFor(const std::string& name, const std::string& text, int seconds) {
-    for (int i = 0; i < seconds * 10; ++i) {
-      if (Read(Log(name)).find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return WaitForText(Log(name), text, seconds);
   }
 
   // The lines of `log` that are among `wanted`, in order.
@@ -121,11 +111,11 @@ class OnlineMatchTest : public ::testing::Test {
 TEST_F(OnlineMatchTest, TwoGamesMeetFightRematchAndLeave) {
   ASSERT_GT(server_.port(), 0) << server_.output();
   auto a = Game("alice", "random", 11);
-  ASSERT_TRUE(WaitFor("alice", "Room Joined Current Players = 1", 60)) << Read(Log("alice"));
+  ASSERT_TRUE(WaitFor("alice", "Room Joined Current Players = 1", 60)) << ReadFile(Log("alice"));
   auto b = Game("bob", "random", 12);
-  EXPECT_EQ(a->Wait(), 0) << Read(Log("alice"));
-  EXPECT_EQ(b->Wait(), 0) << Read(Log("bob"));
-  const std::string alice = Read(Log("alice")), bob = Read(Log("bob"));
+  EXPECT_EQ(a->Wait(), 0) << ReadFile(Log("alice"));
+  EXPECT_EQ(b->Wait(), 0) << ReadFile(Log("bob"));
+  const std::string alice = ReadFile(Log("alice")), bob = ReadFile(Log("bob"));
 
   // Alice waited in the room she created (its master client), Bob's joining filled it; both
   // counted down, the master client built first and the other game answered.
@@ -205,26 +195,26 @@ TEST_F(OnlineMatchTest, AKilledOpponentLeavesTheRoomAndAThirdPlayerIsRefused) {
   const std::vector<std::string> circle = {"--online-drive", "240"};
   auto a = Game("alice", "create", 21, circle);
   ASSERT_TRUE(WaitFor("alice", "Autoplay: created the private room, Room ID :", 60))
-      << Read(Log("alice"));
-  const std::string log = Read(Log("alice"));
+      << ReadFile(Log("alice"));
+  const std::string log = ReadFile(Log("alice"));
   const std::string marker = "Room ID :";
   const std::string code = log.substr(log.find(marker) + marker.size(), 5);
   const std::string digits = code.substr(0, code.find_first_not_of("0123456789"));
   auto b = Game("bob", "join=" + digits, 22, circle);
-  ASSERT_TRUE(WaitFor("bob", "Creating our robot on", 60)) << Read(Log("bob"));
+  ASSERT_TRUE(WaitFor("bob", "Creating our robot on", 60)) << ReadFile(Log("bob"));
 
   // The room is full and closed: a third player's join is refused, and the feedback line
   // gives the server's words under its own.
   auto c = Game("carol", "join=" + digits, 23);
   EXPECT_TRUE(WaitFor("carol", "Joining room failed \nThe room is full.", 60))
-      << Read(Log("carol"));
+      << ReadFile(Log("carol"));
   c->Signal(SIGKILL);
 
   // A killed game says nothing: the room server notices the silence (its peers time out
   // after 5 s) and tells the other game, which gets the departure and the win. The wait is
   // generous, as a loaded machine stretches it; the room tests time the detection itself.
   b->Signal(SIGKILL);
-  EXPECT_TRUE(WaitFor("alice", "Other Player Left ", 30)) << Read(Log("alice"));
+  EXPECT_TRUE(WaitFor("alice", "Other Player Left ", 30)) << ReadFile(Log("alice"));
   a->Signal(SIGTERM);
   a->Wait();
   const auto aliceSaw = ReportOf("alice");
@@ -273,7 +263,7 @@ TEST_F(OnlineMatchTest, AfterTenSecondsOfDrivingEachCopyIsWithinHalfAMetreAndSte
   // the two never meet, so nothing but the streams moves the copies.
   const std::vector<std::string> drive = {"--online-drive", "10"};
   auto a = Game("alice", "random", 31, drive);
-  ASSERT_TRUE(WaitFor("alice", "Room Joined Current Players = 1", 60)) << Read(Log("alice"));
+  ASSERT_TRUE(WaitFor("alice", "Room Joined Current Players = 1", 60)) << ReadFile(Log("alice"));
   auto b = Game("bob", "random", 32, drive);
   // The second after the drive, in each game's own time from its robot's building.
   constexpr double kDrive = 10, kWindow = 1, kStale = 0.25;
@@ -294,7 +284,8 @@ TEST_F(OnlineMatchTest, AfterTenSecondsOfDrivingEachCopyIsWithinHalfAMetreAndSte
   b->Signal(SIGTERM);
   a->Wait();
   b->Wait();
-  ASSERT_TRUE(pastWindow("alice") && pastWindow("bob")) << Read(Log("alice")) << Read(Log("bob"));
+  ASSERT_TRUE(pastWindow("alice") && pastWindow("bob"))
+      << ReadFile(Log("alice")) << ReadFile(Log("bob"));
 
   const auto aliceSaw = ReportOf("alice"), bobSaw = ReportOf("bob");
   for (const auto& [owner, copy, who] : {std::tuple{&aliceSaw, &bobSaw, "alice's robot"},

@@ -9,20 +9,20 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "network/RoomServerProcess.h"
 #include "social/SocialFixture.h"
 #include "support/ChildProcess.h"
+#include "support/ReadFile.h"
 
 namespace ra::game::test {
 namespace {
+
+using ra::test::ReadFile;
 
 class InviteMatchTest : public SocialFixture {
  protected:
@@ -31,12 +31,6 @@ class InviteMatchTest : public SocialFixture {
   std::string ServicesUrl() const { return "http://127.0.0.1:" + std::to_string(port()); }
   std::filesystem::path Profile(const std::string& name) const { return dir_.path() / name; }
   std::filesystem::path Log(const std::string& name) const { return dir_.path() / (name + ".log"); }
-  static std::string Read(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
 
   // The player's backend id, as `robot-arena whoami` prints it on its last line.
   std::string WhoAmI(const std::string& name) {
@@ -44,8 +38,8 @@ class InviteMatchTest : public SocialFixture {
     ra::test::ChildProcess whoami({ra::test::GameBinary(), "whoami", "--data-dir",
                                    Profile(name).string(), "--services", ServicesUrl()},
                                   out);
-    EXPECT_EQ(whoami.Wait(), 0) << Read(out);
-    std::istringstream lines(Read(out));
+    EXPECT_EQ(whoami.Wait(), 0) << ReadFile(out);
+    std::istringstream lines(ReadFile(out));
     std::string line, last;
     while (std::getline(lines, line))
       if (!line.empty()) last = line;
@@ -73,11 +67,7 @@ class InviteMatchTest : public SocialFixture {
 
   // Waits up to `seconds` of wall time for `text` in `name`'s log.
   bool WaitFor(const std::string& name, const std::string& text, int seconds) {
-    for (int i = 0; i < seconds * 10; ++i) {
-      if (Read(Log(name)).find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return ra::test::WaitForText(Log(name), text, seconds);
   }
 
   ra::test::RoomServerProcess rooms_{{"--ticket-key-file", ticketKeyFile().string()}};
@@ -91,11 +81,11 @@ TEST_F(InviteMatchTest, TheInvitedFriendAcceptsJoinsTheInvitersRoomAndTheMatchSt
   ASSERT_FALSE(bob.empty());
 
   auto bobGame = Game("bob", {});
-  ASSERT_TRUE(WaitFor("bob", "PlayFab: Push Registration Successful", 60)) << Read(Log("bob"));
+  ASSERT_TRUE(WaitFor("bob", "PlayFab: Push Registration Successful", 60)) << ReadFile(Log("bob"));
   auto aliceGame = Game("alice", {"--befriend", bob, "--multiplayer", "create"});
   const std::string created = "Autoplay: created the private room, Room ID :";
-  ASSERT_TRUE(WaitFor("alice", created, 60)) << Read(Log("alice"));
-  const std::string log = Read(Log("alice"));
+  ASSERT_TRUE(WaitFor("alice", created, 60)) << ReadFile(Log("alice"));
+  const std::string log = ReadFile(Log("alice"));
   const std::string code = log.substr(log.find(created) + created.size(), 5);
   const std::string room = code.substr(0, code.find_first_not_of("0123456789"));
   ASSERT_FALSE(room.empty()) << log;
@@ -103,18 +93,20 @@ TEST_F(InviteMatchTest, TheInvitedFriendAcceptsJoinsTheInvitersRoomAndTheMatchSt
   // Alice invites from the versus panel she waits behind; bob's game shows the challenge
   // (the push's data: the room's code) and accepts it.
   ASSERT_TRUE(WaitFor("alice", "SocialBot: inviting " + bob + " into this room", 60))
-      << Read(Log("alice"));
+      << ReadFile(Log("alice"));
   EXPECT_TRUE(WaitFor("alice", "Inviting friend to party with ID " + bob, 1));
   ASSERT_TRUE(WaitFor("bob", "SocialBot: accepting the invitation into room " + room, 60))
-      << Read(Log("bob"));
+      << ReadFile(Log("bob"));
   EXPECT_TRUE(WaitFor("bob", "roomID: " + room, 1));
-  EXPECT_TRUE(WaitFor("bob", "Room Joined Current Players = 2", 60)) << Read(Log("bob"));
+  EXPECT_TRUE(WaitFor("bob", "Room Joined Current Players = 2", 60)) << ReadFile(Log("bob"));
 
   // Both count down and build their robots: the match has started in both games.
   for (const char* name : {"alice", "bob"}) {
-    EXPECT_TRUE(WaitFor(name, "Both Players Joined , Starting Match in 1", 60)) << Read(Log(name));
-    EXPECT_TRUE(WaitFor(name, "Creating our robot on", 60)) << Read(Log(name));
-    EXPECT_EQ(Read(Log(name)).find("OnDisconnected("), std::string::npos) << Read(Log(name));
+    EXPECT_TRUE(WaitFor(name, "Both Players Joined , Starting Match in 1", 60))
+        << ReadFile(Log(name));
+    EXPECT_TRUE(WaitFor(name, "Creating our robot on", 60)) << ReadFile(Log(name));
+    EXPECT_EQ(ReadFile(Log(name)).find("OnDisconnected("), std::string::npos)
+        << ReadFile(Log(name));
   }
 }
 
