@@ -196,6 +196,32 @@ TEST_F(MultiplayerMatchTest, ARoundWithItsResultSendsNoHitsUntilTheRematch) {
   EXPECT_EQ(hitsSent(), 2u) << "the rematch round fights again";
 }
 
+// A kill zone is the robot's owner's to judge: the copy trails its robot and may touch a zone
+// the robot never reached. The owner sends the robot's whole health, which destroys it in both.
+TEST_F(MultiplayerMatchTest, AKillZoneDestroysARobotInBothGamesByItsOwnersWord) {
+  match_->StartGame_Multiplayer(GameplayManager::GameType::MULTIPLAYER);
+  match_->CreateMyRobotOnNetwork(0, 0, 0, 2001);
+  Steps(1);
+  auto* own = match_->GeneratedRobot->GetComponent<RobotController>();
+  auto* copy = match_->OtherPlayerGeneratedRobot->GetComponent<RobotController>();
+  GameObject* zone = GameObject::Create("Pit");
+  zone->layer = LayerMask::NameToLayer("destroyer");
+  auto* trigger = zone->AddComponent<BoxCollider>();
+  trigger->SetIsTrigger(true);
+  own->SetHealth(40.5f);
+
+  net_->sent.clear();
+  copy->OnTriggerEnter(trigger);
+  EXPECT_FALSE(copy->isDestroyed) << "the copy waits for its owner";
+  EXPECT_TRUE(net_->sent.empty());
+  own->OnTriggerEnter(trigger);
+  ASSERT_EQ(net_->sent.size(), 1u);
+  EXPECT_EQ(net_->sent[0].viewID, 1001);
+  EXPECT_EQ(net_->sent[0].method, "RemoveHealthOnNetwork");
+  EXPECT_EQ(net_->sent[0].target, RpcTarget::All);
+  EXPECT_EQ(net_->sent[0].args, (std::vector<NetworkValue>{41})) << "whole points, rounded up";
+}
+
 class RoomConnectionTest : public MultiplayerMatchTest {
  protected:
   RoomConnectionTest() {

@@ -1,6 +1,7 @@
 // RobotController, combat: health and its bar, attacks, weapon damage, contacts with robots,
 // walls, kill zones and diamonds, and destruction with its report to the match manager.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -93,7 +94,7 @@ void RobotController::NewTriggerFunctionStay(GameObject* other) {
 void RobotController::OnTriggerEnter(Collider* other) {
   if (!other) return;
   GameObject* g = other->gameObject();
-  if (OnDestroyerLayer(*g) && !isDestroyed) DestroyRobot();
+  if (OnDestroyerLayer(*g)) EnterKillZone();
   if (!g->CompareTag("diamond")) return;
 
   // A diamond pays once. The body and a weapon of one robot can touch it in the same step,
@@ -116,7 +117,7 @@ void RobotController::OnTriggerEnter(Collider* other) {
 void RobotController::OnCollisionEnter(const Collision& collision) {
   GameObject* other = collision.gameObject;
   if (!other || collision.contacts.empty()) return;
-  if (OnDestroyerLayer(*other) && !isDestroyed) DestroyRobot();
+  if (OnDestroyerLayer(*other)) EnterKillZone();
 
   Vector3 c = collision.contacts[0].point;
   Vector3 n = (c - transform()->position()).normalized();
@@ -173,6 +174,24 @@ void RobotController::DestroyRobot() {
 
   if (MatchSeam* match = MatchSeam::Current())
     match->RobotDestroyed(myType == RobotControllerType::PLAYER);
+}
+
+void RobotController::EnterKillZone() {
+  if (isDestroyed) return;
+  // In a multiplayer match a kill zone is the robot's owner's to judge. The copy in the other
+  // game trails its robot: it may touch a zone the robot never reached, or miss one it fell
+  // into, and one game would end a round that the other never saw end. So the owner sends
+  // the robot's whole health as a hit, which destroys it in both games, and the copy waits for
+  // that. A round that has its result sends nothing (ApplyDamage), so there it simply goes.
+  NetworkView* view = MatchSeam::IsSinglePlayer() ? nullptr : GetComponent<NetworkView>();
+  if (!view || MatchSeam::IsRoundDecided()) {
+    DestroyRobot();
+    return;
+  }
+  if (!view->isMine()) return;
+  // Health is sent in whole points, and at least one: a robot at 0.5 goes too.
+  const int all = std::max(1, static_cast<int>(std::ceil(health)));
+  view->RPC("RemoveHealthOnNetwork", RpcTarget::All, {all});
 }
 
 NetworkView* RobotController::OwnView() const {

@@ -140,6 +140,8 @@ class RobotController : public Behaviour {
   // The shoulders ride at the body's weapon mounts, turned by movementInAxis every step.
   void FollowShoulders();
   void DestroyRobot();
+  // Touched something on the "destroyer" layer.
+  void EnterKillZone();
   void SpawnCollisionEffect(Vector3 point);
   // The root's networking view when it is this game's; null otherwise (or when it has none).
   NetworkView* OwnView() const;
