@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Autoplay.h"
@@ -54,35 +53,33 @@ class GameRunFixture : public test::EngineFixture {
     return done();
   }
 
-  // A tap on a shown control, through the scripted pointer.
-  void Press(const char* path) {
-    Transform* t = nullptr;
+  // The object at `path` under the scene root named `root`; null when there is none.
+  Transform* FindIn(const char* root, std::string_view path) {
     for (GameObject* r : engine().roots())
-      if (r->name == "MatchCanvas") t = r->transform()->Find(path);
-    ASSERT_TRUE(t) << path;
-    ASSERT_TRUE(t->gameObject()->activeInHierarchy()) << path;
+      if (r->name == root)
+        if (Transform* t = r->transform()->Find(path)) return t;
+    return nullptr;
+  }
+
+  // A tap on a shown control, through the scripted pointer, then `frames` frames to act on it.
+  void Tap(Transform* t, int frames = 3) {
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(t->gameObject()->activeInHierarchy()) << t->gameObject()->name;
     Vector2 centre, half;
     ASSERT_TRUE(
         UiLayout::ScreenRect(*t->gameObject()->GetComponent<RectTransform>(), centre, half));
     InputSystem::Get().script().PointerDown(centre).NextFrame().PointerUp(centre);
-    Frames(3);
+    Frames(frames);
+  }
+  // A tap on the shown control at `path` in the menus' canvas.
+  void Press(const char* path) {
+    SCOPED_TRACE(path);
+    Tap(FindIn("MatchCanvas", path));
   }
 
   bool Shown(const char* path) {
-    for (GameObject* r : engine().roots())
-      if (r->name == "MatchCanvas")
-        if (Transform* t = r->transform()->Find(path)) return t->gameObject()->activeInHierarchy();
-    return false;
-  }
-
-  std::vector<nlohmann::json> Analytics(const char* event) const {
-    std::vector<nlohmann::json> out;
-    std::ifstream in(data_.path() / "analytics.jsonl");
-    for (std::string line; std::getline(in, line);) {
-      auto j = nlohmann::json::parse(line);
-      if (j["event"] == event) out.push_back(j);
-    }
-    return out;
+    Transform* t = FindIn("MatchCanvas", path);
+    return t && t->gameObject()->activeInHierarchy();
   }
 
   GameplayManager* match() const { return GameplayManager::instance.get(); }

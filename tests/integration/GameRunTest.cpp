@@ -13,6 +13,7 @@
 #include "platform/engine/Layers.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/UiLayout.h"
+#include "support/AnalyticsEvents.h"
 
 namespace ra::app {
 namespace {
@@ -76,7 +77,7 @@ TEST_F(GameRunTest, TheAutoplayBotClearsLevelOneAndGoesOn) {
   EXPECT_NE(PlayerPrefs::GetInt("Diamonds"), 500);
   EXPECT_EQ(levels()->myCurrentLevel, 2);
   bool started = false, completed = false;
-  for (const auto& e : Analytics("progression")) {
+  for (const auto& e : test::AnalyticsEvents("progression")) {
     if (e["name"] != "1") continue;
     started |= e["status"] == "Start";
     completed |= e["status"] == "Complete";
@@ -138,7 +139,7 @@ TEST_F(GameRunTest, ARobotInAKillZoneFailsTheLevelAndRetryStartsItAgain) {
   EXPECT_TRUE(Shown("ResultPanel/SingleResult/Retry"));
   EXPECT_FALSE(Shown("ResultPanel/SingleResult/NextLevel"));
   EXPECT_FALSE(Shown("JoystickPanel"));
-  auto progressions = Analytics("progression");
+  auto progressions = test::AnalyticsEvents("progression");
   ASSERT_EQ(progressions.size(), 2u);
   EXPECT_EQ(progressions[1]["status"], "Fail");
   EXPECT_EQ(progressions[1]["name"], "4");
@@ -152,7 +153,7 @@ TEST_F(GameRunTest, ARobotInAKillZoneFailsTheLevelAndRetryStartsItAgain) {
   EXPECT_FALSE(player);  // the lost robot is gone
   EXPECT_TRUE(Shown("JoystickPanel"));
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 4);
-  progressions = Analytics("progression");
+  progressions = test::AnalyticsEvents("progression");
   ASSERT_EQ(progressions.size(), 3u);
   EXPECT_EQ(progressions[2]["status"], "Start");
   EXPECT_EQ(progressions[2]["name"], "4");

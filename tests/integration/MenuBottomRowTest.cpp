@@ -17,11 +17,8 @@ namespace {
 class MenuBottomRowTest : public GameRunFixture {
  protected:
   Button* RowButton(const char* name) {
-    for (GameObject* r : engine().roots())
-      if (r->name == "MatchCanvas")
-        if (Transform* t = r->transform()->Find(std::string("Menu/BottomRow/") + name))
-          return t->gameObject()->GetComponent<Button>();
-    return nullptr;
+    Transform* t = FindIn("MatchCanvas", std::string("Menu/BottomRow/") + name);
+    return t ? t->gameObject()->GetComponent<Button>() : nullptr;
   }
 };
 

@@ -21,10 +21,8 @@ using game::GameManager;
 class MenuReloadTest : public GameRunFixture {
  protected:
   GameObject* SceneObject(const char* root, const char* path) {
-    for (GameObject* r : engine().roots())
-      if (r->name == root)
-        if (Transform* t = r->transform()->Find(path)) return t->gameObject();
-    return nullptr;
+    Transform* t = FindIn(root, path);
+    return t ? t->gameObject() : nullptr;
   }
 
   void Play() {

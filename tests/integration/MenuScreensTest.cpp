@@ -36,10 +36,8 @@ class MenuScreensTest : public GameRunFixture {
  protected:
   ~MenuScreensTest() override { Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight); }
   GameObject* At(const std::string& path) {
-    for (GameObject* r : engine().roots())
-      if (r->name == "MatchCanvas")
-        if (Transform* t = r->transform()->Find(path)) return t->gameObject();
-    return nullptr;
+    Transform* t = FindIn("MatchCanvas", path);
+    return t ? t->gameObject() : nullptr;
   }
   // Every shown element under `root` whose screen rect leaves the screen, by name; what a
   // scroll view's mask clips is left out (its content is meant to run past the view).

@@ -20,11 +20,9 @@ namespace {
 class PrivateRoomPanelTest : public GameRunFixture {
  protected:
   std::string TextAt(const char* path) {
-    for (GameObject* r : engine().roots())
-      if (r->name == "MatchCanvas")
-        if (Transform* t = r->transform()->Find(path))
-          if (auto* text = t->gameObject()->GetComponent<Text>()) return text->text;
-    return "";
+    Transform* t = FindIn("MatchCanvas", path);
+    auto* text = t ? t->gameObject()->GetComponent<Text>() : nullptr;
+    return text ? text->text : "";
   }
 
   test::RoomServerProcess rooms_;

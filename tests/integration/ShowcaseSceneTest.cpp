@@ -10,7 +10,6 @@
 #include "game/showcase/Trailer.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/ui/UiLayout.h"
 
 namespace ra::app {
 namespace {
@@ -31,13 +30,6 @@ class ShowcaseSceneTest : public GameRunFixture {
         if (Transform* t = r->transform()->Find(path)) return t->gameObject();
       }
     return nullptr;
-  }
-  void Tap(GameObject* control) {
-    ASSERT_TRUE(control && control->activeInHierarchy());
-    Vector2 centre, half;
-    ASSERT_TRUE(UiLayout::ScreenRect(*control->GetComponent<RectTransform>(), centre, half));
-    input().PointerDown(centre).NextFrame().PointerUp(centre);
-    Frames(4);
   }
 };
 
@@ -63,11 +55,11 @@ TEST_F(ShowcaseSceneTest, VehiclesDriveUnderTheStickAndTheMenuButtonLeadsBackToA
       Find("Tank", "TrackL")->GetComponent<MeshRenderer>()->material()->GetVector("UW_offset");
   EXPECT_LT(uv.x, 0.9f) << "the track's texture scrolled";
 
-  Tap(Find("ShowcaseCanvas", "MenuButton"));
+  Tap(FindIn("ShowcaseCanvas", "MenuButton"), 4);
   ASSERT_EQ(SceneManager::GetActiveScene().name, "Main");
-  Tap(Find("MatchCanvas", "Menu/BottomRow/Showcase"));
+  Tap(FindIn("MatchCanvas", "Menu/BottomRow/Showcase"), 4);
   ASSERT_EQ(SceneManager::GetActiveScene().name, "Showcase");
-  Tap(Find("ShowcaseCanvas", "MenuButton"));
+  Tap(FindIn("ShowcaseCanvas", "MenuButton"), 4);
   ASSERT_EQ(SceneManager::GetActiveScene().name, "Main");
   Press("Menu/PlayButton");
   EXPECT_TRUE(RunUntil(5, [this] { return match()->isGameStarted; }))

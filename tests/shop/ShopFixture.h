@@ -15,7 +15,6 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Strings.h"
-#include "platform/ui/UiLayout.h"
 
 namespace ra::game::test {
 
@@ -36,25 +35,6 @@ class ShopFixture : public app::GameRunFixture {
     ASSERT_TRUE(ShopPanel::instance) << "the garage button did not open the shop";
     Frames(3);
     for (const auto& line : log_.lines()) EXPECT_NE(line.type, LogType::Error) << line.text;
-  }
-
-  // A tap on a shop control, through the scripted pointer as a player would.
-  void PressInShop(Transform* t) {
-    ASSERT_TRUE(t);
-    ASSERT_TRUE(t->gameObject()->activeInHierarchy()) << t->gameObject()->name;
-    Vector2 centre, half;
-    ASSERT_TRUE(
-        UiLayout::ScreenRect(*t->gameObject()->GetComponent<RectTransform>(), centre, half));
-    InputSystem::Get().script().PointerDown(centre).NextFrame().PointerUp(centre);
-    Frames(3);
-  }
-
-  // The object at `path` under the scene root `root`.
-  Transform* FindIn(const char* root, const char* path) {
-    for (GameObject* r : engine().roots())
-      if (r->name == root)
-        if (Transform* t = r->transform()->Find(path)) return t;
-    return nullptr;
   }
 
   GameManager& state() { return *GameManager::_instance; }

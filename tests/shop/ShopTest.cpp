@@ -105,7 +105,7 @@ TEST_F(ShopTest, ATapBuysWhatTheWalletAffordsAndASecondTapSelectsIt) {
   EXPECT_FALSE(SavedProgress::Unlocked(PartKind::Body, 3));
   ExpectLook(dear, {false, false, "1000", true, "", false});
 
-  PressInShop(cheap->transform());
+  Tap(cheap->transform());
   EXPECT_EQ(Wallet::Balance(), 110);
   EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), 110);
   EXPECT_TRUE(SavedProgress::Unlocked(PartKind::Body, 2));
@@ -113,7 +113,7 @@ TEST_F(ShopTest, ATapBuysWhatTheWalletAffordsAndASecondTapSelectsIt) {
   ExpectLook(cheap, {false, true, "", false, "SELECT", false});
 
   GameObject* before = ShopPanel::instance->garageRobot();
-  PressInShop(cheap->transform());
+  Tap(cheap->transform());
   EXPECT_EQ(SavedProgress::Selected(PartKind::Body), 2);
   EXPECT_EQ(Wallet::Balance(), 110);
   ExpectLook(cheap, {true, true, "", false, "SELECTED", true});
@@ -130,7 +130,7 @@ TEST_F(ShopTest, ATapBuysWhatTheWalletAffordsAndASecondTapSelectsIt) {
   BodyShopItem* weapon = Item(PartKind::Weapon, 1);
   ExpectLook(weapon, {false, true, "", false, "SELECT", false});
   EXPECT_EQ(SavedProgress::Selected(PartKind::Weapon), 1);
-  PressInShop(weapon->transform());
+  Tap(weapon->transform());
   ExpectLook(weapon, {true, true, "", false, "SELECTED", true});
 }
 
@@ -138,10 +138,10 @@ TEST_F(ShopTest, TheNextMatchIsFoughtWithTheSelectedParts) {
   StartWith({{"Diamonds", 2000}});
   OpenGarage();
   for (BodyShopItem* item : {Item(PartKind::Body, 2), Item(PartKind::Wheels, 2)}) {
-    PressInShop(item->transform());  // buy
-    PressInShop(item->transform());  // select
+    Tap(item->transform());  // buy
+    Tap(item->transform());  // select
   }
-  PressInShop(FindIn("Shop", "ShopCanvas/Back"));
+  Tap(FindIn("Shop", "ShopCanvas/Back"));
   EXPECT_FALSE(FindIn("Shop", "ShopCanvas")->gameObject()->activeInHierarchy()) << "it closes";
   EXPECT_FALSE(ShopPanel::instance->garageRobot());
   EXPECT_TRUE(Shown("Menu"));
@@ -169,7 +169,7 @@ TEST_F(ShopTest, AGameThatStartsWhileTheGarageIsOpenClosesIt) {
 TEST_F(ShopTest, TheKeptListsHoldOnlyTheNewShopsItemsAfterTheMenuReloadsTheScene) {
   StartWith();
   OpenGarage();
-  PressInShop(FindIn("Shop", "ShopCanvas/Back"));
+  Tap(FindIn("Shop", "ShopCanvas/Back"));
   SceneManager::LoadScene(SceneManager::GetActiveScene().name);  // the result panel's menu
   Frames(3);
   EXPECT_TRUE(state().allShopBodies.empty() && state().allShopWeapons.empty() &&
