@@ -2,12 +2,13 @@
 // on the screen whatever the window's size (its title and close button included), so none can
 // trap the player behind a close button they cannot reach, and the drawing box keeps clear of
 // the online buttons on any screen. Escape closes the leaderboard as it closes the garage. The
-// garage covers the menu: none of the menu's buttons stay over the shop, and the diamond balance
-// reads on a light plate instead of the shop's dark backdrop. A player whose picture has not come
-// (signed out, or waiting for the opponent) shows the default picture, not a white square. The
-// result of a level says in words whether it was cleared or failed, on a green or a red panel. The
-// room-code panel sits between the menu's title and its online buttons, covering neither. The
-// alert's buttons stand centred under its message, whichever of them the alert shows.
+// garage covers the menu: none of the menu's buttons stay over the shop. The level and the diamond
+// balance read on light plates over the sky, the garage's dark backdrop and the darkest arena. A
+// player whose picture has not come (signed out, or waiting for the opponent) shows the default
+// picture, not a white square. The result of a level says in words whether it was cleared or
+// failed, on a green or a red panel. The room-code panel sits between the menu's title and its
+// online buttons, covering neither. The alert's buttons stand centred under its message, whichever
+// of them the alert shows.
 
 #include <gtest/gtest.h>
 
@@ -138,26 +139,47 @@ TEST_F(MenuScreensTest, EscapeClosesTheLeaderboard) {
   EXPECT_FALSE(board->activeSelf());
 }
 
-TEST_F(MenuScreensTest, TheGarageHidesTheMenusButtonsAndShowsTheBalanceOnItsPlate) {
+TEST_F(MenuScreensTest, TheLevelAndTheDiamondsReadOnLightPlatesInTheMenuTheGarageAndTheMatch) {
+  Start(1, 5, false);
+  Frames(2);
+  // Whether each shown label lies on its shown plate; a hidden label needs no plate.
+  auto onPlates = [this] {
+    std::string off;
+    for (auto [label, plate] : {std::pair{"LevelText", "LevelPlate"},
+                                {"DiamondsText", "DiamondsPlate"},
+                                {"DiamondIcon", "DiamondsPlate"}}) {
+      if (!Shown(label)) continue;
+      Vector2 centre, half, plateCentre, plateHalf;
+      if (!Shown(plate) ||
+          !UiLayout::ScreenRect(*At(plate)->GetComponent<RectTransform>(), plateCentre,
+                                plateHalf) ||
+          !UiLayout::ScreenRect(*At(label)->GetComponent<RectTransform>(), centre, half) ||
+          std::fabs(centre.x - plateCentre.x) + half.x > plateHalf.x + 0.5f ||
+          std::fabs(centre.y - plateCentre.y) + half.y > plateHalf.y + 0.5f)
+        off += std::string(" ") + label;
+    }
+    return off;
+  };
+  EXPECT_EQ(onPlates(), "") << "in the menu";
+  Press("Menu/GarageButton");
+  EXPECT_TRUE(Shown("DiamondsText"));
+  EXPECT_FALSE(Shown("LevelPlate")) << "the level's plate stays behind without its label";
+  EXPECT_EQ(onPlates(), "") << "in the garage, over its dark backdrop";
+  InputSystem::Get().script().KeyDown(KeyCode::Escape).NextFrame().KeyUp(KeyCode::Escape);
+  Frames(3);
+  Press("Menu/PlayButton");
+  Frames(60);
+  EXPECT_TRUE(Shown("LevelText"));
+  EXPECT_EQ(onPlates(), "") << "in the match, over a dark arena";
+}
+
+TEST_F(MenuScreensTest, TheGarageHidesTheMenusOnlineButtons) {
   Start(1, 5, false);
   Frames(2);
   ASSERT_TRUE(Shown("Online/Buttons"));
   Press("Menu/GarageButton");
   EXPECT_FALSE(Shown("Online/Buttons")) << "ONLINE, PRIVATE ROOM and JOIN ROOM over the shop";
   EXPECT_FALSE(Shown("Menu"));
-  GameObject* plate = nullptr;
-  for (GameObject* r : engine().roots())
-    if (r->name == "Shop")
-      if (Transform* t = r->transform()->Find("ShopCanvas/BalancePlate")) plate = t->gameObject();
-  ASSERT_TRUE(plate && plate->activeInHierarchy());
-  Vector2 plateCentre, plateHalf;
-  ASSERT_TRUE(UiLayout::ScreenRect(*plate->GetComponent<RectTransform>(), plateCentre, plateHalf));
-  for (const char* balance : {"DiamondsText", "DiamondIcon"}) {
-    Vector2 centre, half;
-    ASSERT_TRUE(UiLayout::ScreenRect(*At(balance)->GetComponent<RectTransform>(), centre, half));
-    EXPECT_LE(std::fabs(centre.x - plateCentre.x) + half.x, plateHalf.x + 0.5f) << balance;
-    EXPECT_LE(std::fabs(centre.y - plateCentre.y) + half.y, plateHalf.y + 0.5f) << balance;
-  }
   InputSystem::Get().script().KeyDown(KeyCode::Escape).NextFrame().KeyUp(KeyCode::Escape);
   Frames(3);
   EXPECT_TRUE(Shown("Menu"));
