@@ -13,9 +13,6 @@ using nlohmann::json;
 
 class BackendTest : public ServicesTest {
  protected:
-  Reply AddFriend(const Player& p, const std::string& id) {
-    return api().Post(std::string(api::kAddFriendPath), {{api::kFriendPlayerId, id}}, p.ticket);
-  }
   json Friends(const Player& p) {
     return api().Get(std::string(api::kFriendsPath), p.ticket).json[api::kFriends];
   }
@@ -24,8 +21,8 @@ class BackendTest : public ServicesTest {
 TEST_P(BackendTest, FriendsListInOrderAddedWithSocialNamesAndRemoveTakesThemOff) {
   Player anna = api().SignUp("Anna Bolt"), ben = api().SignUp("Ben Gear"),
          cleo = api().SignUp("Cleo Spark");
-  ASSERT_EQ(AddFriend(anna, cleo.playerId).status, 200);
-  ASSERT_EQ(AddFriend(anna, ben.playerId).status, 200);
+  ASSERT_EQ(api().AddFriend(anna, cleo.playerId).status, 200);
+  ASSERT_EQ(api().AddFriend(anna, ben.playerId).status, 200);
   EXPECT_EQ(Friends(anna), json::array({{{"playerId", cleo.playerId},
                                          {"socialName", "Cleo Spark"},
                                          {"socialUserId", cleo.socialUserId}},
@@ -35,9 +32,9 @@ TEST_P(BackendTest, FriendsListInOrderAddedWithSocialNamesAndRemoveTakesThemOff)
   EXPECT_EQ(Friends(ben), json::array());  // each side keeps its own list
 
   // What the game shows as "User Not found": oneself, an unknown id, an existing friend.
-  EXPECT_EQ(AddFriend(anna, anna.playerId).status, 409);
-  EXPECT_EQ(AddFriend(anna, "FFFFFFFFFFFFFFFF").status, 404);
-  EXPECT_EQ(AddFriend(anna, ben.playerId).status, 409);
+  EXPECT_EQ(api().AddFriend(anna, anna.playerId).status, 409);
+  EXPECT_EQ(api().AddFriend(anna, "FFFFFFFFFFFFFFFF").status, 404);
+  EXPECT_EQ(api().AddFriend(anna, ben.playerId).status, 409);
 
   ASSERT_EQ(api()
                 .Post(std::string(api::kRemoveFriendPath), {{api::kFriendPlayerId, cleo.playerId}},
@@ -114,7 +111,7 @@ TEST_P(BackendTest, RoomTicketsPassTheRoomServersCheckForTheCallerOnly) {
 
 TEST_P(BackendTest, KilledServerLosesNoCommittedWrite) {
   Player anna = api().SignUp(), ben = api().SignUp();
-  ASSERT_EQ(AddFriend(anna, ben.playerId).status, 200);
+  ASSERT_EQ(api().AddFriend(anna, ben.playerId).status, 200);
   ASSERT_EQ(api()
                 .Post(std::string(api::kStatisticsPath),
                       {{api::kStatistics, json::array({{{"name", "UpdateTime"}, {"value", 42}}})}},

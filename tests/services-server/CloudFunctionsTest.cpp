@@ -27,11 +27,7 @@ TEST_P(CloudFunctionsTest, FriendRequestPushesTheRequesterIdAndAcceptanceAnswers
       api().Call(anna, "SendFriendRequest", {{"OPID", ben.playerId}, {"MPID", anna.playerId}});
   ASSERT_EQ(sent.status, 200) << sent.body;
   EXPECT_EQ(sent.json[api::kResult], "");
-  ASSERT_EQ(api()
-                .Post(std::string(api::kAddFriendPath), {{api::kFriendPlayerId, ben.playerId}},
-                      anna.ticket)
-                .status,
-            200);
+  ASSERT_EQ(api().AddFriend(anna, ben.playerId).status, 200);
   auto got = benPushes.Next(1);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0]["notification"]["title"], "New Friend Request");
@@ -42,11 +38,7 @@ TEST_P(CloudFunctionsTest, FriendRequestPushesTheRequesterIdAndAcceptanceAnswers
   Reply accepted = api().Call(ben, "AcceptFriendRequest",
                               {{"OPID", got[0]["data"]["OPID"]}, {"MPID", ben.playerId}});
   ASSERT_EQ(accepted.status, 200) << accepted.body;
-  ASSERT_EQ(api()
-                .Post(std::string(api::kAddFriendPath), {{api::kFriendPlayerId, anna.playerId}},
-                      ben.ticket)
-                .status,
-            200);
+  ASSERT_EQ(api().AddFriend(ben, anna.playerId).status, 200);
   got = annaPushes.Next(1);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0]["notification"]["title"], "Friend Request Accepted");
@@ -63,11 +55,7 @@ TEST_P(CloudFunctionsTest, FriendRequestPushesTheRequesterIdAndAcceptanceAnswers
 
 TEST_P(CloudFunctionsTest, PresenceReadsStatusSlashTimeAndSetOfflineHoldsUntilTheNextWrite) {
   Player anna = api().SignUp(), ben = api().SignUp();
-  ASSERT_EQ(api()
-                .Post(std::string(api::kAddFriendPath), {{api::kFriendPlayerId, ben.playerId}},
-                      anna.ticket)
-                .status,
-            200);
+  ASSERT_EQ(api().AddFriend(anna, ben.playerId).status, 200);
   auto status = [&] {
     Reply r = api().Call(anna, "CheckOnlineStatus", {{"OPID", ben.playerId}, {"MPID", ""}});
     EXPECT_EQ(r.status, 200) << r.body;
@@ -96,11 +84,7 @@ TEST_P(CloudFunctionsTest, PresenceReadsStatusSlashTimeAndSetOfflineHoldsUntilTh
 TEST_P(CloudFunctionsTest, RemoveFriendTakesBothDirectionsAndASecondRemoveFails) {
   Player anna = api().SignUp(), ben = api().SignUp();
   for (auto [from, to] : {std::pair{&anna, &ben}, std::pair{&ben, &anna}})
-    ASSERT_EQ(api()
-                  .Post(std::string(api::kAddFriendPath), {{api::kFriendPlayerId, to->playerId}},
-                        from->ticket)
-                  .status,
-              200);
+    ASSERT_EQ(api().AddFriend(*from, to->playerId).status, 200);
   ASSERT_EQ(
       api().Call(anna, "RemoveFriend", {{"OPID", ben.playerId}, {"MPID", anna.playerId}}).status,
       200);
@@ -115,16 +99,8 @@ TEST_P(CloudFunctionsTest, RemoveFriendTakesBothDirectionsAndASecondRemoveFails)
 // Refusals: each row is one call the server must turn down, and how.
 TEST_P(CloudFunctionsTest, RefusesForgedCallersStrangersAndNonsense) {
   Player anna = api().SignUp(), ben = api().SignUp(), cleo = api().SignUp();
-  ASSERT_EQ(api()
-                .Post(std::string(api::kAddFriendPath), {{api::kFriendPlayerId, ben.playerId}},
-                      anna.ticket)
-                .status,
-            200);
-  ASSERT_EQ(api()
-                .Post(std::string(api::kAddFriendPath), {{api::kFriendPlayerId, anna.playerId}},
-                      ben.ticket)
-                .status,
-            200);
+  ASSERT_EQ(api().AddFriend(anna, ben.playerId).status, 200);
+  ASSERT_EQ(api().AddFriend(ben, anna.playerId).status, 200);
   struct Case {
     const char* what;
     const char* function;

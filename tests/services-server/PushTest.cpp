@@ -27,11 +27,7 @@ class PushTest : public ServicesTest {
                         ben_.ticket)
                   .status,
               200);
-    ASSERT_EQ(api()
-                  .Post(std::string(api::kAddFriendPath), {{api::kFriendPlayerId, ben_.playerId}},
-                        anna_.ticket)
-                  .status,
-              200);
+    ASSERT_EQ(api().AddFriend(anna_, ben_.playerId).status, 200);
   }
   void Invite(const std::string& room) {
     ASSERT_EQ(
@@ -144,11 +140,7 @@ TEST_P(ScaleOutTest, PushRaisedOnOneProcessReachesAStreamOnAnother) {
       other.Post(std::string(api::kPushRegisterPath), {{api::kDeviceToken, device}}, ben.ticket)
           .status,
       200);
-  ASSERT_EQ(api()
-                .Post(std::string(api::kAddFriendPath), {{api::kFriendPlayerId, ben.playerId}},
-                      anna.ticket)
-                .status,
-            200);
+  ASSERT_EQ(api().AddFriend(anna, ben.playerId).status, 200);
   EventReader stream(second->port(), device);
   ASSERT_TRUE(stream.Next(1, 0.3).empty());  // the stream is open and holds nothing yet
   ASSERT_EQ(api().Call(anna, "InviteToParty", {{"OPID", ben.playerId}, {"ROOMID", "77"}}).status,

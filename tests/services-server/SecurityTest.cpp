@@ -126,11 +126,7 @@ TEST_P(SecurityTest, EveryRouteRefusesMissingGarbageWrongKindExpiredAndRevokedSe
 TEST_P(SecurityTest, NoAnswerToAnotherPlayerCarriesTheirSecrets) {
   const Secrets victim = SignInEverywhere(api());
   const Secrets caller = SignInEverywhere(api());
-  ASSERT_EQ(api()
-                .Post(std::string(api::kAddFriendPath),
-                      {{"friendPlayerId", victim.player.playerId}}, caller.player.ticket)
-                .status,
-            200);
+  ASSERT_EQ(api().AddFriend(caller.player, victim.player.playerId).status, 200);
   for (const Route& route : Routes(victim.player.playerId)) {
     if (route.path == api::kLoginPath || route.path == api::kLogoutPath ||
         route.path == api::kSocialSignOutPath)

@@ -45,6 +45,8 @@ class Api {
   Reply PostRaw(const std::string& path, const std::string& body, const std::string& bearer = "");
   // Cloud function call as the game makes it.
   Reply Call(const Player& as, const std::string& name, const nlohmann::json& parameters);
+  // `friendId` added to `who`'s friend list (one way), as the game's add-friend request does it.
+  Reply AddFriend(const Player& who, const std::string& friendId);
   Player SignUp(const std::string& name = "");
   std::string NewPushToken();
 

@@ -63,11 +63,7 @@ TEST_F(FriendsTest, ARequestShowsTheAlertAndAcceptingMakesBothFriendsAndRefreshe
   ra::test::EventReader otherPushes(port(), api().NewPushToken());
   // The other player asks (its game sends the request and adds this player on its side).
   ASSERT_EQ(Call(other, api::kSendFriendRequest, SocialIds::playFabId).status, 200);
-  ASSERT_EQ(api()
-                .Post(std::string(api::kAddFriendPath),
-                      {{api::kFriendPlayerId, SocialIds::playFabId}}, other.ticket)
-                .status,
-            200);
+  ASSERT_EQ(api().AddFriend(other, SocialIds::playFabId).status, 200);
   ASSERT_TRUE(FramesUntil([this] { return alert_->gameObject()->activeSelf(); }));
   EXPECT_EQ(push_->OtherPlayerID, other.playerId);
   EXPECT_FALSE(alert_->MessageText->text.empty());
@@ -162,11 +158,7 @@ TEST_F(FriendsTest, RowsShowPresenceAndSetStaleFriendsOffline) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.status << "/" << c.updateTime << " at " << c.clock);
     ra::test::Player other = api().SignUp("Dave");
-    ASSERT_EQ(api()
-                  .Post(std::string(api::kAddFriendPath),
-                        {{api::kFriendPlayerId, SocialIds::playFabId}}, other.ticket)
-                  .status,
-              200);
+    ASSERT_EQ(api().AddFriend(other, SocialIds::playFabId).status, 200);
     ASSERT_EQ(api()
                   .Post(std::string(api::kStatisticsPath),
                         {{api::kStatistics,

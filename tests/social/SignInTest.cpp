@@ -37,11 +37,7 @@ class SignInTest : public SocialFixture {
         .json.value(std::string(api::kResult), "?");
   }
   void BecomeFriends(const ra::test::Player& other) {
-    ASSERT_EQ(api()
-                  .Post(std::string(api::kAddFriendPath),
-                        {{api::kFriendPlayerId, SocialIds::playFabId}}, other.ticket)
-                  .status,
-              200);
+    ASSERT_EQ(api().AddFriend(other, SocialIds::playFabId).status, 200);
   }
 
   PlayFabFacebookAuth* auth_ = nullptr;
