@@ -173,6 +173,20 @@ TEST_F(MultiplayerMatchTest, ARoundEndsOnceAndAMutualKillIsLostInBothGames) {
   }
 }
 
+TEST_F(MultiplayerMatchTest, LeavingWhileAWinWaitsForTheHitsInFlightGivesNoWin) {
+  int results = 0;
+  GameplayManager::OnMultiplayerWin.Add([&] { ++results; });
+  GameplayManager::OnGameEnded.Add([&] { ++results; });
+  match_->StartGame_Multiplayer(GameplayManager::GameType::MULTIPLAYER);
+  match_->CreateMyRobotOnNetwork(0, 0, 0, 2001);
+  Steps(1);
+  match_->OtherPlayerGeneratedRobot->GetComponent<RobotController>()->RemoveHealthOnNetwork(1000);
+  Steps(1);
+  match_->LeaveGame();
+  Steps(static_cast<int>(GameplayManager::kHitsInFlightSeconds / kStep) + 1);
+  EXPECT_EQ(results, 0) << "no result view over the menus";
+}
+
 // A game whose round has its result sends no more hits: one sent after its rematch request could
 // reach the other game behind the restart and cost the new round health there only.
 TEST_F(MultiplayerMatchTest, ARoundWithItsResultSendsNoHitsUntilTheRematch) {
