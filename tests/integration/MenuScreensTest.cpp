@@ -40,6 +40,17 @@ class MenuScreensTest : public GameRunFixture {
     Transform* t = FindIn("MatchCanvas", path);
     return t ? t->gameObject() : nullptr;
   }
+  void PressEscape() {
+    InputSystem::Get().script().KeyDown(KeyCode::Escape).NextFrame().KeyUp(KeyCode::Escape);
+    Frames(3);
+  }
+  // Whether the screen rect (centre, half) lies inside (outerCentre, outerHalf) shrunk by
+  // `margin` pixels on every side.
+  static bool Inside(Vector2 centre, Vector2 half, Vector2 outerCentre, Vector2 outerHalf,
+                     float margin) {
+    return std::fabs(centre.x - outerCentre.x) + half.x <= outerHalf.x - margin &&
+           std::fabs(centre.y - outerCentre.y) + half.y <= outerHalf.y - margin;
+  }
   // Every shown element under `root` whose screen rect leaves the screen, by name; what a
   // scroll view's mask clips is left out (its content is meant to run past the view).
   static void Outside(Transform* root, std::string& out) {
@@ -118,9 +129,7 @@ TEST_F(MenuScreensTest, TheResultViewsHoldTheirButtonsInsideTheirBorder) {
     for (Button* b : g->GetComponentsInChildren<Button>()) {
       Vector2 centre, half;
       ASSERT_TRUE(UiLayout::ScreenRect(*b->GetComponent<RectTransform>(), centre, half));
-      EXPECT_LE(std::fabs(centre.x - panel.x) + half.x, panelHalf.x - kBorder)
-          << b->gameObject()->name;
-      EXPECT_LE(std::fabs(centre.y - panel.y) + half.y, panelHalf.y - kBorder)
+      EXPECT_TRUE(Inside(centre, half, panel, panelHalf, kBorder))
           << b->gameObject()->name << " sits on the panel's edge";
     }
     g->SetActive(false);
@@ -134,8 +143,7 @@ TEST_F(MenuScreensTest, EscapeClosesTheLeaderboard) {
   ASSERT_TRUE(board);
   board->SetActive(true);
   Frames(1);
-  InputSystem::Get().script().KeyDown(KeyCode::Escape).NextFrame().KeyUp(KeyCode::Escape);
-  Frames(3);
+  PressEscape();
   EXPECT_FALSE(board->activeSelf());
 }
 
@@ -154,8 +162,7 @@ TEST_F(MenuScreensTest, TheLevelAndTheDiamondsReadOnLightPlatesInTheMenuTheGarag
           !UiLayout::ScreenRect(*At(plate)->GetComponent<RectTransform>(), plateCentre,
                                 plateHalf) ||
           !UiLayout::ScreenRect(*At(label)->GetComponent<RectTransform>(), centre, half) ||
-          std::fabs(centre.x - plateCentre.x) + half.x > plateHalf.x + 0.5f ||
-          std::fabs(centre.y - plateCentre.y) + half.y > plateHalf.y + 0.5f)
+          !Inside(centre, half, plateCentre, plateHalf, -0.5f))
         off += std::string(" ") + label;
     }
     return off;
@@ -165,8 +172,7 @@ TEST_F(MenuScreensTest, TheLevelAndTheDiamondsReadOnLightPlatesInTheMenuTheGarag
   EXPECT_TRUE(Shown("DiamondsText"));
   EXPECT_FALSE(Shown("LevelPlate")) << "the level's plate stays behind without its label";
   EXPECT_EQ(onPlates(), "") << "in the garage, over its dark backdrop";
-  InputSystem::Get().script().KeyDown(KeyCode::Escape).NextFrame().KeyUp(KeyCode::Escape);
-  Frames(3);
+  PressEscape();
   Press("Menu/PlayButton");
   Frames(60);
   EXPECT_TRUE(Shown("LevelText"));
@@ -180,8 +186,7 @@ TEST_F(MenuScreensTest, TheGarageHidesTheMenusOnlineButtons) {
   Press("Menu/GarageButton");
   EXPECT_FALSE(Shown("Online/Buttons")) << "ONLINE, PRIVATE ROOM and JOIN ROOM over the shop";
   EXPECT_FALSE(Shown("Menu"));
-  InputSystem::Get().script().KeyDown(KeyCode::Escape).NextFrame().KeyUp(KeyCode::Escape);
-  Frames(3);
+  PressEscape();
   EXPECT_TRUE(Shown("Menu"));
   EXPECT_TRUE(Shown("Online/Buttons")) << "back from the garage, the online buttons return";
 }
