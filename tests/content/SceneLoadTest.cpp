@@ -33,22 +33,17 @@ class SceneLoadTest : public ContentFixture {
     Content::InstallSceneSource();
     engine().LoadSceneNow(0);
   }
-  int CountNamed(const std::string& n) const {
-    int c = 0;
-    for (GameObject* r : Engine::Current().roots()) c += r->name == n;
-    return c;
-  }
 };
 
 TEST_F(SceneLoadTest, LoadSceneByNameReplacesTheSceneWithItsFile) {
-  ASSERT_EQ(CountNamed("Boot"), 1);
+  ASSERT_EQ(CountRoots("Boot"), 1);
   SceneManager::LoadScene("Main");
   Frames(1);
 
   EXPECT_TRUE(Errors().empty()) << Errors().front();
   EXPECT_EQ(SceneManager::GetActiveScene().name, "Main");
   EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
-  EXPECT_EQ(CountNamed("Boot"), 0);
+  EXPECT_EQ(CountRoots("Boot"), 0);
   GameObject* arena = GameObject::Find("Arena");
   ASSERT_NE(arena, nullptr);
   EXPECT_EQ(arena->layer, 8);
@@ -70,15 +65,15 @@ TEST_F(SceneLoadTest, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
   EXPECT_FLOAT_EQ(op->progress(), 0.9f);
   EXPECT_FALSE(op->isDone());
   EXPECT_EQ(SceneManager::GetActiveScene().name, "Loading");
-  EXPECT_EQ(CountNamed("Arena"), 0);
+  EXPECT_EQ(CountRoots("Arena"), 0);
 
   op->allowSceneActivation = true;
   Frames(1);
   EXPECT_TRUE(op->isDone());
   EXPECT_FLOAT_EQ(op->progress(), 1.0f);
   EXPECT_EQ(SceneManager::GetActiveScene().name, "Main");
-  EXPECT_EQ(CountNamed("Arena"), 1);
-  EXPECT_EQ(CountNamed("Boot"), 0);
+  EXPECT_EQ(CountRoots("Arena"), 1);
+  EXPECT_EQ(CountRoots("Boot"), 0);
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
@@ -155,8 +150,8 @@ TEST_F(SceneLoadTest, KeptManagerSurvivesAReloadAndTakesOverTheNewScenesReferenc
   EXPECT_EQ(Keeper::instance.get(), first.get());
   EXPECT_EQ(first->state, 42);  // run state, not a reference: the first copy's own
   EXPECT_EQ(Engine::Current().FindObjectsOfType<Keeper>().size(), 1u);
-  EXPECT_EQ(CountNamed("GameManager"), 1);
-  EXPECT_EQ(CountNamed("Arena"), 1);
+  EXPECT_EQ(CountRoots("GameManager"), 1);
+  EXPECT_EQ(CountRoots("Arena"), 1);
   // The old scene's objects are gone; the kept copy points at the new scene's instead.
   ASSERT_TRUE(first->spawn);
   EXPECT_EQ(first->spawn->gameObject(), GameObject::Find("Arena/PlayerPos"));

@@ -52,11 +52,6 @@ class SceneTest : public test::EngineFixture {
     SceneManager::SetBuildList({"Loading", "Main"});
     SceneManager::SetSource(source);
   }
-  int CountNamed(const std::string& n) {
-    int c = 0;
-    for (GameObject* r : engine().roots()) c += r->name == n;
-    return c;
-  }
   std::shared_ptr<CodeScenes> source;
 };
 
@@ -71,8 +66,8 @@ TEST_F(SceneTest, ReloadKeepsFirstManagerAndItsState) {
   Frames(1);  // the load happens at the end of the frame
   EXPECT_EQ(Manager::instance.get(), first);
   EXPECT_EQ(Manager::instance->state, 99);
-  EXPECT_EQ(CountNamed("Manager"), 1);
-  EXPECT_EQ(CountNamed("thing-Main"), 1);
+  EXPECT_EQ(CountRoots("Manager"), 1);
+  EXPECT_EQ(CountRoots("thing-Main"), 1);
 }
 
 TEST_F(SceneTest, LoadReplacesSceneObjectsButNotKeptOnes) {

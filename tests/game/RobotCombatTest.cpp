@@ -24,11 +24,6 @@ class RobotCombatTest : public test::RobotFixture {
     match_->diamondPrefab = Prefab::Load("TGem");
   }
 
-  int Count(const char* rootName) {
-    int n = 0;
-    for (GameObject* r : Engine::Current().roots()) n += r->name == rootName;
-    return n;
-  }
   static Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 
   GameplayManager* match_;
@@ -125,14 +120,14 @@ TEST_F(RobotCombatTest, ARamCostsEachSideTheOthersForceAndPushesThemApart) {
   EXPECT_FLOAT_EQ(cpu->Health(), 190);
   EXPECT_FLOAT_EQ(player->Health(), 195);
   // Diamonds spring 3 units above the contact, for the player's robot's side only.
-  const int gems = Count("TGem");
+  const int gems = CountRoots("TGem");
   EXPECT_GE(gems, 3);
   EXPECT_LE(gems, 7);
   for (GameObject* r : Engine::Current().roots())
     if (r->name == "TGem") {
       EXPECT_FLOAT_EQ(r->transform()->position().y, 23);
     }
-  EXPECT_EQ(Count("TSpark"), 2);
+  EXPECT_EQ(CountRoots("TSpark"), 2);
 
   // 200,000 N and 50,000 N away from the contact, over one 0.02 s step of a 1,000 kg body.
   Steps(1);
@@ -146,7 +141,7 @@ TEST_F(RobotCombatTest, ARamCostsEachSideTheOthersForceAndPushesThemApart) {
   // Two computer robots: no diamonds, no doubling.
   RobotController* other = BuildAs(RobotControllerType::CPU, "CPU", {20, 20, 0});
   other->OnCollisionEnter(Contact(cpu->gameObject(), {15, 20, 0}));
-  EXPECT_EQ(Count("TGem"), gems);
+  EXPECT_EQ(CountRoots("TGem"), gems);
   EXPECT_FLOAT_EQ(other->Health(), 195);
 }
 
@@ -156,7 +151,7 @@ TEST_F(RobotCombatTest, AWallHitCostsFiveAndThrowsTheRobotBack) {
   cpu->OnCollisionEnter(Contact(wall, {0, 20, 1.2f}));
   EXPECT_FLOAT_EQ(cpu->Health(), 195);
   EXPECT_EQ(log_.Count("Collided"), 1);
-  ASSERT_EQ(Count("TSpark"), 1);
+  ASSERT_EQ(CountRoots("TSpark"), 1);
   Steps(1);
   // 650,000 N for 0.02 s on 1,000 kg: 13 m/s straight back.
   EXPECT_NEAR(cpu->myBody->velocity().z, -13, 0.1f);
@@ -166,7 +161,7 @@ TEST_F(RobotCombatTest, AWallHitCostsFiveAndThrowsTheRobotBack) {
   GameObject* crate = StaticBox("Crate", {5, 20, 0}, {1, 1, 1});
   cpu->OnCollisionEnter(Contact(crate, {4.5f, 20, 0}));
   EXPECT_FLOAT_EQ(cpu->Health(), 195);
-  EXPECT_EQ(Count("TSpark"), 1);
+  EXPECT_EQ(CountRoots("TSpark"), 1);
 }
 
 TEST_F(RobotCombatTest, RealContactsWithWallsAndRobotsCountAsTheyHappen) {
@@ -191,7 +186,7 @@ TEST_F(RobotCombatTest, RealContactsWithWallsAndRobotsCountAsTheyHappen) {
   Steps(50);
   EXPECT_FLOAT_EQ(player->Health(), 190);
   EXPECT_FLOAT_EQ(cpu->Health(), 195);
-  EXPECT_GE(Count("TGem"), 3);
+  EXPECT_GE(CountRoots("TGem"), 3);
 }
 
 TEST_F(RobotCombatTest, KillZonesDestroyAtOnce) {
@@ -212,7 +207,7 @@ TEST_F(RobotCombatTest, KillZonesDestroyAtOnce) {
   Seconds(1.5f, kStep);
   EXPECT_TRUE(falling->isDestroyed);
   EXPECT_TRUE(thrown->isDestroyed);
-  EXPECT_EQ(Count("TBoom"), 2);
+  EXPECT_EQ(CountRoots("TBoom"), 2);
   EXPECT_EQ(log_.Count("Stage Clearewd "), 2);
 }
 

@@ -9,11 +9,11 @@
 #include <cmath>
 
 #include "game/GameFixture.h"
+#include "game/robot/RobotBuilder.h"
 #include "game/robot/RobotController.h"
 #include "game/robot/WeaponCollisionDetector.h"
 #include "game/robot/WeaponManager.h"
 #include "game/state/PartCatalogue.h"
-#include "game/robot/RobotBuilder.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/Content.h"
@@ -64,11 +64,6 @@ class RobotContentTest : public test::GameFixture {
     c->gameObject()->tag = tag;
     c->gameObject()->layer = LayerMask::NameToLayer(tag);
     return c;
-  }
-  int Count(const char* rootName) {
-    int n = 0;
-    for (GameObject* r : Engine::Current().roots()) n += r->name == rootName;
-    return n;
   }
 
   PartCatalogue catalogue_;
@@ -152,11 +147,11 @@ TEST_F(RobotContentTest, ExplosionAndSparksLiveBriefly) {
   hit.contacts.push_back(ContactPoint{{0, 0.8f, 1.5f}, {0, 0, -1}});
   c->OnCollisionEnter(hit);
   c->SetHealth(0);
-  EXPECT_EQ(Count("Sparks"), 1);
-  EXPECT_EQ(Count("Explosion"), 1);
+  EXPECT_EQ(CountRoots("Sparks"), 1);
+  EXPECT_EQ(CountRoots("Explosion"), 1);
   Seconds(3, kStep);
-  EXPECT_EQ(Count("Sparks"), 0);
-  EXPECT_EQ(Count("Explosion"), 0);
+  EXPECT_EQ(CountRoots("Sparks"), 0);
+  EXPECT_EQ(CountRoots("Explosion"), 0);
 }
 
 // A computer robot 10 units from a resting player's robot, facing away from it, turns, drives

@@ -12,14 +12,7 @@
 namespace ra::game {
 namespace {
 
-class RobotHealthTest : public test::RobotFixture {
- protected:
-  int Count(const char* rootName) {
-    int n = 0;
-    for (GameObject* r : Engine::Current().roots()) n += r->name == rootName;
-    return n;
-  }
-};
+class RobotHealthTest : public test::RobotFixture {};
 
 TEST_F(RobotHealthTest, HealthDrivesTheBarAndTextAndDestroysAtZeroOrBelow) {
   struct Case {
@@ -127,7 +120,7 @@ TEST_F(RobotHealthTest, DestructionReportsToTheMatchByModeAndType) {
       Steps(static_cast<int>(GameplayManager::kHitsInFlightSeconds / kStep) + 1);
     EXPECT_TRUE(c->isDestroyed);
     EXPECT_FALSE(c->gameObject()->activeSelf());
-    ASSERT_EQ(Count("TBoom"), 1);
+    ASSERT_EQ(CountRoots("TBoom"), 1);
 
     const std::string outcome = k.outcome;
     EXPECT_EQ(levels->isLevelFailed, outcome == "game over");
@@ -169,7 +162,7 @@ TEST_F(RobotHealthTest, ARobotIsDestroyedOnceUntilItIsResetForARematch) {
   c->SetHealth(-20);
   c->RemoveHealthOnNetwork(10);
   EXPECT_EQ(c->healthText->text, "-30/200");
-  EXPECT_EQ(Count("TBoom"), 1);
+  EXPECT_EQ(CountRoots("TBoom"), 1);
   EXPECT_EQ(losses, 1);
 
   match->GeneratedRobot = c->gameObject();
@@ -183,7 +176,7 @@ TEST_F(RobotHealthTest, ARobotIsDestroyedOnceUntilItIsResetForARematch) {
   EXPECT_NEAR(c->myBody->velocity().magnitude(), 0, 1e-6f);
 
   c->SetHealth(0);
-  EXPECT_EQ(Count("TBoom"), 2);
+  EXPECT_EQ(CountRoots("TBoom"), 2);
   EXPECT_EQ(losses, 2);
 }
 

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 #include "platform/input/InputSystem.h"
@@ -41,6 +42,12 @@ bool EngineFixture::FramesUntil(const std::function<bool()>& done, double second
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+int EngineFixture::CountRoots(std::string_view name) {
+  int n = 0;
+  for (GameObject* r : engine_->roots()) n += r->name == name;
+  return n;
 }
 
 InputScript& EngineFixture::input() { return InputSystem::Install(*engine_).script(); }

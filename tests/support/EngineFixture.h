@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "platform/engine/Engine.h"
 #include "platform/input/InputScript.h"
@@ -32,6 +33,8 @@ class EngineFixture : public ::testing::Test {
   // loopback get to answer, until `done` holds or `seconds` of real time have passed; whether
   // it held. A bound against a hang, never a measure of time.
   bool FramesUntil(const std::function<bool()>& done, double seconds = 10);
+  // How many scene roots are named `name` (a scene's objects, spawned effects and pickups).
+  int CountRoots(std::string_view name);
   // The engine's scripted input (the input system is added on first use).
   InputScript& input();
 
