@@ -25,17 +25,34 @@ class PrivateRoomPanelTest : public GameRunFixture {
     return text ? text->text : "";
   }
 
+  // A room client's settings for this test's room server.
+  NetworkSettings RoomSettings() const {
+    NetworkSettings rooms = NetworkSettings::FromConfig();
+    rooms.port = rooms_.port();
+    return rooms;
+  }
+  // The game started with a room client for this test's room server; null, with the failure
+  // reported, when it does not connect.
+  NetworkClient* StartConnected() {
+    if (rooms_.port() <= 0) {
+      ADD_FAILURE() << "the room server did not start\n" << rooms_.output();
+      return nullptr;
+    }
+    Start(1, 5, false, RoomSettings());
+    NetworkClient* net = NetworkClient::Find();
+    if (!net || !FramesUntil([&] { return net->IsConnected(); })) {
+      ADD_FAILURE() << "no connection to the room server\n" << rooms_.output();
+      return nullptr;
+    }
+    return net;
+  }
+
   test::RoomServerProcess rooms_;
 };
 
 TEST_F(PrivateRoomPanelTest, WaitingAloneOffersInviteShareCodeAndLeave) {
-  ASSERT_GT(rooms_.port(), 0) << rooms_.output();
-  NetworkSettings rooms = NetworkSettings::FromConfig();
-  rooms.port = rooms_.port();
-  Start(1, 5, false, rooms);
-  NetworkClient* net = NetworkClient::Find();
+  NetworkClient* net = StartConnected();
   ASSERT_TRUE(net);
-  ASSERT_TRUE(FramesUntil([&] { return net->IsConnected(); })) << rooms_.output();
   EXPECT_FALSE(Shown("Online/VsPanel/Waiting")) << "nothing to wait for before a room";
 
   Press("Online/Buttons/Private");
@@ -73,19 +90,15 @@ TEST_F(PrivateRoomPanelTest, WaitingAloneOffersInviteShareCodeAndLeave) {
 }
 
 TEST_F(PrivateRoomPanelTest, AFriendJoiningEndsTheWaitingAndSetsThePanelForTheMatch) {
-  ASSERT_GT(rooms_.port(), 0) << rooms_.output();
-  NetworkSettings rooms = NetworkSettings::FromConfig();
-  rooms.port = rooms_.port();
-  Start(1, 5, false, rooms);
-  NetworkClient* net = NetworkClient::Find();
-  ASSERT_TRUE(FramesUntil([&] { return net->IsConnected(); })) << rooms_.output();
+  NetworkClient* net = StartConnected();
+  ASSERT_TRUE(net);
   Press("Online/Buttons/Private");
   ASSERT_TRUE(FramesUntil([&] { return Shown("Online/VsPanel/Waiting"); }));
   const std::string code = TextAt("Online/RoomID").substr(std::string("Room ID :").size());
 
   // The friend's game, a bare room client of its own, joins by the code and fills the room as
   // a joining game does.
-  auto* friendGame = engine().AddSystem(std::make_unique<RoomClient>(rooms));
+  auto* friendGame = engine().AddSystem(std::make_unique<RoomClient>(RoomSettings()));
   friendGame->SetSceneRoot(GameObject::Create("Friend's game"));
   friendGame->ConnectUsingSettings();
   ASSERT_TRUE(FramesUntil([&] { return friendGame->IsConnected(); }));
