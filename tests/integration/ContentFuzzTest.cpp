@@ -68,11 +68,9 @@ class Mutator {
     Json& v = *values[Pick(static_cast<int>(values.size()))];
     switch (kind) {
       case 1: {
-        std::vector<Json*> objects;
-        for (Json* j : values)
-          if (j->is_object() && !j->empty()) objects.push_back(j);
-        if (objects.empty()) break;
-        Json& o = *objects[Pick(static_cast<int>(objects.size()))];
+        Json* picked = PickFilled(values, &Json::is_object);
+        if (!picked) break;
+        Json& o = *picked;
         auto it = std::next(o.begin(), Pick(static_cast<int>(o.size())));
         what = Str("deleted key \"", it.key(), "\"");
         o.erase(it.key());
@@ -103,11 +101,9 @@ class Mutator {
         return Replaced(doc, v, std::string(depth, '[') + v.dump() + std::string(depth, ']'));
       }
       case 6: {
-        std::vector<Json*> arrays;
-        for (Json* j : values)
-          if (j->is_array() && !j->empty()) arrays.push_back(j);
-        if (arrays.empty()) break;
-        Json& a = *arrays[Pick(static_cast<int>(arrays.size()))];
+        Json* picked = PickFilled(values, &Json::is_array);
+        if (!picked) break;
+        Json& a = *picked;
         const Json copy = a[Pick(static_cast<int>(a.size()))];
         a.push_back(copy);
         what = "an array element duplicated";
@@ -124,11 +120,9 @@ class Mutator {
         return out;
       }
       case 7: {
-        std::vector<Json*> arrays;
-        for (Json* j : values)
-          if (j->is_array() && !j->empty()) arrays.push_back(j);
-        if (arrays.empty()) break;
-        Json& a = *arrays[Pick(static_cast<int>(arrays.size()))];
+        Json* picked = PickFilled(values, &Json::is_array);
+        if (!picked) break;
+        Json& a = *picked;
         const Json copy = a[0];
         while (a.size() < 3000) a.push_back(copy);
         what = "an array grown to 3000 elements";
@@ -142,6 +136,14 @@ class Mutator {
   int Pick(int n) { return n <= 0 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(random_); }
 
  private:
+  // One of the non-empty objects or arrays (as `is` asks) among `values`; null when none is.
+  template <class Is>
+  Json* PickFilled(const std::vector<Json*>& values, Is is) {
+    std::vector<Json*> filled;
+    for (Json* j : values)
+      if ((j->*is)() && !j->empty()) filled.push_back(j);
+    return filled.empty() ? nullptr : filled[Pick(static_cast<int>(filled.size()))];
+  }
   // The text of `doc` with `v`, a value inside it, written as `text`.
   static std::string Replaced(Json& doc, Json& v, const std::string& text) {
     v = "\x01";
