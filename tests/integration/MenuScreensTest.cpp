@@ -2,13 +2,14 @@
 // on the screen whatever the window's size (its title and close button included), so none can
 // trap the player behind a close button they cannot reach, and the drawing box keeps clear of
 // the online buttons on any screen. Escape closes the leaderboard as it closes the garage. The
-// garage covers the menu: none of the menu's buttons stay over the shop. The level and the diamond
-// balance read on light plates over the sky, the garage's dark backdrop and the darkest arena. A
-// player whose picture has not come (signed out, or waiting for the opponent) shows the default
-// picture, not a white square. The result of a level says in words whether it was cleared or
-// failed, on a green or a red panel. The room-code panel sits between the menu's title and its
-// online buttons, covering neither. The alert's buttons stand centred under its message, whichever
-// of them the alert shows.
+// garage covers the menu: none of the menu's buttons stay over the shop, and its prices stand
+// clear of their diamond icons. The level and the diamond balance read on light plates over the
+// sky, the garage's dark backdrop and the darkest arena. A player whose picture has not come
+// (signed out, or waiting for the opponent) shows the default picture, not a white square. The
+// result of a level says in words whether it was cleared or failed, on a green or a red panel,
+// and no result's button sits on its edge. The room-code panel sits between the menu's title and
+// its online buttons, covering neither. The alert's buttons stand centred under its message,
+// whichever of them the alert shows.
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,26 @@ TEST_F(MenuScreensTest, TheGarageHidesTheMenusOnlineButtons) {
   PressEscape();
   EXPECT_TRUE(Shown("Menu"));
   EXPECT_TRUE(Shown("Online/Buttons")) << "back from the garage, the online buttons return";
+}
+
+TEST_F(MenuScreensTest, EveryPriceInTheShopStandsClearOfItsDiamondIcon) {
+  Start(1, 5, false);
+  Frames(2);
+  Press("Menu/GarageButton");
+  Frames(3);
+  int prices = 0;
+  for (Text* price : engine().FindObjectsOfType<Text>()) {
+    if (price->gameObject()->name != "Price" || price->text.empty()) continue;
+    Transform* icon = price->transform()->parent()->Find("Diamond");
+    ASSERT_TRUE(icon);
+    Vector2 centre, half, iconCentre, iconHalf;
+    if (!UiLayout::ScreenRect(*price->GetComponent<RectTransform>(), centre, half) ||
+        !UiLayout::ScreenRect(*icon->GetComponent<RectTransform>(), iconCentre, iconHalf))
+      continue;  // not on a canvas
+    EXPECT_GE(centre.x - half.x, iconCentre.x + iconHalf.x) << price->text << " runs into its icon";
+    ++prices;
+  }
+  EXPECT_GT(prices, 0) << "no price shown in the garage";
 }
 
 TEST_F(MenuScreensTest, PicturesOfPlayersShowTheDefaultPictureBeforeTheirOwnArrives) {
