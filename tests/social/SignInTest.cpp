@@ -70,7 +70,8 @@ TEST_F(SignInTest, FirstSignInSavesTheNameAndSetsTheDisplayNameAndWritesPresence
   // Presence: online at the sign-in with the game's clock, offline when the window loses focus,
   // online again when it comes back.
   BecomeFriends(other);
-  EXPECT_EQ(StatusSeenBy(other), "1/5000");
+  // The sign-in's presence write is a request of its own, answered after the sign-in's.
+  EXPECT_TRUE(FramesUntil([&] { return StatusSeenBy(other) == "1/5000"; }));
   SetClock(5010);
   engine().BroadcastFocus(false);
   EXPECT_TRUE(FramesUntil([&] { return StatusSeenBy(other) == "0/5010"; }));
@@ -80,7 +81,7 @@ TEST_F(SignInTest, FirstSignInSavesTheNameAndSetsTheDisplayNameAndWritesPresence
   for (const std::string& line : log_.texts()) {
     EXPECT_EQ(line.find(SocialClient::AccessToken()), std::string::npos) << line;
   }
-  EXPECT_TRUE(log_.Contains("PlayFab: Push Registration Successful"));
+  EXPECT_TRUE(FramesUntil([&] { return log_.Contains("PlayFab: Push Registration Successful"); }));
 }
 
 TEST_F(SignInTest, ASavedNameIsKeptAndTheDisplayNameIsNotSent) {
