@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "game/social/AlertPopup.h"
 #include "game/social/FireBasePushNotif.h"
 #include "game/social/FriendItemScript.h"
@@ -31,10 +33,14 @@ class FriendsTest : public SocialFixture {
     alert_->gameObject()->SetActive(false);
     list_ = Make<FriendListScript>(
         "Friends", [](FriendListScript& l) { l.FriendPrefab = Prefab::Load("social/FriendRow"); });
-    GameObject* g = GameObject::Create("Social");
-    g->AddComponent<PlayFabFacebookAuth>();
-    g->AddComponent<LeaderboardsScript>();
-    push_ = g->AddComponent<FireBasePushNotif>();
+    StartGame();
+  }
+  // The social object of a game run: signs in on this device and registers for pushes.
+  void StartGame() {
+    social_ = GameObject::Create("Social");
+    social_->AddComponent<PlayFabFacebookAuth>();
+    social_->AddComponent<LeaderboardsScript>();
+    push_ = social_->AddComponent<FireBasePushNotif>();
     push_->Alert_instance = alert_;
     ASSERT_TRUE(FramesUntil([] { return BackendClient::IsSignedIn(); }));
     ASSERT_TRUE(
@@ -56,6 +62,7 @@ class FriendsTest : public SocialFixture {
   AlertPopup* alert_ = nullptr;
   FriendListScript* list_ = nullptr;
   FireBasePushNotif* push_ = nullptr;
+  GameObject* social_ = nullptr;
 };
 
 TEST_F(FriendsTest, ARequestShowsTheAlertAndAcceptingMakesBothFriendsAndRefreshesTheSender) {
@@ -80,6 +87,53 @@ TEST_F(FriendsTest, ARequestShowsTheAlertAndAcceptingMakesBothFriendsAndRefreshe
   ASSERT_EQ(friends.json[api::kFriends].size(), 1u) << friends.body;
   EXPECT_EQ(friends.json[api::kFriends][0][api::kPlayerId], SocialIds::playFabId);
   EXPECT_TRUE(list_->friendsButton.get() == nullptr || list_->friendsButton->interactable);
+}
+
+// A push handled in one run must not come again at the next start of the same profile (an
+// accepted request used to pop up at every launch), while one sent with the game closed still
+// arrives.
+TEST_F(FriendsTest, APushShownInOneRunStaysAwayInTheNextWhileOneSentMeanwhileArrives) {
+  ra::test::Player other = api().SignUp("Erin");
+  ASSERT_EQ(Call(other, api::kSendFriendRequest, SocialIds::playFabId).status, 200);
+  ASSERT_EQ(api().AddFriend(other, SocialIds::playFabId).status, 200);
+  ASSERT_TRUE(FramesUntil([this] { return alert_->gameObject()->activeSelf(); }));
+  alert_->AcceptFriendRequest();
+  ASSERT_TRUE(FramesUntil([this] { return log_.Contains("Friend added successfully!"); }));
+
+  // The game quits; the friend invites this player meanwhile; the game starts again.
+  const std::string me = SocialIds::playFabId;
+  Destroy(social_);
+  Frames(1);
+  ForgetEverySession();
+  ASSERT_EQ(api()
+                .Call(other, std::string(api::kInviteToParty),
+                      {{api::kOPID, me}, {api::kMPID, other.playerId}, {api::kROOMID, "4711"}})
+                .status,
+            200);
+  alert_->gameObject()->SetActive(false);
+  log_.Clear();
+  StartGame();
+  ASSERT_EQ(SocialIds::playFabId, me);
+  ASSERT_TRUE(FramesUntil([] { return SocialIds::joinRoomID == "4711"; }))
+      << ::testing::PrintToString(log_.texts());
+  // Pushes come oldest first, so a request sent again would have come before the invitation;
+  // the invitation names the friend too, once.
+  EXPECT_EQ(log_.Count("OPID: " + other.playerId), 1) << ::testing::PrintToString(log_.texts());
+  EXPECT_TRUE(SocialIds::OtherPlayerID.empty());
+  EXPECT_TRUE(alert_->InvitationRecievedButtons[0]->gameObject()->activeSelf());
+
+  // A kept push id that is not one is named and dropped: the stream still opens, and what it
+  // acknowledged comes again rather than nothing ever coming.
+  std::string token;
+  std::ifstream(FireBasePushNotif::TokenFile()) >> token;
+  Destroy(social_);
+  Frames(1);
+  ForgetEverySession();
+  std::ofstream(FireBasePushNotif::TokenFile(), std::ios::trunc) << token << "\nx17\n";
+  log_.Clear();
+  StartGame();
+  EXPECT_TRUE(log_.Contains("holds \"x17\" where the id of the last push belongs"));
+  EXPECT_TRUE(FramesUntil([] { return SocialIds::joinRoomID == "4711"; }));
 }
 
 TEST_F(FriendsTest, AFriendRequestToAnUnknownPlayerOrAFriendShowsUserNotFound) {

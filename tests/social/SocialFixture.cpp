@@ -12,9 +12,7 @@
 
 namespace ra::game::test {
 
-namespace {
-// The clients keep one session per process: each test starts signed out.
-void ForgetEverySession() {
+void SocialFixture::ForgetEverySession() {
   PushClient::Disconnect();
   BackendClient::ForgetSession();
   SocialClient::Reset();
@@ -23,7 +21,6 @@ void ForgetEverySession() {
   SocialIds::OtherPlayerID.clear();
   SocialIds::joinRoomID.clear();
 }
-}  // namespace
 
 SocialFixture::SocialFixture(bool withTicketKey) {
   ForgetEverySession();

@@ -24,6 +24,8 @@ class SocialFixture : public GameFixture {
 
   // The game's clock (GameManager::currentTimeInt), through a manager that never wakes.
   void SetClock(int seconds);
+  // The clients keep one session per process: what a game that quits loses. Each test starts so.
+  static void ForgetEverySession();
 
   ra::test::Api& api() { return *api_; }
   int port() const { return server_->port(); }

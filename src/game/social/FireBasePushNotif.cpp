@@ -57,19 +57,58 @@ void FireBasePushNotif::Start() {
 
 void FireBasePushNotif::Update() {
   if (!IsKeptCopy(instance, *this)) return;
-  for (const PushClient::Message& message : PushClient::TakeMessages()) OnMessageReceived(message);
+  bool handled = false;
+  for (const PushClient::Message& message : PushClient::TakeMessages()) {
+    OnMessageReceived(message);
+    if (message.id.empty()) continue;
+    lastPushId_ = message.id;
+    handled = true;
+  }
+  // Kept only once handled: a push read but not yet shown when the game closes comes again.
+  if (handled) SaveDevice();
 }
 
 // The device keeps its push token from run to run, as a phone's push client does, so pushes
-// sent while the game was closed wait for it on the services.
+// sent while the game was closed wait for it on the services; and the id of the last push it
+// handled, so the pushes it already showed do not come again at the next start.
 std::filesystem::path FireBasePushNotif::TokenFile() {
   return Application::persistentDataPath() / "push-token";
 }
 
+void FireBasePushNotif::SaveDevice() const {
+  // Written beside the file and renamed over it, so a crash mid-write never loses the token
+  // (and with it the pushes waiting for this device); owner-only before the token goes in.
+  const std::filesystem::path file = TokenFile();
+  const std::filesystem::path next = file.string() + ".new";
+  std::error_code ec;
+  std::ofstream(next, std::ios::trunc).close();
+  std::filesystem::permissions(
+      next, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+  bool written = false;
+  {
+    std::ofstream out(next, std::ios::trunc);
+    out << pushToken << "\n" << lastPushId_ << "\n";
+    written = static_cast<bool>(out.flush());
+  }
+  if (written) std::filesystem::rename(next, file, ec);
+  if (!written || ec)
+    Debug::LogError("FireBasePushNotif: could not write " + file.string() +
+                    " (check the data folder is writable); pushes already shown may come again "
+                    "at the next start");
+}
+
 Coroutine FireBasePushNotif::RequestToken() {
-  std::string kept;
-  std::ifstream(TokenFile()) >> kept;
+  std::string kept, keptId;
+  std::ifstream(TokenFile()) >> kept >> keptId;
+  if (keptId.find_first_not_of("0123456789") != std::string::npos) {
+    Debug::LogWarning("FireBasePushNotif: " + TokenFile().string() + " holds \"" + keptId +
+                      "\" where the id of the last push belongs; ignoring it, so the pushes "
+                      "not yet acknowledged come again");
+    keptId.clear();
+  }
   if (!kept.empty()) {
+    pushToken = kept;
+    lastPushId_ = keptId;
     OnTokenReceived(kept);
     co_return;
   }
@@ -78,13 +117,6 @@ Coroutine FireBasePushNotif::RequestToken() {
     Debug::LogError("FireBasePushNotif: no push token, so no pushes in this run: " + r.error);
     co_return;
   }
-  {
-    std::ofstream out(TokenFile(), std::ios::trunc);
-    out << r.token << "\n";
-  }
-  std::error_code ec;
-  std::filesystem::permissions(
-      TokenFile(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
   OnTokenReceived(r.token);
 }
 
@@ -97,8 +129,13 @@ void FireBasePushNotif::OnLoginToPlayFab(const BackendClient::LoginResult& resul
 }
 
 void FireBasePushNotif::OnTokenReceived(const std::string& token) {
-  pushToken = token;
-  PushClient::Connect(token);
+  if (token != pushToken) {
+    // A new device: the last push id belonged to the old token's pushes.
+    pushToken = token;
+    lastPushId_.clear();
+    SaveDevice();
+  }
+  PushClient::Connect(token, lastPushId_);
   TryRegister();
 }
 

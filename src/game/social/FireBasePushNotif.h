@@ -70,10 +70,13 @@ class FireBasePushNotif : public Behaviour, public SocialIds, public SocialSeam 
   void OnTokenReceived(const std::string& token);
   void OnMessageReceived(const PushClient::Message& message);
 
-  // Where the device's push token is kept (readable by the owner only).
+  // Where the device's push token is kept (readable by the owner only), and on its second line
+  // the id of the last push handled, which the next run's stream acknowledges.
   static std::filesystem::path TokenFile();
 
  private:
+  // Writes pushToken and lastPushId_ to TokenFile(), replacing it whole.
+  void SaveDevice() const;
   void OnLoginToPlayFab(const BackendClient::LoginResult& result);
   void TryRegister();
   Coroutine RequestToken();
@@ -82,6 +85,8 @@ class FireBasePushNotif : public Behaviour, public SocialIds, public SocialSeam 
   void CallFunction(const std::string& name, const std::map<std::string, std::string>& params);
   Coroutine AwaitFunction(std::shared_ptr<Async<BackendClient::FunctionResult>> op);
   Coroutine AwaitAddFriend(std::shared_ptr<Async<ServiceReply>> op);
+
+  std::string lastPushId_;  // PushClient::Message::id of the last push handled on pushToken
 };
 
 }  // namespace ra::game

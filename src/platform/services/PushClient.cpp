@@ -26,7 +26,8 @@ class EventParser {
     for (auto end = buffer_.find("\n\n"); end != std::string::npos; end = buffer_.find("\n\n")) {
       const std::string event = buffer_.substr(0, end);
       buffer_.erase(0, end + 2);
-      if (event.starts_with("id: ")) lastId_ = event.substr(4, event.find('\n') - 4);
+      std::string id;
+      if (event.starts_with("id: ")) id = lastId_ = event.substr(4, event.find('\n') - 4);
       if (event.find(std::string("event: ") + std::string(api::kPushEvent)) == std::string::npos)
         continue;
       const auto at = event.find("data: ");
@@ -35,6 +36,7 @@ class EventParser {
                                               nullptr, /*allow_exceptions=*/false);
       if (!json.is_object()) continue;
       PushClient::Message message;
+      message.id = std::move(id);
       if (auto n = json.find(api::kNotification); n != json.end() && n->is_object()) {
         message.hasNotification = true;
         message.title = n->value(std::string(api::kTitle), "");
@@ -54,8 +56,11 @@ class EventParser {
 
 class Stream {
  public:
-  Stream(ServiceHttp::Endpoint endpoint, std::string token)
-      : endpoint_(std::move(endpoint)), token_(std::move(token)), thread_([this] { Read(); }) {}
+  Stream(ServiceHttp::Endpoint endpoint, std::string token, std::string lastId)
+      : endpoint_(std::move(endpoint)),
+        token_(std::move(token)),
+        lastId_(std::move(lastId)),
+        thread_([this] { Read(); }) {}
   ~Stream() {
     {
       std::lock_guard lock(mutex_);
@@ -120,7 +125,7 @@ class Stream {
   std::atomic<bool> connected_{false};
   std::shared_ptr<httplib::Client> client_;
   std::vector<PushClient::Message> messages_;
-  std::string lastId_;  // reader thread only
+  std::string lastId_;  // given before the reader thread starts; then that thread's only
   std::thread thread_;  // last: starts once everything above exists
 };
 
@@ -140,9 +145,9 @@ std::shared_ptr<Async<PushClient::TokenResult>> PushClient::RequestToken() {
   });
 }
 
-void PushClient::Connect(const std::string& token) {
+void PushClient::Connect(const std::string& token, const std::string& lastEventId) {
   stream().reset();
-  stream() = std::make_unique<Stream>(ServiceHttp::Configured(), token);
+  stream() = std::make_unique<Stream>(ServiceHttp::Configured(), token, lastEventId);
 }
 
 void PushClient::Disconnect() { stream().reset(); }

@@ -3,8 +3,10 @@
 // stream for it, read on a thread of its own and reconnected after a drop (1 s, doubling to
 // 30 s). A reconnect sends the id of the last event read, which tells the service that
 // everything up to it arrived; the rest comes again, so a push may come twice but is never
-// lost to a dropped connection. Messages wait in a queue that the game empties on the main thread
-// once a frame, so they are handled during the frame like every other service result.
+// lost to a dropped connection. Across runs the game keeps the id of the last push it handled
+// and opens the next run's stream with it; without it every push never acknowledged comes again.
+// Messages wait in a queue that the game empties on the main thread once a frame, so they are
+// handled during the frame like every other service result.
 
 #include <map>
 #include <memory>
@@ -18,6 +20,7 @@ namespace ra {
 class PushClient {
  public:
   struct Message {
+    std::string id;  // the event's id: a stream opened with it acknowledges this push and older
     bool hasNotification = false;
     std::string title;
     std::string body;
@@ -29,8 +32,9 @@ class PushClient {
   };
 
   static std::shared_ptr<Async<TokenResult>> RequestToken();
-  // Opens the stream for `token`, replacing an open one. Main thread.
-  static void Connect(const std::string& token);
+  // Opens the stream for `token`, replacing an open one; `lastEventId` (a Message::id handled in
+  // an earlier run, or empty) acknowledges the pushes up to it. Main thread.
+  static void Connect(const std::string& token, const std::string& lastEventId = "");
   // Closes the stream and waits for its thread. Main thread.
   static void Disconnect();
   // True while the stream is open (its answer header came).
