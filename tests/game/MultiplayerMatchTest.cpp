@@ -1,15 +1,19 @@
 // The multiplayer half of the match and the room connection against a recording room client:
 // which robot each game builds where, with which view and tag, what goes out, the rematch
-// handshake with crossing requests, the opponent leaving, the feedback line and the countdown.
+// handshake with crossing requests, the opponent leaving, the feedback line, the countdown and
+// the camera over an online round.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/RobotFixture.h"
+#include "game/match/CameraLerp.h"
+#include "game/match/MinimalCameraLerp.h"
 #include "game/net/PhotonConnect.h"
 #include "game/net/eventOpcodes.h"
 #include "game/robot/Damage.h"
@@ -95,6 +99,49 @@ TEST_F(MultiplayerMatchTest, TheOtherGameBuildsTheMastersCopyThenItsOwnAt2001) {
   EXPECT_EQ(ViewOf(match_->GeneratedRobot), 2001);
   ASSERT_EQ(net_->sent.size(), 1u);
   EXPECT_EQ(net_->sent[0].args, (std::vector<NetworkValue>{0, 0, 0, 2001}));
+}
+
+// An online round starts from the menu, with the match camera resting in the maker view (no
+// PLAY press, so no follow move): it takes the follow view and frames the two robots between
+// the arena's ends in either game, as in single player.
+TEST_F(MultiplayerMatchTest, TheCameraFramesBothRobotsFromTheFollowViewInEitherGame) {
+  constexpr Vector3 kFollow{0, 12.5f, -14.5f};
+  GameObject* target = GameObject::Create("CameraTarget");
+  target->transform()->SetPosition({0, 1, 0});
+  Transform* arena = match_->currentbase->transform();
+  match_->leftWall = FindDeepChild(arena, "leftdoor");
+  match_->rightWall = FindDeepChild(arena, "rightdoor");
+  for (bool master : {true, false}) {
+    SCOPED_TRACE(master ? "master client" : "other player");
+    net_->master = master;
+    net_->localActor = master ? 1 : 2;
+    CameraLerp* camera = Make<CameraLerp>("Main Camera", [&](CameraLerp& c) {
+      c.MakerPosition = {0, 4, -16};
+      c.StagePosition = {0, 20, -25};
+      c.FollowPosition = kFollow;
+      c.FollowRotation = {52, 0, 0};
+      c.playerTransform = target->transform();
+      c.transform()->SetPosition(c.StagePosition);
+      c.gameObject()->AddComponent<MinimalCameraLerp>()->insideMargin = 5;
+    });
+    Frames(70);  // the opening move has ended: the maker view
+    match_->StartGame_Multiplayer(GameplayManager::GameType::MULTIPLAYER);
+    match_->CreateMyRobotOnNetwork(0, 0, 0, master ? 2001 : 1001);
+    ASSERT_TRUE(match_->GeneratedRobot && match_->OtherPlayerGeneratedRobot);
+    match_->OtherPlayerGeneratedRobot->transform()->SetPosition({master ? 4.0f : -4.0f, 1, 0});
+    Steps(1);
+
+    const Transform* view = camera->transform();
+    EXPECT_LT(Quaternion::Angle(view->rotation(), Quaternion::Euler(52, 0, 0)), 0.5f);
+    const float own = match_->GeneratedRobot->transform()->position().x;
+    const float other = match_->OtherPlayerGeneratedRobot->transform()->position().x;
+    EXPECT_NEAR(view->position().x, (own + other) * 0.5f, 0.05f);
+    EXPECT_NEAR(std::abs(view->position().x), 3, 0.2f);
+    EXPECT_NEAR(view->position().y, kFollow.y, 1e-3f);
+    EXPECT_NEAR(view->position().z, kFollow.z, 1e-3f);
+    Destroy(camera->gameObject());
+    Frames(1);
+  }
 }
 
 TEST_F(MultiplayerMatchTest, CrossingRematchRequestsAreSettledByTheMasterClientAlone) {

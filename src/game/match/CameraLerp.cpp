@@ -25,6 +25,29 @@ void CameraLerp::StageToMaker() {
   StageToMakerPosition = true;
 }
 
+void CameraLerp::OnEnable() {
+  GameplayManager::OnGameStarted.Add(this, &CameraLerp::TakeFollowView);
+}
+
+void CameraLerp::OnDisable() {
+  GameplayManager::OnGameStarted.Remove(this, &CameraLerp::TakeFollowView);
+}
+
+void CameraLerp::TakeFollowView() {
+  // A single-player game starts at the end of the follow move, already following. An online
+  // round starts from the menu: left in the maker view, the follow step would carry the low,
+  // level maker view over the arena, showing sky with the fight along the bottom edge.
+  if (isFollowing) return;
+  MakerToStagePosition = StageToFollowPosition = StageToMakerPosition = false;
+  CancelInvoke(&CameraLerp::StageToFollow);
+  cameIn = false;
+  TotalTime = 0;
+  transform()->SetPosition(FollowPosition);
+  transform()->SetRotation(Quaternion::Euler(FollowRotation));
+  offset = FollowPosition - TargetPosition();
+  isFollowing = true;
+}
+
 Vector3 CameraLerp::TargetPosition() const {
   return playerTransform ? playerTransform->position() : Vector3::zero();
 }

@@ -5,6 +5,8 @@
 //   MakerToStage(): maker view -> stage view (1 s); 2 s after the call StageToFollow()
 //   StageToFollow(): stage view -> follow view (1/3 s), then GameplayManager::StartGame()
 //   while a game runs: camera = target + the offset it had when the follow move ended
+//   a game started without the follow move (an online round begins from the menu, where the
+//   camera rests in the maker view): the camera takes the follow view at once
 //
 // Moves advance by frame time. Each frame places the camera with the progress reached before
 // that frame's time is added, so a move's last frame stops just short of its end, and a move
@@ -44,7 +46,11 @@ class CameraLerp : public Behaviour {
   void MakerToStage();
   void StageToFollow();
   void StageToMaker();
+  // Handler of GameplayManager::OnGameStarted: the follow view, unless already following.
+  void TakeFollowView();
 
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void Update() override;
 

@@ -69,15 +69,18 @@ void MinimalCameraLerp::Update() {
   const Vector3 own = match->GeneratedRobot->transform()->position();
   float x = own.x;
   float nearest = std::numeric_limits<float>::max();
-  for (const Ref<GameObject>& cpu : match->GeneratedAI) {
-    if (!cpu || !cpu->activeInHierarchy()) continue;
-    const Vector3 at = cpu->transform()->position();
+  auto frame = [&](const Ref<GameObject>& opponent) {
+    if (!opponent || !opponent->activeInHierarchy()) return;
+    const Vector3 at = opponent->transform()->position();
     const float d = (at - own).sqrMagnitude();
     if (d < nearest) {
       nearest = d;
       x = (own.x + at.x) * 0.5f;
     }
-  }
+  };
+  // Single player fights the computer robots, an online round the opponent's copy.
+  for (const Ref<GameObject>& cpu : match->GeneratedAI) frame(cpu);
+  frame(match->OtherPlayerGeneratedRobot);
   Vector3 p = transform()->position();
   p.x = Mathf::Clamp(x, L, R);
   transform()->SetPosition(p);

@@ -1,10 +1,11 @@
 #pragma once
-// MinimalCameraLerp: the game camera during a single-player level. While a stage is fought it
-// keeps level along x with the fight (midway between the player's robot and the nearest
-// computer robot still standing), between the arena's two ends ("leftdoor" and "rightdoor")
-// pulled in by `insideMargin`, so the view stays on the current arena; when a stage is cleared it
-// carries the camera to the next arena's "CameraPos" over 51 physics steps and then starts that
-// stage (GameplayManager::StartNextStage). Without it a cleared stage never leads to the next one.
+// MinimalCameraLerp: the game camera during a match. While a stage or an online round is fought
+// it keeps level along x with the fight (midway between the player's robot and the nearest
+// opponent still standing: a computer robot, or the other player's copy), between the arena's two
+// ends ("leftdoor" and "rightdoor") pulled in by `insideMargin`, so the view stays on the current
+// arena; when a stage is cleared it carries the camera to the next arena's "CameraPos" over 51
+// physics steps and then starts that stage (GameplayManager::StartNextStage). Without it a cleared
+// stage never leads to the next one.
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Vector.h"
