@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/robot/RobotController.h"
 #include "game/shop/BodyShopItem.h"
 #include "platform/engine/EngineSystem.h"
 #include "platform/engine/Ref.h"
@@ -50,13 +51,13 @@ class Autoplay : public EngineSystem {
   // blade only Damage per touch: the bot rates a flame thrower this many times its Damage.
   static constexpr int kFlameWorth = 3;
   // Online, the bot aims where the other robot will be when it gets there (at most kMaxLead
-  // seconds ahead, its own speed taken as at least kMinClosingSpeed m/s), and, slower than
-  // kStuckSpeed m/s for kStuckTime seconds, turns away for kBackOffTime seconds.
+  // seconds ahead, its own speed taken as at least kMinClosingSpeed m/s), and, pinned as a
+  // computer robot counts pinned, turns away for as long as a computer robot backs off.
   static constexpr float kMaxLead = 1.0f;
   static constexpr float kMinClosingSpeed = 5.0f;
-  static constexpr float kStuckSpeed = 0.5f;
-  static constexpr float kStuckTime = 2.0f;
-  static constexpr float kBackOffTime = 1.2f;
+  static constexpr float kStuckSpeed = game::RobotController::kStuckSpeed;
+  static constexpr float kStuckTime = game::RobotController::kStuckTime;
+  static constexpr float kBackOffTime = game::RobotController::kBackOffTime;
   static constexpr float kDriveTurn = 50.0f;  // degrees, DriveOnly's turn
 
   // How the bot plays online: not at all, the menu's random room, a private room of its own
