@@ -254,17 +254,14 @@ void MultiplayerMatch::Restart() {
   if (GameplayManager::OnMultiplayerRestarted.hasHandlers())
     GameplayManager::OnMultiplayerRestarted.Raise();
   match_.myRematchRequested = match_.otherPlayerRematchRequested = false;
-  MatchResults(match_).NewRound();
+  ResetRound();
   match_.isGameStarted = true;
-  if (LevelManager* levels = LevelManager::instance.get()) levels->isLevelFailed = false;
-  if (match_.myJoystick) match_.myJoystick->gameObject()->SetActive(true);
   // A won round left this game's robot standing (MatchResults::RoundWon).
   for (const Ref<GameObject>* robot : {&match_.GeneratedRobot, &match_.OtherPlayerGeneratedRobot})
     if (RobotController* controller = MatchWaves::ControllerOf(*robot)) {
       controller->StageStarted();
       controller->ResetToDefault();
     }
-  match_.totalDiamondsCaughtThisRound = 0;
 }
 
 void MultiplayerMatch::Leave() {

@@ -55,7 +55,8 @@ class MultiplayerMatch {
   static bool FriendExistsAlready(const GameplayManager& match, const std::string& id);
 
  private:
-  // Step 1 of both starts: results cleared, the level not failed, the joystick shown.
+  // Step 1 of both starts and of a rematch: results cleared, the level not failed, the round's
+  // diamond total back to 0, the joystick shown.
   void ResetRound();
   // Steps of both starts once this game builds its own robot: menus hidden, computer robots
   // and the last own robot gone, the round running.
