@@ -78,10 +78,6 @@ void RobotController::SetRobotStats(const robotStats& _robotStats) {
 void RobotController::MakeRobot() {
   Rigidbody* body = gameObject()->AddComponent<Rigidbody>();
   myBody = body;
-  WheelCollider* fl = nullptr;
-  WheelCollider* fr = nullptr;
-  WheelCollider* bl = nullptr;
-  WheelCollider* br = nullptr;
   // A wheel set's template may carry its wheel colliders, with the suspension (travel, spring,
   // damper) it was tuned for; the rest get the engine's defaults.
   auto wheelOn = [](const Ref<GameObject>& mount) -> WheelCollider* {
@@ -90,10 +86,10 @@ void RobotController::MakeRobot() {
     WheelCollider* c = g->GetComponent<WheelCollider>();
     return c ? c : g->AddComponent<WheelCollider>();
   };
-  fl = wheelOn(myParts.wheelFL);
-  fr = wheelOn(myParts.wheelFR);
-  bl = wheelOn(myParts.wheelBL);
-  br = wheelOn(myParts.wheelBR);
+  WheelCollider* fl = wheelOn(myParts.wheelFL);
+  WheelCollider* fr = wheelOn(myParts.wheelFR);
+  WheelCollider* bl = wheelOn(myParts.wheelBL);
+  WheelCollider* br = wheelOn(myParts.wheelBR);
 
   AxleInfo front;
   front.leftWheel = fl;
