@@ -1,11 +1,10 @@
 #include "game/robot/RobotBuilder.h"
 
 #include "game/robot/RobotController.h"
-#include "game/seams/KeptCopy.h"
-#include "game/seams/MatchSeam.h"
-#include "platform/ui/Joystick.h"
 #include "game/robot/WeaponCollisionDetector.h"
 #include "game/robot/WheelNetworkSync.h"
+#include "game/seams/KeptCopy.h"
+#include "game/seams/MatchSeam.h"
 #include "game/shell/behaviours/ResetToUI.h"
 #include "game/shell/behaviours/RotateForeverInAxis.h"
 #include "platform/animation/LookAtConstraint.h"
@@ -15,6 +14,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Joystick.h"
 
 namespace ra::game {
 
@@ -47,12 +47,12 @@ void DisableFirstCollider(Transform* weapon) {
     c->SetEnabled(false);
 }
 
-void SetLayerDeep(Transform* t, int layer) {
+}  // namespace
+
+void RobotBuilder::SetLayerDeep(Transform* t, int layer) {
   for (Transform* child : t->children()) SetLayerDeep(child, layer);
   t->gameObject()->layer = layer;
 }
-
-}  // namespace
 
 void RobotBuilder::Awake() { instance = this; }
 

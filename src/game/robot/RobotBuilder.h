@@ -48,6 +48,9 @@ class RobotBuilder : public Behaviour {
   GameObject* createRobot(const RobotBody& body, const RobotWeapons& weapon,
                           const RobotWheels& wheels, Vector3 Position, bool inUI, bool isMine);
 
+  // Puts `t` and all its descendants on `layer`, children before parents. The shop's items
+  // use it for their models as well.
+  static void SetLayerDeep(Transform* t, int layer);
   // Puts `sentElem` and all its descendants on the layer "UI", children before parents.
   void SetToUIAllChildren(Transform* sentElem);
   // Puts `sentElem` and all its descendants on the layer named `tag`, children before parents.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "game/robot/RobotBuilder.h"
 #include "game/robot/WeaponManager.h"
 #include "game/shell/behaviours/RotateForeverInAxis.h"
 #include "game/shell/behaviours/detectOnDeletion.h"
@@ -21,11 +22,6 @@
 namespace ra::game {
 
 namespace {
-
-void SetLayerDeep(Transform* t, int layer) {
-  for (Transform* child : t->children()) SetLayerDeep(child, layer);
-  t->gameObject()->layer = layer;
-}
 
 // A wheel's radius as the shop shows it: times 100, in the fewest digits that a float's
 // seven significant ones give (0.25 shows 25, 0.42 shows 42, not 41.999996).
@@ -153,7 +149,7 @@ void BodyShopItem::setWheel(const RobotWheels& robotBody) {
     m->SetLocalScale(m->localScale() * 2);
     // The whole model goes on "UI": a wheel's meshes sit deeper than its first two levels,
     // and a mesh left on another layer would show in the arena camera instead of the shop.
-    SetLayerDeep(m, LayerMask::NameToLayer("UI"));
+    RobotBuilder::SetLayerDeep(m, LayerMask::NameToLayer("UI"));
     model->AddComponent<RotateForeverInAxis>()->myAxis = RotateForeverInAxis::axis::Y;
   }
   myDamage = robotBody.speed;
@@ -239,7 +235,7 @@ void BodyShopItem::Reset() {
 
 void BodyShopItem::SetToUIAllChildren(Transform* sentElem) {
   Debug::Log("Setting All Ui To children");
-  SetLayerDeep(sentElem, LayerMask::NameToLayer("UI"));
+  RobotBuilder::SetLayerDeep(sentElem, LayerMask::NameToLayer("UI"));
 }
 
 }  // namespace ra::game
