@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -87,7 +88,9 @@ class Stream {
         client_ = client;
       }
       client->set_tcp_nodelay(true);
-      client->set_connection_timeout(static_cast<time_t>(endpoint_.timeouts.connectSeconds), 0);
+      // The duration overload keeps a fractional setting (0.5 s) instead of truncating it to 0.
+      client->set_connection_timeout(
+          std::chrono::duration<double>(endpoint_.timeouts.connectSeconds));
       // The service sends a keep-alive every 15 s; twice that without a byte is a dead stream.
       client->set_read_timeout(40, 0);
       EventParser parser(lastId_);
