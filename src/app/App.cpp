@@ -172,11 +172,7 @@ int RunGame(const Options& o) {
       if (o.autoplayReport) recorder = &AutoplayRecorder::Install(e, *o.autoplayReport);
       Autoplay& bot = Autoplay::Install(e);
       if (o.onlineReport) OnlineRecorder::Install(e, *o.onlineReport);
-      if (o.multiplayer)
-        bot.PlayOnline(*o.multiplayer == "random"   ? Autoplay::Online::Random
-                       : *o.multiplayer == "create" ? Autoplay::Online::Create
-                                                    : Autoplay::Online::Join,
-                       o.multiplayerCode);
+      if (o.multiplayer != OnlinePlay::None) bot.PlayOnline(o.multiplayer, o.multiplayerCode);
       if (o.onlineDrive) bot.DriveOnly(static_cast<float>(*o.onlineDrive));
       if (o.social) SocialBot::Install(e, o.befriend);
     }

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/OnlinePlay.h"
 #include "game/robot/RobotController.h"
 #include "game/shop/BodyShopItem.h"
 #include "platform/engine/EngineSystem.h"
@@ -60,9 +61,7 @@ class Autoplay : public EngineSystem {
   static constexpr float kBackOffTime = game::RobotController::kBackOffTime;
   static constexpr float kDriveTurn = 50.0f;  // degrees, DriveOnly's turn
 
-  // How the bot plays online: not at all, the menu's random room, a private room of its own
-  // (whose code it logs), or the room with `code`.
-  enum class Online { None, Random, Create, Join };
+  using Online = OnlinePlay;
 
   // Adds the bot to `engine`; returns it.
   static Autoplay& Install(Engine& engine);

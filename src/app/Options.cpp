@@ -164,10 +164,12 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     } else if (play && a == "--multiplayer") {
       auto v = value(a);
       if (!v) return std::nullopt;
-      if (*v == "random" || *v == "create") {
-        o.multiplayer = *v;
+      if (*v == "random") {
+        o.multiplayer = OnlinePlay::Random;
+      } else if (*v == "create") {
+        o.multiplayer = OnlinePlay::Create;
       } else if (v->rfind("join=", 0) == 0 && v->size() > 5) {
-        o.multiplayer = "join";
+        o.multiplayer = OnlinePlay::Join;
         o.multiplayerCode = v->substr(5);
       } else {
         error = "--multiplayer takes random, create or join=CODE, not '" + *v + "'";
@@ -222,15 +224,15 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         "and --social";
     return std::nullopt;
   }
-  if (o.multiplayer && !o.autoplay) {
+  if (o.multiplayer != OnlinePlay::None && !o.autoplay) {
     error = "--multiplayer tells the autoplay bot how to play online, so it needs --autoplay";
     return std::nullopt;
   }
-  if (o.onlineDrive && !o.multiplayer) {
+  if (o.onlineDrive && o.multiplayer == OnlinePlay::None) {
     error = "--online-drive tells the autoplay bot how to play online, so it needs --multiplayer";
     return std::nullopt;
   }
-  if (o.onlineReport && !o.multiplayer) {
+  if (o.onlineReport && o.multiplayer == OnlinePlay::None) {
     error = "--online-report records the autoplay bot's online match, so it needs --multiplayer";
     return std::nullopt;
   }

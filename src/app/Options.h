@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/OnlinePlay.h"
+
 namespace ra::app {
 
 struct Options {
@@ -40,8 +42,8 @@ struct Options {
   // The room service, instead of the build settings' address.
   std::optional<std::string> roomsHost;
   std::optional<int> roomsPort;
-  // How the autoplay bot plays online: "random", "create" or "join" (with multiplayerCode).
-  std::optional<std::string> multiplayer;
+  // How the autoplay bot plays online (Join with multiplayerCode).
+  OnlinePlay multiplayer = OnlinePlay::None;
   std::string multiplayerCode;
   std::optional<std::filesystem::path> onlineReport;  // one line per frame of the online match
   std::optional<double> onlineDrive;  // seconds the bot drives a circle instead of fighting
