@@ -136,6 +136,36 @@ TEST_F(FriendsTest, APushShownInOneRunStaysAwayInTheNextWhileOneSentMeanwhileArr
   EXPECT_TRUE(FramesUntil([] { return SocialIds::joinRoomID == "4711"; }));
 }
 
+// The services no longer know the kept token (their data was reset, the data folder came from
+// another install): the stream's refusal replaces it with a new one, once, in the same file,
+// and pushes reach the device again instead of the old token being retried forever.
+TEST_F(FriendsTest, AKeptTokenTheServicesRefuseIsReplacedOnceAndPushesReachTheNewOne) {
+  Destroy(social_);
+  Frames(1);
+  ForgetEverySession();
+  const std::string unknown(64, 'a');
+  std::ofstream(FireBasePushNotif::TokenFile(), std::ios::trunc) << unknown << "\n17\n";
+  log_.Clear();
+  StartGame();
+  std::string token, lastId;
+  std::ifstream(FireBasePushNotif::TokenFile()) >> token >> lastId;
+  EXPECT_EQ(token, push_->pushToken);
+  EXPECT_EQ(token.size(), 64u);
+  EXPECT_NE(token, unknown);
+  EXPECT_NE(lastId, "17");  // that id counted the old token's pushes
+  const std::string dropped =
+      "FireBasePushNotif: the services no longer know the push token "
+      "kept in " +
+      FireBasePushNotif::TokenFile().string() + "; dropping it and asking for a new one";
+  EXPECT_EQ(log_.Count(dropped), 1) << ::testing::PrintToString(log_.texts());
+
+  ra::test::Player other = api().SignUp("Fay");
+  ASSERT_EQ(Call(other, api::kSendFriendRequest, SocialIds::playFabId).status, 200);
+  EXPECT_TRUE(FramesUntil([this] { return alert_->gameObject()->activeSelf(); }));
+  EXPECT_EQ(push_->OtherPlayerID, other.playerId);
+  EXPECT_EQ(log_.Count(dropped), 1);
+}
+
 TEST_F(FriendsTest, AFriendRequestToAnUnknownPlayerOrAFriendShowsUserNotFound) {
   push_->SendFriendRequestToOtherPlayer("0000000000000000", SocialIds::playFabId);
   EXPECT_TRUE(FramesUntil([this] { return log_.Contains("User Not found"); }));

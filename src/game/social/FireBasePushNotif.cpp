@@ -52,11 +52,13 @@ void FireBasePushNotif::OnDisable() {
 }
 
 void FireBasePushNotif::Start() {
-  if (IsKeptCopy(instance, *this) && OnlineServices::Active()) StartCoroutine(RequestToken());
+  if (!IsKeptCopy(instance, *this) || !OnlineServices::Active()) return;
+  if (!UseKeptToken()) StartCoroutine(RequestToken());
 }
 
 void FireBasePushNotif::Update() {
   if (!IsKeptCopy(instance, *this)) return;
+  if (PushClient::refused()) DropRefusedToken();
   bool handled = false;
   for (const PushClient::Message& message : PushClient::TakeMessages()) {
     OnMessageReceived(message);
@@ -97,27 +99,47 @@ void FireBasePushNotif::SaveDevice() const {
                     "at the next start");
 }
 
-Coroutine FireBasePushNotif::RequestToken() {
+bool FireBasePushNotif::UseKeptToken() {
   std::string kept, keptId;
   std::ifstream(TokenFile()) >> kept >> keptId;
+  if (kept.empty()) return false;
   if (keptId.find_first_not_of("0123456789") != std::string::npos) {
     Debug::LogWarning("FireBasePushNotif: " + TokenFile().string() + " holds \"" + keptId +
                       "\" where the id of the last push belongs; ignoring it, so the pushes "
                       "not yet acknowledged come again");
     keptId.clear();
   }
-  if (!kept.empty()) {
-    pushToken = kept;
-    lastPushId_ = keptId;
-    OnTokenReceived(kept);
-    co_return;
-  }
+  pushToken = kept;
+  lastPushId_ = keptId;
+  OnTokenReceived(kept);
+  return true;
+}
+
+Coroutine FireBasePushNotif::RequestToken() {
   const PushClient::TokenResult r = co_await PushClient::RequestToken();
   if (!r.error.empty()) {
     Debug::LogError("FireBasePushNotif: no push token, so no pushes in this run: " + r.error);
     co_return;
   }
   OnTokenReceived(r.token);
+}
+
+void FireBasePushNotif::DropRefusedToken() {
+  // The services forget a device when their data is reset, and a copied data folder brings
+  // another install's token: retried as it was, such a token never got a push again.
+  PushClient::Disconnect();
+  if (tokenRenewed_) {
+    Debug::LogError(
+        "FireBasePushNotif: the services refused the new push token too, so no pushes in this run");
+    return;
+  }
+  tokenRenewed_ = true;
+  Debug::LogWarning("FireBasePushNotif: the services no longer know the push token kept in " +
+                    TokenFile().string() + "; dropping it and asking for a new one");
+  pushToken.clear();
+  lastPushId_.clear();
+  SaveDevice();  // a run that ends before the new token comes asks for one at its start
+  StartCoroutine(RequestToken());
 }
 
 // --- registration --------------------------------------------------------------------------

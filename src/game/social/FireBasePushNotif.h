@@ -8,7 +8,8 @@
 //
 // One component kept across scene loads, reached through `instance`; a copy from a reloaded
 // scene removes itself. Cloud-function results are only logged; an add-friend failure is the
-// one the player sees ("User Not found" on the feedback line). Nothing is retried.
+// one the player sees ("User Not found" on the feedback line). Nothing is retried, except that
+// a kept push token the services no longer know is replaced by a new one, once per run.
 
 #include <filesystem>
 #include <map>
@@ -79,14 +80,20 @@ class FireBasePushNotif : public Behaviour, public SocialIds, public SocialSeam 
   void SaveDevice() const;
   void OnLoginToPlayFab(const BackendClient::LoginResult& result);
   void TryRegister();
+  // Goes on with the token kept in TokenFile(), if it holds one; false when there is none.
+  bool UseKeptToken();
+  // Asks the push service for a new token.
   Coroutine RequestToken();
+  // The push stream was refused its token: forgets it (file included) and asks for a new one.
+  void DropRefusedToken();
   Coroutine AwaitRegistration(std::shared_ptr<Async<ServiceReply>> op);
   // Runs a cloud function and logs its outcome as a friend request's.
   void CallFunction(const std::string& name, const std::map<std::string, std::string>& params);
   Coroutine AwaitFunction(std::shared_ptr<Async<BackendClient::FunctionResult>> op);
   Coroutine AwaitAddFriend(std::shared_ptr<Async<ServiceReply>> op);
 
-  std::string lastPushId_;  // PushClient::Message::id of the last push handled on pushToken
+  std::string lastPushId_;     // PushClient::Message::id of the last push handled on pushToken
+  bool tokenRenewed_ = false;  // a refused token was replaced in this run; a second one is not
 };
 
 }  // namespace ra::game

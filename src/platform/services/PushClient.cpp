@@ -72,6 +72,7 @@ class Stream {
     thread_.join();
   }
   bool connected() const { return connected_; }
+  bool refused() const { return refused_; }
   std::vector<PushClient::Message> Take() {
     std::lock_guard lock(mutex_);
     return std::exchange(messages_, {});
@@ -100,6 +101,7 @@ class Stream {
       client->Get(
           std::string(api::kPushStreamPath), headers,
           [&](const httplib::Response& response) {
+            refused_ = response.status == 401;
             connected_ = response.status == 200;
             if (connected_) backoff = 1;
             return connected_.load();
@@ -114,6 +116,7 @@ class Stream {
       connected_ = false;
       std::unique_lock lock(mutex_);
       client_.reset();
+      if (refused_) return;  // the same token would be refused at every retry
       wake_.wait_for(lock, std::chrono::duration<double>(backoff), [&] { return stopping_; });
       if (stopping_) return;
       backoff = std::min(backoff * 2, 30.0);
@@ -126,6 +129,7 @@ class Stream {
   std::condition_variable wake_;
   bool stopping_ = false;
   std::atomic<bool> connected_{false};
+  std::atomic<bool> refused_{false};
   std::shared_ptr<httplib::Client> client_;
   std::vector<PushClient::Message> messages_;
   std::string lastId_;  // given before the reader thread starts; then that thread's only
@@ -156,6 +160,8 @@ void PushClient::Connect(const std::string& token, const std::string& lastEventI
 void PushClient::Disconnect() { stream().reset(); }
 
 bool PushClient::connected() { return stream() && stream()->connected(); }
+
+bool PushClient::refused() { return stream() && stream()->refused(); }
 
 std::vector<PushClient::Message> PushClient::TakeMessages() {
   return stream() ? stream()->Take() : std::vector<Message>{};

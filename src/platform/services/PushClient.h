@@ -7,6 +7,8 @@
 // and opens the next run's stream with it; without it every push never acknowledged comes again.
 // Messages wait in a queue that the game empties on the main thread once a frame, so they are
 // handled during the frame like every other service result.
+// A token the service refuses (401: it no longer knows it) is not tried again: the stream stops
+// and reads as refused until the game connects with another token.
 
 #include <map>
 #include <memory>
@@ -39,6 +41,8 @@ class PushClient {
   static void Disconnect();
   // True while the stream is open (its answer header came).
   static bool connected();
+  // True once the service refused the stream's token; the stream has stopped. Main thread.
+  static bool refused();
   // The messages received since the last call, oldest first. Main thread.
   static std::vector<Message> TakeMessages();
 };
