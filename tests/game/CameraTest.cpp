@@ -1,7 +1,10 @@
 // The match camera's moves between its views, its follow of the target once a game runs, and
-// the stage camera's follow between the arena's ends and its move to the next arena.
+// the stage camera's framing of the fight inside the arena and its move to the next arena.
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 #include "game/MatchFixture.h"
 #include "game/levels/LevelManager.h"
@@ -9,6 +12,7 @@
 #include "game/match/MinimalCameraLerp.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Time.h"
+#include "platform/render/Camera.h"
 
 namespace ra::game {
 namespace {
@@ -121,68 +125,146 @@ class StageCameraTest : public test::MatchFixture {
     match_ = Make<GameplayManager>(
         "GameplayManager", [](GameplayManager& m) { m.basePrefab = {Prefab::Load("Arena")}; });
     levels_ = Make<LevelManager>("LevelManager");
-    camera_ = Make<MinimalCameraLerp>("Camera");
+    camera_ = Make<MinimalCameraLerp>("Camera", [](MinimalCameraLerp& c) { c.insideMargin = 12; });
+    lens_ = camera_->gameObject()->AddComponent<Camera>();
     camera_->transform()->SetPosition({0, 12, -14});
+    camera_->transform()->SetRotation(Quaternion::Euler(52, 0, 0));
     Frames(1);
     match_->GeneratedRobot = GameObject::Create("Robot");
+    base_ = match_->currentbase->transform()->position().x;
   }
 
-  void RobotAt(float x) {
-    match_->GeneratedRobot->transform()->SetPosition({x, 0, 0});
-    Frames(1);
+  // The player's robot and one computer robot at (x, z) from the arena's middle.
+  void Place(float robotX, float robotZ, float cpuX, float cpuZ) {
+    if (match_->GeneratedAI.empty()) match_->GeneratedAI = {GameObject::Create("Cpu")};
+    match_->GeneratedRobot->transform()->SetPosition({base_ + robotX, 0.6f, robotZ});
+    match_->GeneratedAI[0]->transform()->SetPosition({base_ + cpuX, 0.6f, cpuZ});
+  }
+  Vector3 At() const { return camera_->transform()->position(); }
+  // Where the camera looks along its view, on the robots' height.
+  float DistanceToFight() const {
+    const Vector3 forward = camera_->transform()->forward();
+    return (At().y - 0.6f) / -forward.y;
+  }
+  // The robot and the top of its health bar, both inside the picture and in front.
+  void ExpectInView(const Ref<GameObject>& robot) const {
+    const Vector3 p = robot->transform()->position();
+    for (Vector3 q : {p, p + Vector3{0, 2, 0}}) {
+      const Vector3 v = lens_->WorldToViewportPoint(q);
+      EXPECT_GT(v.z, 1) << robot->name;
+      EXPECT_GE(v.x, 0.05f) << robot->name;
+      EXPECT_LE(v.x, 0.95f) << robot->name;
+      EXPECT_GE(v.y, 0.05f) << robot->name;
+      EXPECT_LE(v.y, 0.95f) << robot->name;
+    }
   }
 
   GameplayManager* match_ = nullptr;
   LevelManager* levels_ = nullptr;
   MinimalCameraLerp* camera_ = nullptr;
+  Camera* lens_ = nullptr;
+  float base_ = 0;
 };
 
-TEST_F(StageCameraTest, TheCameraFollowsTheRobotAlongXBetweenTheArenaEnds) {
+// The arena's ends are at -20 and 20 (the camera looks at -8..8 with its margin of 12), its
+// floor 24 m deep. Fights at the corners, along the edges and across the arena stay in the
+// picture, the camera stays between the ends, and only robots far apart pull it back.
+TEST_F(StageCameraTest, BothRobotsStayInViewAtTheCornersEdgesAndFarApart) {
   match_->isGameStarted = true;
-  const float base = match_->currentbase->transform()->position().x;
   struct Case {
-    float robot, camera;
+    const char* where;
+    float robotX, robotZ, cpuX, cpuZ;
+    bool pulledBack;
   };
-  for (Case c : {Case{3, 3}, Case{-19, -19}, Case{35, 20}, Case{-50, -20}}) {
-    RobotAt(base + c.robot);
-    EXPECT_FLOAT_EQ(camera_->transform()->position().x, base + c.camera);
-    EXPECT_FLOAT_EQ(camera_->transform()->position().y, 12);
+  const Case cases[] = {
+      {"middle, close", 0, 0, 3, 0, false},
+      {"front left corner", -19, -11, -16, -11, false},
+      {"back right corner", 19, 11, 16, 10, false},
+      {"back edge", 2, 11.5f, 5, 11.5f, false},
+      {"front edge", -2, -11.5f, 1, -11.5f, false},
+      {"across the arena", -19, -11, 19, 11, true},
+      {"across, the other diagonal", -19, 11, 19, -11, true},
+      {"along the back, far apart", -18, 11, 18, 11, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Place(c.robotX, c.robotZ, c.cpuX, c.cpuZ);
+    Seconds(3);
+    ExpectInView(match_->GeneratedRobot);
+    ExpectInView(match_->GeneratedAI[0]);
+    EXPECT_GE(At().x, base_ - 20);
+    EXPECT_LE(At().x, base_ + 20);
+    if (c.pulledBack) {
+      EXPECT_GT(DistanceToFight(), camera_->nearDistance + 1);
+    } else {
+      EXPECT_NEAR(DistanceToFight(), camera_->nearDistance, 0.05f);
+    }
+    EXPECT_LE(DistanceToFight(), camera_->farDistance + 0.05f);
   }
-  match_->rightWall->transform()->SetPosition(match_->leftWall->transform()->position());
-  RobotAt(base + 7);
-  EXPECT_FLOAT_EQ(camera_->transform()->position().x, base - 20);
-
-  match_->isGameStarted = false;  // between stages the follow rests
-  match_->rightWall->transform()->SetPosition({base + 20, 0, 0});
-  RobotAt(base + 7);
-  EXPECT_FLOAT_EQ(camera_->transform()->position().x, base - 20);
 }
 
-TEST_F(StageCameraTest, TheCameraFramesTheFightAndStaysInsideTheArena) {
+// Along x the camera looks midway to the nearest computer robot standing (the destroyed one
+// right by the player's robot does not count), between the pulled-in ends; a robot past an end
+// keeps it at that end, and ends at one x keep it at that x.
+TEST_F(StageCameraTest, TheCameraLooksMidwayToTheNearestLiveRobotBetweenTheEnds) {
   match_->isGameStarted = true;
-  const float base = match_->currentbase->transform()->position().x;
-  camera_->insideMargin = 12;  // the arena's ends are at -20 and 20: the camera keeps to -8..8
   GameObject* near = GameObject::Create("Near");
   GameObject* far = GameObject::Create("Far");
   GameObject* gone = GameObject::Create("Gone");
+  gone->SetActive(false);
   match_->GeneratedAI = {far, gone, near};
   struct Case {
     float robot, nearCpu, camera;
   };
-  // Midway to the nearest computer robot standing (the destroyed one right by the player's
-  // robot does not count), clamped to the pulled-in ends.
-  for (Case c : {Case{0, 6, 3}, Case{-10, -4, -7}, Case{-19, -15, -8}, Case{14, 18, 8}}) {
-    near->transform()->SetPosition({base + c.nearCpu, 0, 0});
-    far->transform()->SetPosition({base + c.robot + 30, 0, 0});
-    gone->transform()->SetPosition({base + c.robot + 0.5f, 0, 0});
-    gone->SetActive(false);
-    RobotAt(base + c.robot);
-    EXPECT_FLOAT_EQ(camera_->transform()->position().x, base + c.camera) << c.robot;
+  for (Case c : {Case{0, 6, 3}, Case{-10, -4, -7}, Case{-19, -15, -8}, Case{14, 18, 8},
+                 Case{-35, -30, -8}}) {
+    near->transform()->SetPosition({base_ + c.nearCpu, 0.6f, 0});
+    far->transform()->SetPosition({base_ + c.robot + 30, 0.6f, 0});
+    gone->transform()->SetPosition({base_ + c.robot + 0.5f, 0.6f, 0});
+    match_->GeneratedRobot->transform()->SetPosition({base_ + c.robot, 0.6f, 0});
+    Seconds(3);
+    EXPECT_NEAR(At().x, base_ + c.camera, 0.01f) << c.robot;
   }
-  // A margin wider than half the arena keeps the camera in the middle.
-  camera_->insideMargin = 30;
-  RobotAt(base + 15);
-  EXPECT_FLOAT_EQ(camera_->transform()->position().x, base);
+  match_->rightWall->transform()->SetPosition(match_->leftWall->transform()->position());
+  match_->GeneratedRobot->transform()->SetPosition({base_ + 7, 0.6f, 0});
+  Seconds(3);
+  EXPECT_NEAR(At().x, base_ - 20, 0.01f);
+
+  match_->isGameStarted = false;  // between stages the framing rests
+  match_->rightWall->transform()->SetPosition({base_ + 20, 0, 0});
+  const Vector3 resting = At();
+  Seconds(1);
+  EXPECT_EQ(At(), resting);
+}
+
+// A fight that moves makes the camera glide, not jump: each frame covers part of the way, and
+// the way covered in a given time is the same at 30 and at 120 frames a second.
+TEST_F(StageCameraTest, TheCameraGlidesByFrameTime) {
+  match_->isGameStarted = true;
+  Place(-15, -8, -12, -8);
+  Seconds(3);
+  const Vector3 from = At();
+  std::vector<float> covered;
+  for (float dt : {1.0f / 30, 1.0f / 120}) {
+    Place(12, 8, 15, 8);
+    Seconds(3, dt);
+    const Vector3 to = At();
+    Place(-15, -8, -12, -8);
+    Seconds(3, dt);
+    ASSERT_LT((At() - from).magnitude(), 0.01f);
+    Place(12, 8, 15, 8);
+    float left = (to - At()).magnitude();
+    for (long frame = 0; frame < std::lround(0.3f / dt); ++frame) {
+      Frames(1, dt);
+      const float now = (to - At()).magnitude();
+      EXPECT_LT(now, left);  // straight on toward it, never past it
+      EXPECT_GT(now, 0.5f);
+      left = now;
+    }
+    covered.push_back(1 - left / (to - from).magnitude());
+  }
+  EXPECT_NEAR(covered[0], covered[1], 0.03f);
+  EXPECT_NEAR(covered[0], 1 - std::exp(-1.0f), 0.05f);
 }
 
 TEST_F(StageCameraTest, AClearedStageCarriesTheCameraToTheNextArenaThenStartsIt) {

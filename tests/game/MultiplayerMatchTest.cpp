@@ -21,6 +21,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/network/NetworkView.h"
 #include "platform/network/RecordingNetwork.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 
 namespace ra::game {
@@ -105,7 +106,6 @@ TEST_F(MultiplayerMatchTest, TheOtherGameBuildsTheMastersCopyThenItsOwnAt2001) {
 // PLAY press, so no follow move): it takes the follow view and frames the two robots between
 // the arena's ends in either game, as in single player.
 TEST_F(MultiplayerMatchTest, TheCameraFramesBothRobotsFromTheFollowViewInEitherGame) {
-  constexpr Vector3 kFollow{0, 12.5f, -14.5f};
   GameObject* target = GameObject::Create("CameraTarget");
   target->transform()->SetPosition({0, 1, 0});
   Transform* arena = match_->currentbase->transform();
@@ -115,30 +115,40 @@ TEST_F(MultiplayerMatchTest, TheCameraFramesBothRobotsFromTheFollowViewInEitherG
     SCOPED_TRACE(master ? "master client" : "other player");
     net_->master = master;
     net_->localActor = master ? 1 : 2;
+    Camera* lens = nullptr;
     CameraLerp* camera = Make<CameraLerp>("Main Camera", [&](CameraLerp& c) {
       c.MakerPosition = {0, 4, -16};
       c.StagePosition = {0, 20, -25};
-      c.FollowPosition = kFollow;
+      c.FollowPosition = {0, 12.5f, -14.5f};
       c.FollowRotation = {52, 0, 0};
       c.playerTransform = target->transform();
       c.transform()->SetPosition(c.StagePosition);
       c.gameObject()->AddComponent<MinimalCameraLerp>()->insideMargin = 5;
+      lens = c.gameObject()->AddComponent<Camera>();
     });
     Frames(70);  // the opening move has ended: the maker view
     match_->StartGame_Multiplayer(GameplayManager::GameType::MULTIPLAYER);
     match_->CreateMyRobotOnNetwork(0, 0, 0, master ? 2001 : 1001);
     ASSERT_TRUE(match_->GeneratedRobot && match_->OtherPlayerGeneratedRobot);
-    match_->OtherPlayerGeneratedRobot->transform()->SetPosition({master ? 4.0f : -4.0f, 1, 0});
-    Steps(1);
-
+    match_->OtherPlayerGeneratedRobot->transform()->SetPosition({master ? 4.0f : -4.0f, 1, 6});
+    Frames(1);
     const Transform* view = camera->transform();
     EXPECT_LT(Quaternion::Angle(view->rotation(), Quaternion::Euler(52, 0, 0)), 0.5f);
-    const float own = match_->GeneratedRobot->transform()->position().x;
-    const float other = match_->OtherPlayerGeneratedRobot->transform()->position().x;
-    EXPECT_NEAR(view->position().x, (own + other) * 0.5f, 0.05f);
-    EXPECT_NEAR(std::abs(view->position().x), 3, 0.2f);
-    EXPECT_NEAR(view->position().y, kFollow.y, 1e-3f);
-    EXPECT_NEAR(view->position().z, kFollow.z, 1e-3f);
+    Seconds(2);
+
+    const Vector3 own = match_->GeneratedRobot->transform()->position();
+    const Vector3 other = match_->OtherPlayerGeneratedRobot->transform()->position();
+    EXPECT_NEAR(view->position().x, (own.x + other.x) * 0.5f, 0.1f);
+    EXPECT_NEAR(std::abs(view->position().x), 3, 0.3f);
+    for (Vector3 robot : {own, other}) {
+      const Vector3 v = lens->WorldToViewportPoint(robot);
+      EXPECT_GT(v.z, 1);
+      EXPECT_TRUE(v.x > 0.05f && v.x < 0.95f && v.y > 0.05f && v.y < 0.95f)
+          << v.x << ", " << v.y;
+    }
+    // It looks at the middle of the fight, not at the follow view's spot 5 m short of it.
+    const Vector3 middle = (own + other) * 0.5f;
+    EXPECT_NEAR(lens->WorldToViewportPoint(middle).y, 0.5f, 0.05f);
     Destroy(camera->gameObject());
     Frames(1);
   }

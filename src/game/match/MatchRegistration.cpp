@@ -81,7 +81,11 @@ void RegisterMatchComponents() {
       .Method("StageToFollow", &CameraLerp::StageToFollow)
       .Method("StageToMaker", &CameraLerp::StageToMaker);
   registry.Add<MinimalCameraLerp>("MinimalCameraLerp")
-      .Field("insideMargin", &MinimalCameraLerp::insideMargin);
+      .Field("insideMargin", &MinimalCameraLerp::insideMargin)
+      .Field("nearDistance", &MinimalCameraLerp::nearDistance)
+      .Field("farDistance", &MinimalCameraLerp::farDistance)
+      .Field("screenMargin", &MinimalCameraLerp::screenMargin)
+      .Field("smoothTime", &MinimalCameraLerp::smoothTime);
 }
 
 }  // namespace ra::game

@@ -1,16 +1,21 @@
 #include "game/match/MinimalCameraLerp.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <utility>
 
 #include "game/levels/LevelManager.h"
 #include "game/match/GameplayManager.h"
+#include "game/robot/RobotBuilder.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Strings.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
 
 namespace ra::game {
 
@@ -54,11 +59,54 @@ void MinimalCameraLerp::FixedUpdate() {
   transform()->SetPosition(start + (target - start) * Mathf::Clamp01(t));
 }
 
+namespace {
+
+// Metres above a robot's position that the framing keeps in the picture: its health bar (1 m
+// up, about 1.1 m tall) with room for the lift that keeps bunched bars apart.
+constexpr float kFramedHeight = RobotBuilder::kHealthBarHeight + 1;
+
+// The depth (world z) the arena's floor spans: its first child's box. False without one.
+bool FloorDepth(const GameObject* arena, float& front, float& back) {
+  if (!arena || arena->transform()->childCount() == 0) return false;
+  const Transform* floor = arena->transform()->GetChild(0);
+  const auto* box = floor->gameObject()->GetComponent<BoxCollider>();
+  if (!box) return false;
+  const Vector3 half = box->size() * 0.5f;
+  front = floor->TransformPoint(box->center() - half).z;
+  back = floor->TransformPoint(box->center() + half).z;
+  if (front > back) std::swap(front, back);
+  return true;
+}
+
+}  // namespace
+
+Vector3 MinimalCameraLerp::FramingPosition(Vector3 focus, Quaternion rotation,
+                                           const Vector3* points, int count) const {
+  float distance = nearDistance;
+  const Camera* lens = GetComponent<Camera>();
+  if (lens && !lens->orthographic) {
+    // A point q (in the camera's axes, from the focus) seen from distance d along the view is
+    // inside the margins while |q.x| <= (q.z + d) * tanX and |q.y| <= (q.z + d) * tanY.
+    const float inside = std::max(1 - 2 * screenMargin, 0.05f);
+    const float tanY = std::tan(lens->fieldOfView * Mathf::Deg2Rad * 0.5f) * inside;
+    const float tanX = tanY * lens->aspect();
+    const Quaternion toView = Quaternion::Inverse(rotation);
+    for (int i = 0; i < count; ++i) {
+      const Vector3 q = toView * (points[i] - focus);
+      distance = std::max({distance, std::abs(q.x) / tanX - q.z, std::abs(q.y) / tanY - q.z});
+    }
+  }
+  distance = std::min(distance, std::max(farDistance, nearDistance));
+  return focus - rotation * Vector3::forward() * distance;
+}
+
 void MinimalCameraLerp::Update() {
   GameplayManager* match = GameplayManager::instance.get();
   if (!match || !match->isGameStarted || !match->leftWall || !match->rightWall ||
-      !match->GeneratedRobot)
+      !match->GeneratedRobot) {
+    framing_ = false;
     return;
+  }
   float L = match->leftWall->transform()->position().x;
   float R = match->rightWall->transform()->position().x;
   if (L > R) std::swap(L, R);
@@ -67,7 +115,7 @@ void MinimalCameraLerp::Update() {
   L = std::min(L + insideMargin, middle);
   R = std::max(R - insideMargin, middle);
   const Vector3 own = match->GeneratedRobot->transform()->position();
-  float x = own.x;
+  Vector3 other = own;
   float nearest = std::numeric_limits<float>::max();
   auto frame = [&](const Ref<GameObject>& opponent) {
     if (!opponent || !opponent->activeInHierarchy()) return;
@@ -75,15 +123,27 @@ void MinimalCameraLerp::Update() {
     const float d = (at - own).sqrMagnitude();
     if (d < nearest) {
       nearest = d;
-      x = (own.x + at.x) * 0.5f;
+      other = at;
     }
   };
   // Single player fights the computer robots, an online round the opponent's copy.
   for (const Ref<GameObject>& cpu : match->GeneratedAI) frame(cpu);
   frame(match->OtherPlayerGeneratedRobot);
-  Vector3 p = transform()->position();
-  p.x = Mathf::Clamp(x, L, R);
-  transform()->SetPosition(p);
+
+  Vector3 focus = (own + other) * 0.5f;
+  focus.x = Mathf::Clamp(focus.x, L, R);
+  float front = 0, back = 0;
+  if (FloorDepth(match->currentbase.get(), front, back)) focus.z = Mathf::Clamp(focus.z, front, back);
+  const Vector3 up = Vector3::up() * kFramedHeight;
+  const Vector3 points[] = {own, own + up, other, other + up};
+  const Vector3 framed = FramingPosition(focus, transform()->rotation(), points, 4);
+
+  if (!framing_) framedAt_ = transform()->position();
+  framing_ = true;
+  // Exponential damping: the same glide at any frame rate, and no overshoot to jitter about.
+  const float follow = smoothTime > 0 ? 1 - std::exp(-Time::deltaTime() / smoothTime) : 1;
+  framedAt_ = framedAt_ + (framed - framedAt_) * follow;
+  transform()->SetPosition(framedAt_);
 }
 
 }  // namespace ra::game

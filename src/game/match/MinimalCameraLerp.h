@@ -1,13 +1,20 @@
 #pragma once
 // MinimalCameraLerp: the game camera during a match. While a stage or an online round is fought
-// it keeps level along x with the fight (midway between the player's robot and the nearest
-// opponent still standing: a computer robot, or the other player's copy), between the arena's two
-// ends ("leftdoor" and "rightdoor") pulled in by `insideMargin`, so the view stays on the current
-// arena; when a stage is cleared it carries the camera to the next arena's "CameraPos" over 51
-// physics steps and then starts that stage (GameplayManager::StartNextStage). Without it a cleared
-// stage never leads to the next one.
+// it frames the fight: it looks, along its own fixed rotation, at the point midway between the
+// player's robot and the nearest opponent still standing (a computer robot, or the other
+// player's copy), kept between the arena's two ends ("leftdoor" and "rightdoor") pulled in by
+// `insideMargin` and within the depth of the arena's floor, and it backs off along its view just
+// far enough that both robots and their health bars stay `screenMargin` inside the picture,
+// between `nearDistance` and `farDistance`. It glides there, damped by frame time.
+// When a stage is cleared it carries the camera to the next arena's "CameraPos" over 51 physics
+// steps and then starts that stage (GameplayManager::StartNextStage). Without it a cleared stage
+// never leads to the next one.
+//
+// The framing keeps its own position: CameraLerp, on the same camera and updated before it,
+// puts the camera back at its follow view every frame a game runs.
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Quaternion.h"
 #include "platform/engine/Vector.h"
 
 namespace ra::game {
@@ -19,9 +26,17 @@ class MinimalCameraLerp : public Behaviour {
   // Handler of GameplayManager::OnStageCleared: starts the move to the next arena.
   void LerpToNextTarget();
 
-  // Metres the camera keeps inside each end of the arena: about half the view's width, so
-  // neither the void past the wall nor the neighbouring arena fills it.
+  // Metres the looked-at point keeps inside each end of the arena, so the void past the walls
+  // and the neighbouring arena take little of the view.
   float insideMargin = 0;
+  // Metres from the looked-at point to the camera, along the view: with the robots close, and
+  // at most, however far apart they are.
+  float nearDistance = 16;
+  float farDistance = 32;
+  // Share of the picture's width and height kept free at each edge around the framed robots.
+  float screenMargin = 0.08f;
+  // Seconds in which the camera covers about two thirds of the way to its framing.
+  float smoothTime = 0.3f;
 
   // The running move, if `moving`: progress, where it began and where it ends.
   bool moving = false;
@@ -33,6 +48,15 @@ class MinimalCameraLerp : public Behaviour {
   void OnDisable() override;
   void Update() override;
   void FixedUpdate() override;
+
+ private:
+  // Where the camera frames the fight when it looks with `rotation` at `focus`: the points
+  // given stay inside the picture's margins, as far as `farDistance` allows.
+  Vector3 FramingPosition(Vector3 focus, Quaternion rotation, const Vector3* points,
+                          int count) const;
+
+  bool framing_ = false;  // a fight was framed last frame: glide on from framedAt_
+  Vector3 framedAt_;
 };
 
 }  // namespace ra::game
