@@ -125,7 +125,10 @@ class StageCameraTest : public test::MatchFixture {
     match_ = Make<GameplayManager>(
         "GameplayManager", [](GameplayManager& m) { m.basePrefab = {Prefab::Load("Arena")}; });
     levels_ = Make<LevelManager>("LevelManager");
-    camera_ = Make<MinimalCameraLerp>("Camera", [](MinimalCameraLerp& c) { c.insideMargin = 12; });
+    camera_ = Make<MinimalCameraLerp>("Camera", [](MinimalCameraLerp& c) {
+      c.insideMargin = 12;
+      c.bottomMargin = 0.3f;  // the joystick and the drawing box
+    });
     lens_ = camera_->gameObject()->AddComponent<Camera>();
     camera_->transform()->SetPosition({0, 12, -14});
     camera_->transform()->SetRotation(Quaternion::Euler(52, 0, 0));
@@ -141,12 +144,15 @@ class StageCameraTest : public test::MatchFixture {
     match_->GeneratedAI[0]->transform()->SetPosition({base_ + cpuX, 0.6f, cpuZ});
   }
   Vector3 At() const { return camera_->transform()->position(); }
-  // Where the camera looks along its view, on the robots' height.
+  // How far the camera stands from the middle of the fight, along its view.
   float DistanceToFight() const {
-    const Vector3 forward = camera_->transform()->forward();
-    return (At().y - 0.6f) / -forward.y;
+    const Vector3 middle = (match_->GeneratedRobot->transform()->position() +
+                            match_->GeneratedAI[0]->transform()->position()) *
+                           0.5f;
+    return Vector3::Dot(middle - At(), camera_->transform()->forward());
   }
-  // The robot and the top of its health bar, both inside the picture and in front.
+  // The robot and the top of its health bar, both in front, inside the picture and above the
+  // bottom margin.
   void ExpectInView(const Ref<GameObject>& robot) const {
     const Vector3 p = robot->transform()->position();
     for (Vector3 q : {p, p + Vector3{0, 2, 0}}) {
@@ -154,7 +160,7 @@ class StageCameraTest : public test::MatchFixture {
       EXPECT_GT(v.z, 1) << robot->name;
       EXPECT_GE(v.x, 0.05f) << robot->name;
       EXPECT_LE(v.x, 0.95f) << robot->name;
-      EXPECT_GE(v.y, 0.05f) << robot->name;
+      EXPECT_GE(v.y, 0.28f) << robot->name;
       EXPECT_LE(v.y, 0.95f) << robot->name;
     }
   }

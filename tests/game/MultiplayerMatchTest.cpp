@@ -143,8 +143,7 @@ TEST_F(MultiplayerMatchTest, TheCameraFramesBothRobotsFromTheFollowViewInEitherG
     for (Vector3 robot : {own, other}) {
       const Vector3 v = lens->WorldToViewportPoint(robot);
       EXPECT_GT(v.z, 1);
-      EXPECT_TRUE(v.x > 0.05f && v.x < 0.95f && v.y > 0.05f && v.y < 0.95f)
-          << v.x << ", " << v.y;
+      EXPECT_TRUE(v.x > 0.05f && v.x < 0.95f && v.y > 0.05f && v.y < 0.95f) << v.x << ", " << v.y;
     }
     // It looks at the middle of the fight, not at the follow view's spot 5 m short of it.
     const Vector3 middle = (own + other) * 0.5f;

@@ -85,6 +85,7 @@ void RegisterMatchComponents() {
       .Field("nearDistance", &MinimalCameraLerp::nearDistance)
       .Field("farDistance", &MinimalCameraLerp::farDistance)
       .Field("screenMargin", &MinimalCameraLerp::screenMargin)
+      .Field("bottomMargin", &MinimalCameraLerp::bottomMargin)
       .Field("smoothTime", &MinimalCameraLerp::smoothTime);
 }
 

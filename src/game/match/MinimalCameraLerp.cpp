@@ -82,22 +82,30 @@ bool FloorDepth(const GameObject* arena, float& front, float& back) {
 
 Vector3 MinimalCameraLerp::FramingPosition(Vector3 focus, Quaternion rotation,
                                            const Vector3* points, int count) const {
-  float distance = nearDistance;
   const Camera* lens = GetComponent<Camera>();
-  if (lens && !lens->orthographic) {
-    // A point q (in the camera's axes, from the focus) seen from distance d along the view is
-    // inside the margins while |q.x| <= (q.z + d) * tanX and |q.y| <= (q.z + d) * tanY.
-    const float inside = std::max(1 - 2 * screenMargin, 0.05f);
-    const float tanY = std::tan(lens->fieldOfView * Mathf::Deg2Rad * 0.5f) * inside;
-    const float tanX = tanY * lens->aspect();
-    const Quaternion toView = Quaternion::Inverse(rotation);
-    for (int i = 0; i < count; ++i) {
-      const Vector3 q = toView * (points[i] - focus);
-      distance = std::max({distance, std::abs(q.x) / tanX - q.z, std::abs(q.y) / tanY - q.z});
-    }
+  if (!lens || lens->orthographic) return focus - rotation * Vector3::forward() * nearDistance;
+  // In heights of the picture from -1 (bottom) to 1 (top): the band the robots are kept in is
+  // [-lower, upper], `centre` its middle and `half` its half height.
+  const float upper = 1 - 2 * screenMargin;
+  const float lower = 1 - 2 * bottomMargin;
+  const float centre = (upper - lower) * 0.5f;
+  const float half = std::max((upper + lower) * 0.5f, 0.05f);
+  const float tanY = std::tan(lens->fieldOfView * Mathf::Deg2Rad * 0.5f);
+  const float tanX = tanY * lens->aspect() * std::max(upper, 0.05f);
+  // The camera stands `distance` back along its view from the focus and lowered along its up so
+  // that the focus shows at `centre`. A point q (camera axes, from the focus) then shows at
+  // height (q.y + distance * tanY * centre) / ((q.z + distance) * tanY), which the band bounds;
+  // solved for the distance it needs, as for the width.
+  float distance = nearDistance;
+  const Quaternion toView = Quaternion::Inverse(rotation);
+  for (int i = 0; i < count; ++i) {
+    const Vector3 q = toView * (points[i] - focus);
+    distance = std::max({distance, std::abs(q.x) / tanX - q.z, (q.y / tanY - upper * q.z) / half,
+                         (-q.y / tanY - lower * q.z) / half});
   }
   distance = std::min(distance, std::max(farDistance, nearDistance));
-  return focus - rotation * Vector3::forward() * distance;
+  return focus -
+         rotation * (Vector3::forward() * distance + Vector3::up() * (distance * tanY * centre));
 }
 
 void MinimalCameraLerp::Update() {
@@ -133,7 +141,8 @@ void MinimalCameraLerp::Update() {
   Vector3 focus = (own + other) * 0.5f;
   focus.x = Mathf::Clamp(focus.x, L, R);
   float front = 0, back = 0;
-  if (FloorDepth(match->currentbase.get(), front, back)) focus.z = Mathf::Clamp(focus.z, front, back);
+  if (FloorDepth(match->currentbase.get(), front, back))
+    focus.z = Mathf::Clamp(focus.z, front, back);
   const Vector3 up = Vector3::up() * kFramedHeight;
   const Vector3 points[] = {own, own + up, other, other + up};
   const Vector3 framed = FramingPosition(focus, transform()->rotation(), points, 4);

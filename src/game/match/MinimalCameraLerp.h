@@ -4,8 +4,9 @@
 // player's robot and the nearest opponent still standing (a computer robot, or the other
 // player's copy), kept between the arena's two ends ("leftdoor" and "rightdoor") pulled in by
 // `insideMargin` and within the depth of the arena's floor, and it backs off along its view just
-// far enough that both robots and their health bars stay `screenMargin` inside the picture,
-// between `nearDistance` and `farDistance`. It glides there, damped by frame time.
+// far enough that both robots and their health bars stay inside the picture's margins
+// (`screenMargin`, and `bottomMargin` below), between `nearDistance` and `farDistance`. It
+// glides there, damped by frame time.
 // When a stage is cleared it carries the camera to the next arena's "CameraPos" over 51 physics
 // steps and then starts that stage (GameplayManager::StartNextStage). Without it a cleared stage
 // never leads to the next one.
@@ -33,8 +34,10 @@ class MinimalCameraLerp : public Behaviour {
   // at most, however far apart they are.
   float nearDistance = 16;
   float farDistance = 32;
-  // Share of the picture's width and height kept free at each edge around the framed robots.
+  // Share of the picture's width and height kept free around the framed robots at its sides and
+  // top, and at its bottom, where the joystick and the drawing box sit.
   float screenMargin = 0.08f;
+  float bottomMargin = 0.08f;
   // Seconds in which the camera covers about two thirds of the way to its framing.
   float smoothTime = 0.3f;
 
