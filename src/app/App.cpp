@@ -190,6 +190,9 @@ int RunGame(const Options& o) {
     const float dt = HeadlessFrameSeconds();
     long long frame = 0;
     WallClockPacer pacer;
+    // Boot added the room client, if any; an engine never removes a system, so it lives as long
+    // as `engine`, which outlives this loop.
+    const NetworkClient* const net = engine.GetSystem<NetworkClient>();
     while (!g_interrupted && !Application::quitRequested() &&
            !o.LimitReached(frame, engine.realTime())) {
       engine.Frame(dt);
@@ -197,7 +200,6 @@ int RunGame(const Options& o) {
       // In a room the other game and the room service run in real time, and so do the social
       // features' timers (presence, status checks): frames keep to the wall clock there, while
       // an offline single-player run goes as fast as it can.
-      NetworkClient* net = NetworkClient::Find();
       if (o.social || (net && net->InRoom())) pacer.Wait(dt);
     }
   } else {

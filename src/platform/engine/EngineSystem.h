@@ -1,7 +1,8 @@
 #pragma once
 // A platform module's hook into the frame loop (input polls at the start of a frame, physics
 // steps inside the fixed step, the renderer draws after LateUpdate). The engine owns its
-// systems and calls them in the order they were added.
+// systems and calls them in the order they were added. It never removes one: a system's
+// pointer is good for as long as its engine lives (systems are no world objects, so no Ref).
 
 namespace ra {
 
