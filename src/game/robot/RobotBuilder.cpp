@@ -181,6 +181,8 @@ GameObject* RobotBuilder::createRobot(const RobotBody& body, const RobotWeapons&
   // Parts, steering and drive.
   RobotParts& parts = controller->myParts;
   parts.bodyRef = bodyObj;
+  controller->shoulderMountL = wlMount;
+  controller->shoulderMountR = wrMount;
   parts.wheelFL = ObjectOf(wheelFL);
   parts.wheelFR = ObjectOf(wheelFR);
   parts.wheelBL = ObjectOf(wheelBL);

@@ -71,6 +71,9 @@ class RobotController : public Behaviour {
   float maxMotorTorque = 0;    // N·m at full drive
   float maxSteeringAngle = 0;  // degrees
   Ref<Transform> leftShoulder, RightShoulder;
+  // The body's weapon mounts "WL" and "WR", where the shoulders ride; kept by RobotBuilder so
+  // the physics step does not search the body for them.
+  Ref<Transform> shoulderMountL, shoulderMountR;
   Ref<Transform> leftCanon, RightCanon;
   float SpinVelocity = 0;
   float MovementSpeed = 0.5f;

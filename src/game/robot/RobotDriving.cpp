@@ -140,9 +140,8 @@ void RobotController::FollowShoulders() {
   if (!left || !right) return;
   shoulderTurn_ = shoulderTurn_ + movementInAxis;
   const Quaternion own = transform()->rotation();
-  GameObject* bodyObj = myParts.bodyRef.get();
-  Transform* mountL = bodyObj ? bodyObj->transform()->Find("WL") : nullptr;
-  Transform* mountR = bodyObj ? bodyObj->transform()->Find("WR") : nullptr;
+  Transform* mountL = shoulderMountL.get();
+  Transform* mountR = shoulderMountR.get();
   if (mountL) left->SetPosition(mountL->position() + own * Vector3(0, kShoulderRise, 0));
   if (mountR) right->SetPosition(mountR->position() + own * Vector3(0, kShoulderRise, 0));
   left->SetRotation(own * Quaternion::Euler(shoulderTurn_));
