@@ -131,14 +131,23 @@ void Autoplay::PlayOnline(Online mode, std::string code) {
 
 void Autoplay::DriveOnly(float seconds) { driveFor_ = seconds; }
 
+namespace {
+
+// Where `g` shows on the screen: its rect's centre and half-size in pixels (where a press hits
+// it, how far it reaches); false when it is gone, hidden, no UI element or nowhere on screen.
+bool ShownRect(GameObject* g, Vector2& centre, Vector2& half) {
+  RectTransform* rect = g ? g->GetComponent<RectTransform>() : nullptr;
+  return rect && g->activeInHierarchy() && UiLayout::ScreenRect(*rect, centre, half);
+}
+
+}  // namespace
+
 bool Autoplay::PressControl(InputScript& script, std::string_view path) {
   GameObject* shown = GameObject::Find(path);  // active objects only
-  if (!shown) return false;
-  Selectable* control = shown->GetComponent<Selectable>();  // a button or a text field
-  RectTransform* rect = shown->GetComponent<RectTransform>();
+  // A button or a text field.
+  Selectable* control = shown ? shown->GetComponent<Selectable>() : nullptr;
   Vector2 centre, half;
-  if (!control || !control->IsInteractable() || !rect || !UiLayout::ScreenRect(*rect, centre, half))
-    return false;
+  if (!control || !control->IsInteractable() || !ShownRect(shown, centre, half)) return false;
   if (Release(script)) return true;  // the press comes next frame
   Press(script, centre, kAfterPress);
   return true;
@@ -237,16 +246,10 @@ void Autoplay::Press(InputScript& script, Vector2 at, float answer) {
 }
 
 bool Autoplay::VisitShop(InputScript& script) {
-  // The screen centre of a shown control; false when it cannot be pressed.
-  auto centreOf = [](GameObject* g, Vector2& centre) {
-    RectTransform* rect = g ? g->GetComponent<RectTransform>() : nullptr;
-    Vector2 half;
-    return rect && g->activeInHierarchy() && UiLayout::ScreenRect(*rect, centre, half);
-  };
-  Vector2 at;
+  Vector2 at, half;
   switch (shopVisit_) {
     case ShopVisit::NotYet:
-      if (!centreOf(GameObject::Find("MatchCanvas/Menu/GarageButton"), at)) return false;
+      if (!ShownRect(GameObject::Find("MatchCanvas/Menu/GarageButton"), at, half)) return false;
       if (Release(script)) return true;
       shopVisit_ = ShopVisit::Open;
       break;
@@ -262,27 +265,26 @@ bool Autoplay::VisitShop(InputScript& script) {
           Transform* view = item ? item->transform()->parent() : nullptr;
           view = view ? view->parent() : nullptr;
           if (!item || item->isUnlocked || item->myPrice > Wallet::Balance() ||
-              !centreOf(item->gameObject(), centre) || !view ||
-              !UiLayout::ScreenRect(*view->gameObject()->GetComponent<RectTransform>(), viewCentre,
-                                    viewHalf) ||
+              !ShownRect(item->gameObject(), centre, half) || !view ||
+              !ShownRect(view->gameObject(), viewCentre, viewHalf) ||
               std::fabs(centre.y - viewCentre.y) > viewHalf.y)
             continue;
           if (!shopItem_ || item->myPrice < shopItem_->myPrice) shopItem_ = item;
         }
       shopVisit_ = shopItem_ ? ShopVisit::Bought : ShopVisit::Selected;
       if (!shopItem_) return VisitShop(script);  // nothing to buy: straight back
-      centreOf(shopItem_->gameObject(), at);
+      ShownRect(shopItem_->gameObject(), at, half);
       break;
     }
     case ShopVisit::Bought:  // the second tap selects it
-      if (!shopItem_ || !centreOf(shopItem_->gameObject(), at)) {
+      if (!shopItem_ || !ShownRect(shopItem_->gameObject(), at, half)) {
         shopVisit_ = ShopVisit::Selected;
         return VisitShop(script);
       }
       shopVisit_ = ShopVisit::Selected;
       break;
     case ShopVisit::Selected:
-      if (!centreOf(GameObject::Find("Shop/ShopCanvas/Back"), at)) {
+      if (!ShownRect(GameObject::Find("Shop/ShopCanvas/Back"), at, half)) {
         shopVisit_ = ShopVisit::Done;
         return false;
       }
