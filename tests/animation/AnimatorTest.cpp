@@ -102,5 +102,31 @@ TEST_F(AnimatorTest, LookAtConstraintFacesWeightedSources) {
                                      Vector3(1, 0, 1).normalized(), 1e-3f));
 }
 
+// Parallel, a bar turns the way its source looks wherever it stands: bars at the corners of a
+// camera's picture lie in the picture plane, as level as one in the middle, rather than each
+// aimed at the camera and tilted by the perspective.
+TEST_F(AnimatorTest, AParallelConstraintTurnsTheWayItsSourceLooksWhereverItStands) {
+  auto* camera = GameObject::Create("camera");
+  camera->transform()->SetPosition({0, 12.5f, -14.5f});
+  camera->transform()->SetRotation(Quaternion::Euler(52, 0, 0));
+  for (Vector3 at : {Vector3{0, 1, 0}, Vector3{-18, 1, -10}, Vector3{18, 1, 11}}) {
+    auto* bar = GameObject::Create("bar");
+    bar->transform()->SetPosition(at);
+    auto* look = bar->AddComponent<LookAtConstraint>();
+    look->AddSource({camera->transform(), 1});
+    look->faceAway = true;
+    look->parallel = true;
+    Frames(1);
+    EXPECT_LT(Quaternion::Angle(bar->transform()->rotation(), camera->transform()->rotation()),
+              0.1f)
+        << at.x;
+    look->parallel = false;  // aimed at the camera instead: turned away from its view
+    Frames(1);
+    EXPECT_GT(Quaternion::Angle(bar->transform()->rotation(), camera->transform()->rotation()),
+              10.0f)
+        << at.x;
+  }
+}
+
 }  // namespace
 }  // namespace ra

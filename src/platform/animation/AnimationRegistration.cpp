@@ -50,6 +50,7 @@ void RegisterAnimationComponents() {
       .Field("constraintActive", &LookAtConstraint::constraintActive)
       .Field("rotationOffset", &LookAtConstraint::rotationOffset)
       .Field("faceAway", &LookAtConstraint::faceAway)
+      .Field("parallel", &LookAtConstraint::parallel)
       .Field("sources", &LookAtConstraint::sources);
 }
 

@@ -12,8 +12,8 @@ int LookAtConstraint::AddSource(const ConstraintSource& source) {
 
 void LookAtConstraint::RemoveSource(int index) {
   if (index < 0 || index >= sourceCount()) {
-    Debug::LogWarning("LookAtConstraint on '" + name() + "': no source " +
-                      std::to_string(index) + " to remove");
+    Debug::LogWarning("LookAtConstraint on '" + name() + "': no source " + std::to_string(index) +
+                      " to remove");
     return;
   }
   sources.erase(sources.begin() + index);
@@ -31,18 +31,22 @@ void LookAtConstraint::SetSource(int index, const ConstraintSource& source) {
 void LookAtConstraint::LateUpdate() {
   if (!constraintActive || weight <= 0) return;
   Vector3 sum;
+  Vector3 up;
   float total = 0;
   for (const auto& s : sources)
     if (Transform* t = s.sourceTransform.get(); t && s.weight > 0) {
-      sum += t->position() * s.weight;
+      // Toward the source: at its position, or back along its view from infinitely far.
+      sum += (parallel ? -t->forward() : t->position()) * s.weight;
+      up += t->up() * s.weight;
       total += s.weight;
     }
   if (total <= 0) return;
-  Vector3 target = sum / total;
-  Vector3 dir = target - transform()->position();
+  Vector3 dir = parallel ? sum : sum / total - transform()->position();
   if (faceAway) dir = -dir;
   if (dir.sqrMagnitude() < 1e-10f) return;
-  Quaternion aim = Quaternion::LookRotation(dir) * Quaternion::Euler(rotationOffset);
+  const Quaternion look =
+      parallel ? Quaternion::LookRotation(dir, up) : Quaternion::LookRotation(dir);
+  const Quaternion aim = look * Quaternion::Euler(rotationOffset);
   transform()->SetRotation(Quaternion::Slerp(transform()->rotation(), aim, weight));
 }
 
