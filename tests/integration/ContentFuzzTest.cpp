@@ -17,6 +17,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -155,7 +156,18 @@ class Mutator {
   std::mt19937 random_;
 };
 
-TEST(ContentFuzzTest, NoMutationOfAnyContentFileCrashesOrHangsTheGame) {
+// The content folder and the saved progress are the process's, not an engine's: however the
+// test ends, they go back to the build's content and to closed, or every later test of this
+// program boots from the deleted copy.
+class ContentFuzzTest : public ::testing::Test {
+ protected:
+  ~ContentFuzzTest() override {
+    Content::SetRoot(RA_CONTENT_DIR);
+    PlayerPrefs::Close();
+  }
+};
+
+TEST_F(ContentFuzzTest, NoMutationOfAnyContentFileCrashesOrHangsTheGame) {
   test::TempDir dir("ra-fuzz");
   const fs::path content = dir.path() / "content";
   fs::copy(RA_SOURCE_DIR "/content", content, fs::copy_options::recursive);
@@ -166,12 +178,12 @@ TEST(ContentFuzzTest, NoMutationOfAnyContentFileCrashesOrHangsTheGame) {
   ASSERT_GT(files.size(), 20u);
 
   std::atomic<int> progress{0};
-  std::atomic<bool> done{false};
   std::string current;
-  std::thread watchdog([&] {
+  // Stopped and joined as the test leaves, also through a failed assertion.
+  std::jthread watchdog([&](std::stop_token stop) {
     int seen = -1;
     auto since = std::chrono::steady_clock::now();
-    while (!done) {
+    while (!stop.stop_requested()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       if (progress != seen) {
         seen = progress;
@@ -230,9 +242,6 @@ TEST(ContentFuzzTest, NoMutationOfAnyContentFileCrashesOrHangsTheGame) {
     ++progress;
   }
   templates.reset();
-  PlayerPrefs::Close();
-  done = true;
-  watchdog.join();
 }
 
 }  // namespace
