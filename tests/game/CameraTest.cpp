@@ -273,6 +273,29 @@ TEST_F(StageCameraTest, TheCameraGlidesByFrameTime) {
   EXPECT_NEAR(covered[0], 1 - std::exp(-1.0f), 0.05f);
 }
 
+// The next stage's framing starts where the move to the next arena left the camera: it does
+// not jump back to where the last stage's fight was framed.
+TEST_F(StageCameraTest, TheNextStagesFramingGlidesOnFromTheNextArena) {
+  match_->isGameStarted = true;
+  Place(-15, -8, -12, -8);
+  Seconds(3);
+  match_->isGameStarted = false;  // the stage is cleared; the move carries the camera on
+  const Vector3 next = match_->Basis[1]->transform()->Find("CameraPos")->position();
+  camera_->transform()->SetPosition(next);
+  Frames(1);
+  match_->currentbase = match_->Basis[1];
+  match_->leftWall = FindDeepChild(match_->currentbase->transform(), "leftdoor");
+  match_->rightWall = FindDeepChild(match_->currentbase->transform(), "rightdoor");
+  base_ = match_->currentbase->transform()->position().x;
+  match_->isGameStarted = true;
+  Place(-15, -8, -12, -8);
+  Frames(1);
+  EXPECT_LT((At() - next).magnitude(), 2);
+  Seconds(3);
+  ExpectInView(match_->GeneratedRobot);
+  ExpectInView(match_->GeneratedAI[0]);
+}
+
 TEST_F(StageCameraTest, AClearedStageCarriesTheCameraToTheNextArenaThenStartsIt) {
   int started = 0;
   GameplayManager::OnStageStarted.Add([&] { ++started; });
