@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "ScreenLayout.h"
 #include "game/boot/Boot.h"
 #include "game/shell/LoadToMainScene.h"
 #include "platform/engine/Engine.h"
@@ -16,6 +17,8 @@
 
 namespace ra::game {
 namespace {
+
+using app::ScalingFaults;
 
 // Writes down the loading screen's line and bar after every frame's routines, the frame whose
 // end brings the main scene in included; kept across that load.
@@ -74,6 +77,12 @@ TEST_F(LoadingScreenTest, WaitsASecondThenFillsToNinetyPercentAndSwitchesToTheMa
   EXPECT_FLOAT_EQ(watcher->bar, 0.9f);
   EXPECT_GT(lines.size(), 3u) << "the line climbs through the load";
   EXPECT_FALSE(log_.HasErrors());
+}
+
+TEST_F(LoadingScreenTest, ItsTitleAndBarScaleWithTheWindowAndStayOnTheScreen) {
+  Transform* canvas = screen->transform();
+  EXPECT_EQ(ScalingFaults(canvas, canvas->Find("Bar"), [this] { Frames(1); }), "");
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "Loading") << "measured before the load";
 }
 
 }  // namespace

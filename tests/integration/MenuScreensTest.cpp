@@ -18,6 +18,7 @@
 #include <string>
 
 #include "GameRunFixture.h"
+#include "ScreenLayout.h"
 #include "game/levels/LevelClearPanel.h"
 #include "game/social/AlertPopup.h"
 #include "platform/content/Prefab.h"
@@ -26,7 +27,6 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
@@ -52,22 +52,6 @@ class MenuScreensTest : public GameRunFixture {
     return std::fabs(centre.x - outerCentre.x) + half.x <= outerHalf.x - margin &&
            std::fabs(centre.y - outerCentre.y) + half.y <= outerHalf.y - margin;
   }
-  // Every shown element under `root` whose screen rect leaves the screen, by name; what a
-  // scroll view's mask clips is left out (its content is meant to run past the view).
-  static void Outside(Transform* root, std::string& out) {
-    GameObject* g = root->gameObject();
-    if (!g->activeInHierarchy()) return;
-    Vector2 centre, half;
-    if (auto* rt = g->GetComponent<RectTransform>();
-        rt && UiLayout::ScreenRect(*rt, centre, half)) {
-      const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-      if (centre.x - half.x < -0.5f || centre.y - half.y < -0.5f || centre.x + half.x > w + 0.5f ||
-          centre.y + half.y > h + 0.5f)
-        out += " " + g->name;
-    }
-    if (g->GetComponent<RectMask2D>()) return;
-    for (int i = 0; i < root->childCount(); ++i) Outside(root->GetChild(i), out);
-  }
 };
 
 TEST_F(MenuScreensTest, EveryPopupOfTheMenuLiesWhollyOnTheScreenOfAnySize) {
@@ -87,7 +71,7 @@ TEST_F(MenuScreensTest, EveryPopupOfTheMenuLiesWhollyOnTheScreenOfAnySize) {
       g->SetActive(true);
       Frames(1);
       std::string outside;
-      Outside(g->transform(), outside);
+      OffScreen(g->transform(), outside);
       EXPECT_EQ(outside, "") << "these parts of " << popup << " leave the screen";
       g->SetActive(false);
     }

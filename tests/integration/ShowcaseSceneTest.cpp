@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "GameRunFixture.h"
+#include "ScreenLayout.h"
 #include "game/showcase/MainController.h"
 #include "game/showcase/TrackController.h"
 #include "game/showcase/Trailer.h"
@@ -65,6 +66,15 @@ TEST_F(ShowcaseSceneTest, VehiclesDriveUnderTheStickAndTheMenuButtonLeadsBackToA
   EXPECT_TRUE(RunUntil(5, [this] { return match()->isGameStarted; }))
       << "a game plays after visiting the showcase";
   EXPECT_FALSE(log_.HasErrors());
+}
+
+TEST_F(ShowcaseSceneTest, ItsButtonAndTextsScaleWithTheWindowAndStayOnTheScreen) {
+  StartIn("showcase");
+  GameObject* canvas = Find("ShowcaseCanvas");
+  ASSERT_TRUE(canvas);
+  EXPECT_EQ(ScalingFaults(canvas->transform(), FindIn("ShowcaseCanvas", "MenuButton"),
+                          [this] { Frames(1); }),
+            "");
 }
 
 TEST_F(ShowcaseSceneTest, AnUnknownStartSceneFailsTheStartNamingTheScenes) {
