@@ -125,13 +125,12 @@ TEST_F(ShopTest, ATapBuysWhatTheWalletAffordsAndASecondTapSelectsIt) {
   EXPECT_EQ(after->GetComponent<RobotController>()->myStats.myHealth, 2 * 118);
   EXPECT_EQ(after->layer, LayerMask::NameToLayer("UI"));
 
-  // After the body, the still-selected weapon's item reads "SELECT" until the shop is rebuilt;
-  // tapping it selects it again.
-  BodyShopItem* weapon = Item(PartKind::Weapon, 1);
-  ExpectLook(weapon, {false, true, "", false, "SELECT", false});
-  EXPECT_EQ(SavedProgress::Selected(PartKind::Weapon), 1);
-  Tap(weapon->transform());
-  ExpectLook(weapon, {true, true, "", false, "SELECTED", true});
+  // A body's selection leaves the selected weapon and wheels saying "SELECTED": the robot
+  // still uses them.
+  for (PartKind kind : {PartKind::Weapon, PartKind::Wheels}) {
+    ExpectLook(Item(kind, 1), {true, true, "", false, "SELECTED", true});
+    EXPECT_EQ(SavedProgress::Selected(kind), 1);
+  }
 }
 
 TEST_F(ShopTest, TheNextMatchIsFoughtWithTheSelectedParts) {

@@ -229,8 +229,18 @@ void BodyShopItem::Tap(PartKind kind) {
 }
 
 void BodyShopItem::Reset() {
+  // A selection resets the three lists, but only its own kind's selection changed: an item
+  // whose part is still the selected one of its kind keeps saying so, or the other two lists
+  // would show no selected part at all while the robot still uses them.
+  if (isSelected && StillSelected()) return;
   if (isUnlocked) ShowOwned("SELECT", kLabelColor);
   isSelected = false;
+}
+
+bool BodyShopItem::StillSelected() const {
+  for (PartKind kind : {PartKind::Body, PartKind::Weapon, PartKind::Wheels})
+    if (IndexOf(kind) >= 1) return SavedProgress::Selected(kind) == IndexOf(kind);
+  return false;
 }
 
 void BodyShopItem::SetToUIAllChildren(Transform* sentElem) {

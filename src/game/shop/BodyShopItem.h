@@ -4,7 +4,8 @@
 // with the diamond icon while the part is locked, and "SELECT" / "SELECTED". Its button's tap
 // (BuyThisItem, BuyThisWeapon, BuyThisWheel by kind) buys a locked part when the wallet holds
 // its price, and selects an owned one: the selected key is written, every item of the three
-// lists is reset, this one shows "SELECTED" and the garage robot is rebuilt.
+// lists is reset (the selected parts of the other two kinds keep "SELECTED"), this one shows
+// "SELECTED" and the garage robot is rebuilt.
 //
 // Status at set-up, from the saved progress (U: the part's unlock key reads 1, S: the kind's
 // selected key is the part's index, F: the record is free):
@@ -65,7 +66,8 @@ class BodyShopItem : public ShopItemSeam {
   void BuyThisWeapon() { Tap(PartKind::Weapon); }
   void BuyThisWheel() { Tap(PartKind::Wheels); }
 
-  // Clears the selected look; an owned part shows "SELECT" again.
+  // Clears the selected look; an owned part shows "SELECT" again. An item whose part is still
+  // the saved selection of its kind keeps "SELECTED".
   void Reset() override;
 
   // Logs "Setting All Ui To children" and puts `sentElem` and its descendants on the layer
@@ -96,6 +98,8 @@ class BodyShopItem : public ShopItemSeam {
   void ShowOwned(const char* label, Color color);
   void Tap(PartKind kind);
   int IndexOf(PartKind kind) const;
+  // Whether the saved selection of the item's kind is its part.
+  bool StillSelected() const;
 };
 
 }  // namespace ra::game
