@@ -17,11 +17,14 @@
 #include "game/net/PhotonConnect.h"
 #include "game/net/eventOpcodes.h"
 #include "game/robot/Damage.h"
+#include "game/seams/SocialSeam.h"
 #include "game/state/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/network/NetworkView.h"
 #include "platform/network/RecordingNetwork.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Texture2D.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace ra::game {
@@ -353,6 +356,59 @@ TEST_F(RoomConnectionTest, AnOpponentLeavingGivesTheWinOnlyToARunningRound) {
   match_->RestartGameMultiplayer();
   room_->OnPlayerLeftRoom(2);
   EXPECT_TRUE(match_->isMPGameWon);
+}
+
+// The social features as far as the versus panel needs them: each picture asked for waits
+// until the test hands it over, as a slow graph answer would.
+class SlowPictures : public Behaviour, public SocialSeam {
+ public:
+  void Awake() override { Publish(*this, *this); }
+  void OnDestroy() override { Withdraw(*this); }
+  std::string SignedInUserId() const override { return "me"; }
+  void FetchPicture(const std::string& userId,
+                    std::function<void(std::shared_ptr<Texture2D>)> done) override {
+    waiting.emplace_back(userId, std::move(done));
+  }
+  void SendFriendRequestToOtherPlayer(const std::string&, const std::string&) override {}
+  // Answers the oldest picture still waiting with `texture`.
+  void Answer(std::shared_ptr<Texture2D> texture) {
+    auto done = std::move(waiting.front().second);
+    waiting.erase(waiting.begin());
+    done(std::move(texture));
+  }
+  std::vector<std::pair<std::string, std::function<void(std::shared_ptr<Texture2D>)>>> waiting;
+};
+
+// A player who leaves one room for another meets a new opponent: the versus panel does not show
+// the last one's name and picture until the new one's come, nor the last one's picture when it
+// arrives late.
+TEST_F(RoomConnectionTest, ANewRoomShowsNoneOfTheLastOpponentOnTheVersusPanel) {
+  auto* social = Make<SlowPictures>("Social");
+  auto fallback = Sprite::Create(std::make_shared<Texture2D>(2, 2), {0, 0, 2, 2}, {0, 0});
+  match_->otherPlayerDefaultPic = fallback;
+  match_->otherPorfilePicHolder = GameObject::Create("OtherPicture")->AddComponent<Image>();
+  match_->otherPorfilePicHolder->sprite = fallback;
+  match_->otherNamePlace = GameObject::Create("OtherName")->AddComponent<Text>();
+  const auto alice = std::make_shared<Texture2D>(4, 4), bob = std::make_shared<Texture2D>(8, 8);
+
+  match_->RecieveTargetProfilePic("alice", "Alice", "7");
+  social->Answer(alice);
+  EXPECT_EQ(match_->otherNamePlace->text, "Alice");
+  EXPECT_EQ(match_->otherPorfilePicHolder->sprite->texture, alice);
+
+  match_->RecieveTargetProfilePic("alice", "Alice", "7");  // a second round, picture slow
+  net_->players = 1;
+  room_->OnJoinedRoom();  // she left; this player waits in a new room
+  EXPECT_EQ(match_->otherNamePlace->text, "");
+  EXPECT_EQ(match_->otherPorfilePicHolder->sprite, fallback);
+  social->Answer(alice);
+  EXPECT_EQ(match_->otherPorfilePicHolder->sprite, fallback) << "Alice's late picture";
+
+  match_->RecieveTargetProfilePic("bob", "Bob", "3");
+  EXPECT_EQ(match_->otherNamePlace->text, "Bob");
+  EXPECT_EQ(match_->otherPorfilePicHolder->sprite, fallback) << "until Bob's picture comes";
+  social->Answer(bob);
+  EXPECT_EQ(match_->otherPorfilePicHolder->sprite->texture, bob);
 }
 
 }  // namespace

@@ -288,6 +288,8 @@ void GameplayManager::RecieveOtherPlayersPlayFabID(const std::string& id) {
   MultiplayerMatch(*this).ReceiveBackendId(id);
 }
 
+void GameplayManager::ForgetOtherPlayer() { MultiplayerMatch(*this).ForgetOpponent(); }
+
 void GameplayManager::CreateMyRobotOnNetwork(int Body, int weapon, int wheel, int id) {
   MultiplayerMatch(*this).ReceiveRobot(Body, weapon, wheel, id);
 }

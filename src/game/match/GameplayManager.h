@@ -92,6 +92,7 @@ class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
   std::vector<Ref<Image>> myProfilePicPlaceHolders;
   Ref<Text> otherNamePlace;
   Ref<Image> otherPorfilePicHolder;
+  std::shared_ptr<Sprite> otherPlayerDefaultPic;  // the opponent's place until their picture
   Ref<Text> otherLevelPlace;
   Ref<Text> feedbackString;
 
@@ -125,6 +126,7 @@ class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
   std::string myFirstName = "Player5522";
   std::shared_ptr<Texture2D> myFbProfilePic;
   std::shared_ptr<Sprite> otherPlayerProfilePic;
+  std::string otherPlayerSocialId;            // whose picture otherPlayerProfilePic is, or is to be
   Ref<GameObject> OtherPlayerGeneratedRobot;  // this game's copy of the opponent's robot
   Ref<NetworkView> robotView;                 // the master client's own robot's view
   bool myRematchRequested = false;
@@ -185,6 +187,8 @@ class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
   void RecieveTargetProfilePic(const std::string& userID, const std::string& name,
                                const std::string& level);
   void RecieveOtherPlayersPlayFabID(const std::string& id);
+  // This game joined a room: whoever was the opponent before is not shown any more.
+  void ForgetOtherPlayer();
   void CreateMyRobotOnNetwork(int Body, int weapon, int wheel, int id);
   void RematchRequestFromOtherPlayer();
   void RestartGameMultiplayer();

@@ -36,6 +36,7 @@ void RegisterMatchComponents() {
       .Field("myProfilePicPlaceHolders", &GameplayManager::myProfilePicPlaceHolders)
       .Field("otherNamePlace", &GameplayManager::otherNamePlace)
       .Field("otherPorfilePicHolder", &GameplayManager::otherPorfilePicHolder)
+      .Field("otherPlayerDefaultPic", &GameplayManager::otherPlayerDefaultPic)
       .Field("otherLevelPlace", &GameplayManager::otherLevelPlace)
       .Field("feedbackString", &GameplayManager::feedbackString)
       .Method("CreateArms", &GameplayManager::CreateArms)

@@ -65,11 +65,13 @@ void MultiplayerMatch::SendBackendId() {
 
 void MultiplayerMatch::ReceiveProfile(const std::string& userID, const std::string& name,
                                       const std::string& level) {
+  match_.otherPlayerSocialId = userID;
   if (SocialSeam* social = SocialSeam::Current()) {
     Ref<GameplayManager> self(&match_);
-    social->FetchPicture(userID, [self](std::shared_ptr<Texture2D> texture) {
-      // A failed picture leaves the one shown before.
-      if (!texture || !self) return;
+    social->FetchPicture(userID, [self, userID](std::shared_ptr<Texture2D> texture) {
+      // A failed picture leaves the one shown before; a late one of an opponent from an
+      // earlier room is not this room's.
+      if (!texture || !self || self->otherPlayerSocialId != userID) return;
       self->otherPlayerProfilePic = PictureSprite(std::move(texture));
       if (self->otherPorfilePicHolder)
         self->otherPorfilePicHolder->sprite = self->otherPlayerProfilePic;
@@ -77,6 +79,14 @@ void MultiplayerMatch::ReceiveProfile(const std::string& userID, const std::stri
   }
   if (match_.otherNamePlace) match_.otherNamePlace->text = name;
   if (match_.otherLevelPlace) match_.otherLevelPlace->text = "LEVEL " + level;
+}
+
+void MultiplayerMatch::ForgetOpponent() {
+  match_.otherPlayerSocialId.clear();
+  match_.otherPlayerProfilePic = nullptr;
+  if (match_.otherPorfilePicHolder)
+    match_.otherPorfilePicHolder->sprite = match_.otherPlayerDefaultPic;
+  if (match_.otherNamePlace) match_.otherNamePlace->text.clear();
 }
 
 void MultiplayerMatch::ReceiveBackendId(const std::string& id) {

@@ -42,6 +42,9 @@ class MultiplayerMatch {
   void SendProfile();
   void SendBackendId();
   void ReceiveProfile(const std::string& userID, const std::string& name, const std::string& level);
+  // A new room: the versus panel's opponent side back to the default picture and no name, and
+  // a picture of the last opponent still on its way is dropped when it comes.
+  void ForgetOpponent();
   void ReceiveBackendId(const std::string& id);
   void Start();
   void ReceiveRobot(int body, int weapon, int wheel, int id);

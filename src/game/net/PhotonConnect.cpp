@@ -209,6 +209,7 @@ void PhotonConnect::OnJoinRandomFailed(int, const std::string&) {
 
 void PhotonConnect::OnJoinedRoom() {
   Debug::Log("OnJoinedRoom");
+  if (GameplayManager* match = GameplayManager::instance.get()) match->ForgetOtherPlayer();
   const int players = Client() ? Client()->PlayerCount() : 0;
   LogFeedback(Str("Room Joined Current Players = ", players));
   const bool byCode = joinedSpecificRoom;
