@@ -321,16 +321,22 @@ void Autoplay::Steer(InputScript& script) {
   // Online robots keep the default tyres, which slide instead of scrubbing (see below): the
   // bot turns as hard as the robot steers.
   float maxTurn = kMaxTurn;
+  // While the robot backs off (see RobotController::kStuckTime) its steering is mirrored and
+  // it moves slowly: the stick points the whole way round, so the nose swings round the most.
+  const auto* own = match->GeneratedRobot->GetComponent<game::RobotController>();
+  if (own && own->BackingOff()) maxTurn = 180;
   if (online) {
     nearest = OnlineHeading(*match, nearest, facing);
     maxTurn = 180;
   }
   // Like a player who minds the edges: when the way ahead leaves the floor or runs into a
   // hazard, head for the arena's middle instead of the enemy.
+  // Scrubbing to a halt is better than going over, so the turn away is as hard as it gets.
   const ArenaGround ground = ArenaGround::Of(match->currentbase.get(), 0);
   if (!ground.Safe(me + facing * kLookAhead)) {
     const GroundRect& f = ground.floor;
     nearest = Vector3((f.minX + f.maxX) * 0.5f, me.y, (f.minZ + f.maxZ) * 0.5f) - me;
+    maxTurn = 180;
   }
   // The joystick's up is the arena's +z. A hard turn on the player's grippy tyres scrubs the
   // robot nearly to a halt, so, like a player who has learnt that, the bot turns gradually:

@@ -427,6 +427,69 @@ TEST_F(RobotDrivingTest, AStuckComputerRobotBacksOffThenChasesAgain) {
   EXPECT_FLOAT_EQ(Wheel(cpu, cpu->myParts.wheelFL)->motorTorque, cpu->maxMotorTorque);
 }
 
+TEST_F(RobotDrivingTest, ARobotSquareAgainstARailTurnsAwayFromIt) {
+  // Nose-first and square against a rail, a robot cannot swing its nose sideways without
+  // pressing it into the rail: driving on, it stays there for good. Both kinds must back off
+  // and come round toward where they want to go (here behind them) within a few seconds.
+  constexpr float kRailFace = 11.5f;  // z of the rail's near face
+  struct Case {
+    const char* who;
+    bool player;
+  };
+  for (const Case& k : {Case{"the player's robot, the stick held back and to the right", true},
+                        Case{"a computer robot, its target behind it", false}}) {
+    SCOPED_TRACE(k.who);
+    RobotController* player = Player();
+    player->ImproveControls();
+    RobotController* robot = player;
+    if (k.player) {
+      player->transform()->SetPosition({0, 0.6f, kRailFace - 1.25f});
+      input().PointerDown(OnStick({})).NextFrame().PointerMove(OnStick({0.3f, -0.95f}));
+    } else {
+      robot = Cpu({0, 0.6f, kRailFace - 1.25f}, player);
+    }
+    GameObject* rail = StaticBox("Rail", {0, 0.45f, kRailFace + 0.25f}, {30, 0.9f, 0.5f});
+    const int limit =
+        static_cast<int>((RobotController::kStuckTime + RobotController::kBackOffTime + 3) / kStep);
+    bool free = false;
+    for (int s = 0; s < limit && !free; ++s) {
+      Steps(1);
+      const Transform* t = robot->transform();
+      free = t->position().z < kRailFace - 3 && t->forward().z < 0;
+    }
+    EXPECT_TRUE(free) << "still at the rail: z " << robot->transform()->position().z
+                      << ", facing z " << robot->transform()->forward().z;
+    if (k.player) input().PointerUp();
+    for (RobotController* c : {player, robot}) Destroy(c->gameObject());
+    Destroy(rail);
+    Steps(1);
+  }
+}
+
+TEST_F(RobotDrivingTest, APlayersRobotPinnedAgainstARailByAComputerRobotGetsAway) {
+  // The computer robot backs off and rams again as often as the player's robot tries to back
+  // off, so without care their tries keep missing each other.
+  constexpr float kRailFace = 11.5f;
+  RobotController* player = Player();
+  player->ImproveControls();
+  player->transform()->SetPosition({0, 0.6f, kRailFace - 1.25f});
+  player->SetHealth(1e6f);  // it is to get away, not to lose the fight
+  Cpu({0.3f, 0.6f, kRailFace - 4.0f}, player);
+  GameObject* rail = StaticBox("Rail", {0, 0.45f, kRailFace + 0.25f}, {30, 0.9f, 0.5f});
+  input().PointerDown(OnStick({})).NextFrame().PointerMove(OnStick({0.3f, -0.95f}));
+  bool free = false;
+  for (int s = 0; s < static_cast<int>(15 / kStep) && !free; ++s) {
+    Steps(1);
+
+    free = std::fabs(player->transform()->position().z - kRailFace) > 3 ||
+           std::fabs(player->transform()->position().x) > 3;
+  }
+  EXPECT_TRUE(free) << "still pinned at " << player->transform()->position().x << ", "
+                    << player->transform()->position().z;
+  input().PointerUp();
+  Destroy(rail);
+}
+
 TEST_F(RobotDrivingTest, SetUpCallsOfTheMatch) {
   RobotController* player = Player();
   player->ImproveControls();

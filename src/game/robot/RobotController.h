@@ -7,9 +7,9 @@
 // steering (RobotDriving.cpp) · health, damage, contacts and destruction (RobotCombat.cpp).
 //
 // Vehicle model: four wheel colliders on two axles, front-wheel drive and steering, the motor
-// torque either full or zero (no brake, no reverse). A robot turns only by steering its front
-// wheels toward a wanted heading: the player's joystick gives a heading on the screen (up is
-// the arena's +z), not a throttle; a computer robot heads for its target.
+// torque either full or zero (no brake, no reverse but the back-off below). A robot turns only
+// by steering its front wheels toward a wanted heading: the player's joystick gives a heading
+// on the screen (up is the arena's +z), not a throttle; a computer robot heads for its target.
 //
 // Health lives in `health`, read and written through Health()/SetHealth(); `myStats.myHealth`
 // is the full-health value the bar divides by. A set at or below 0 destroys the robot once:
@@ -57,9 +57,12 @@ class RobotController : public Behaviour {
   static constexpr float kRightingDelay = 1.0f;
   static constexpr float kRightingHop = 3.5f;
   static constexpr float kRightingSpin = 6.0f;
-  // A computer robot slower than kStuckSpeed m/s for kStuckTime seconds (pinned against the
-  // player's side, against a wall) backs off for kBackOffTime seconds with its steering
-  // mirrored, which turns its nose back toward the target, then chases again.
+  // A robot asked to drive (a computer robot always, the player's while the stick drives)
+  // that has made less than kStuckSpeed m/s of headway over kStuckTime seconds backs off: full
+  // reverse for kBackOffTime seconds with its steering mirrored, which swings its nose toward the
+  // way it wants to go (a computer robot's target, the stick's heading), then drives on. A robot
+  // square against a rail never frees itself forward: its nose cannot swing sideways without
+  // pressing into the rail, and stiff tyres do not slide. Letting go of the stick ends it.
   static constexpr float kStuckSpeed = 0.5f;
   static constexpr float kStuckTime = 2.0f;
   static constexpr float kBackOffTime = 1.2f;
@@ -100,6 +103,8 @@ class RobotController : public Behaviour {
   void ImproveControls();
   void ResetToDefault();
   void setSteerAngle(float angle);
+  // True in a physics step that drove backwards to get unstuck (see kStuckTime).
+  bool BackingOff() const { return reversing_; }
   void ApplyLocalPositionToVisuals(WheelCollider* collider);
 
   // --- stage events -----------------------------------------------------------------------------
@@ -138,8 +143,9 @@ class RobotController : public Behaviour {
   // moves them; letting go makes them dynamic again, at rest.
   void HoldStill(bool hold);
   void RightIfOnBack(float dt);
-  // A computer robot's drive: full ahead, or backing off after it got stuck.
-  float ComputerTorque(float dt);
+  // The torque to drive with when the driver asks for `wanted`: that, or a back-off's full
+  // reverse once the robot got stuck (see kStuckTime).
+  float TorqueOrBackOff(float wanted, float dt);
   // The shoulders ride at the body's weapon mounts, turned by movementInAxis every step.
   void FollowShoulders();
   void DestroyRobot();
@@ -157,10 +163,12 @@ class RobotController : public Behaviour {
   bool attacking = false;
   Ref<GameObject> lastDiamond;  // the diamond this robot collected last
   bool held_ = false;
-  float onBackFor_ = 0;   // seconds upside down
-  float stuckFor_ = 0;    // seconds a computer robot has made no headway
-  float backingOff_ = 0;  // seconds of backing off left
-  Vector3 shoulderTurn_;  // the shoulders' turn so far, Euler degrees
+  float onBackFor_ = 0;     // seconds upside down
+  float stuckFor_ = 0;      // seconds the robot has been asked to drive and made no headway
+  float backingOff_ = 0;    // seconds of backing off left
+  bool reversing_ = false;  // this step drives backwards: the steering is mirrored
+  Vector3 stuckFrom_;       // where the spell of no headway (or the back-off) began
+  Vector3 shoulderTurn_;    // the shoulders' turn so far, Euler degrees
 };
 
 }  // namespace ra::game

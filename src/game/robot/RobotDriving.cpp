@@ -53,7 +53,7 @@ void RobotController::FixedUpdate() {
         Attack();
       else
         StopAttack();
-      DriveAxles(ComputerTorque(dt));
+      DriveAxles(TorqueOrBackOff(maxMotorTorque, dt));
       ApplySteer();
       break;
     }
@@ -66,7 +66,8 @@ void RobotController::FixedUpdate() {
       Joystick* stick = myJoyStick.get();
       const Vector2 s = stick ? stick->direction() : Vector2::zero();
       const bool byFinger = stick && stick->pressed();
-      DriveAxles(s.y != 0 || (!byFinger && s != Vector2::zero()) ? maxMotorTorque : 0.0f);
+      const bool drive = s.y != 0 || (!byFinger && s != Vector2::zero());
+      DriveAxles(TorqueOrBackOff(drive ? maxMotorTorque : 0.0f, dt));
       ApplySteer();
       break;
     }
@@ -120,17 +121,38 @@ void RobotController::RightIfOnBack(float dt) {
   body->SetAngularVelocity(axis * kRightingSpin);
 }
 
-float RobotController::ComputerTorque(float dt) {
+float RobotController::TorqueOrBackOff(float wanted, float dt) {
+  reversing_ = false;
+  const Vector3 at = transform()->position();
+  if (wanted <= 0) {  // not driving: nothing to be stuck at
+    stuckFor_ = backingOff_ = 0;
+    stuckFrom_ = at;
+    return wanted;
+  }
+  // Headway is the way made over the whole spell, not the speed: a robot bouncing off the one
+  // it pins, or rocking on the spot, is often faster than kStuckSpeed for a moment.
+  const float headway = Vector3::Distance(at, stuckFrom_);
   if (backingOff_ > 0) {
     backingOff_ -= dt;
+    if (backingOff_ <= 0) {
+      // Blocked behind as well (a robot pinned between a rail and the one that pins it): the
+      // next try comes sooner, so that its tries and the other robot's back-offs, which
+      // repeat as often, do not keep missing each other.
+      stuckFor_ = headway < kStuckSpeed * kBackOffTime ? kStuckTime / 2 : 0.0f;
+      stuckFrom_ = at;
+    }
+    reversing_ = true;
     return -maxMotorTorque;
   }
-  const Rigidbody* body = myBody.get();
-  const float speed = body ? body->velocity().magnitude() : 0.0f;
-  stuckFor_ = speed < kStuckSpeed ? stuckFor_ + dt : 0.0f;
-  if (stuckFor_ < kStuckTime) return maxMotorTorque;
-  stuckFor_ = 0;
-  backingOff_ = kBackOffTime;
+  stuckFor_ += dt;
+  if (headway >= kStuckSpeed * kStuckTime) {
+    stuckFor_ = 0;
+    stuckFrom_ = at;
+  }
+  if (stuckFor_ < kStuckTime) return wanted;
+  backingOff_ = kBackOffTime - dt;
+  stuckFrom_ = at;
+  reversing_ = true;
   return -maxMotorTorque;
 }
 
@@ -192,7 +214,8 @@ void RobotController::SteerTowardTarget() {
   float dx = own.x - to.x;
   // The yaw that faces the target (yaw 0 faces +z, yaw 90 faces +x).
   float heading = 360 - (std::atan2(dz, dx) * Mathf::Rad2Deg + 90);
-  setSteerAngle(SteerToward(heading, transform()->eulerAngles().y, maxSteeringAngle));
+  const float d = SteerToward(heading, transform()->eulerAngles().y, maxSteeringAngle);
+  setSteerAngle(reversing_ ? -d : d);
 }
 
 void RobotController::SteerWithJoystick() {
@@ -210,6 +233,7 @@ void RobotController::SteerWithJoystick() {
   a = 450 - a;
   if (a > 360) a -= 360;
   float d = SteerToward(a, transform()->eulerAngles().y, maxSteeringAngle);
+  if (reversing_) d = -d;  // backing off: the nose swings toward the heading
   if (Transform* indicator = myParts.indicator.get())
     indicator->SetRotation(Quaternion::Euler(0, a + 90, 0));
 
@@ -248,6 +272,7 @@ void RobotController::StageClear() {
 
 void RobotController::StageStarted() {
   stageCleared = false;
+  stuckFor_ = backingOff_ = 0;
   HoldStill(false);
 }
 
