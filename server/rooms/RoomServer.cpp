@@ -1,5 +1,6 @@
 #include "RoomServer.h"
 
+#include <cassert>
 #include <cstdio>
 #include <ctime>
 #include <sstream>
@@ -341,9 +342,7 @@ void RoomServer::Handle(Connection& c, const ClientMessage& message, ENetPacket*
 void RoomServer::OnRaiseEvent(Connection& c, const RaiseEvent& m) {
   // Room events go reliably: the room-full event is what starts a match, and a lost one would
   // leave that game waiting for good.
-  static constexpr Audience kAudience[] = {Audience::Others, Audience::Everyone,
-                                           Audience::Master};  // by EventReceivers
-  SendTo(c, kAudience[static_cast<int>(m.receivers)], EventRaised{m.code, c.actor, m.content});
+  SendTo(c, AudienceOf(m.receivers), EventRaised{m.code, c.actor, m.content});
 }
 
 void RoomServer::OnRpc(Connection& c, const SendRpc& m) {
@@ -351,14 +350,10 @@ void RoomServer::OnRpc(Connection& c, const SendRpc& m) {
     return Dropped(
         c, Drop::BadRequest,
         "remote call with a method name of " + std::to_string(m.method.size()) + " bytes");
-  // The master client runs its own master-client calls at once and never sends them; the
-  // sender of All ran its own share already.
+  // The master client runs its own master-client calls at once and never sends them.
   if (m.target == RpcTarget::MasterClient && c.room->master() == c.actor) return;
-  const Audience who = m.target == RpcTarget::AllViaServer   ? Audience::Everyone
-                       : m.target == RpcTarget::MasterClient ? Audience::Master
-                                                             : Audience::Others;
   // The sender is the server's to say: a client cannot make a call look like another's.
-  SendTo(c, who, Rpc{m.viewId, c.actor, m.method, m.args});
+  SendTo(c, AudienceOf(m.target), Rpc{m.viewId, c.actor, m.method, m.args});
 }
 
 void RoomServer::OnInstantiate(Connection& c, const InstantiatePrefab& m) {
@@ -403,6 +398,34 @@ void RoomServer::OnStream(Connection& c, const Stream& m, ENetPacket* packet) {
 }
 
 // --- sending ---------------------------------------------------------------------------------
+
+RoomServer::Audience RoomServer::AudienceOf(EventReceivers receivers) {
+  switch (receivers) {
+    case EventReceivers::Others:
+      return Audience::Others;
+    case EventReceivers::All:
+      return Audience::Everyone;
+    case EventReceivers::MasterClient:
+      return Audience::Master;
+  }
+  assert(!"EventReceivers outside the enum: Decode must refuse the packet before it gets here");
+  return Audience::Others;
+}
+
+RoomServer::Audience RoomServer::AudienceOf(RpcTarget target) {
+  switch (target) {
+    // The sender of All ran its own share already, so All goes to the others like Others.
+    case RpcTarget::Others:
+    case RpcTarget::All:
+      return Audience::Others;
+    case RpcTarget::AllViaServer:
+      return Audience::Everyone;
+    case RpcTarget::MasterClient:
+      return Audience::Master;
+  }
+  assert(!"RpcTarget outside the enum: Decode must refuse the packet before it gets here");
+  return Audience::Others;
+}
 
 void RoomServer::Send(Connection& c, const ServerMessage& m) {
   const auto bytes = Encode(m);

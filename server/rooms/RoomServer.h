@@ -106,6 +106,10 @@ class RoomServer {
   // Who of the sender's room gets a message: the others, everyone (the sender too, in the
   // server's order), or the master client.
   enum class Audience { Others, Everyone, Master };
+  // Switches without a default: a new EventReceivers or RpcTarget fails to build until it is
+  // given its audience here, instead of picking one by its position.
+  static Audience AudienceOf(EventReceivers receivers);
+  static Audience AudienceOf(RpcTarget target);
   void SendTo(Connection& from, Audience who, const protocol::ServerMessage& m);
   std::vector<Connection*> Recipients(Room& room, int except);
   void SendPacket(const std::vector<Connection*>& to, ENetPacket* packet, std::uint8_t channel);
