@@ -18,9 +18,9 @@ std::shared_ptr<Async<AdsClient::Interstitial>> AdsClient::LoadInterstitial(
       ad.error = r.error;  // no fill is no error
       return ad;
     }
-    ad.creativeId = r.json.value(std::string(api::kCreativeId), "");
-    ad.targetUrl = r.json.value(std::string(api::kTargetUrl), "");
-    const std::string imageUrl = r.json.value(std::string(api::kImageUrl), "");
+    ad.creativeId = ServiceHttp::Text(r.json, api::kCreativeId);
+    ad.targetUrl = ServiceHttp::Text(r.json, api::kTargetUrl);
+    const std::string imageUrl = ServiceHttp::Text(r.json, api::kImageUrl);
     // The services give the image as a path of their own; only that is fetched.
     if (!imageUrl.starts_with(api::kAdsCreativePrefix)) {
       ad.error = Str("interstitial for ", adUnitId, ": the image is not one of the services'");

@@ -24,11 +24,6 @@ std::string Ticket() {
   return session().ticket;
 }
 
-std::string Text(const nlohmann::json& object, std::string_view key) {
-  const auto it = object.is_object() ? object.find(key) : object.end();
-  return it != object.end() && it->is_string() ? it->get<std::string>() : "";
-}
-
 }  // namespace
 
 bool BackendClient::IsSignedIn() { return !Ticket().empty(); }
@@ -46,11 +41,13 @@ std::shared_ptr<Async<BackendClient::LoginResult>> BackendClient::LoginWithSocia
             endpoint, "POST", std::string(api::kLoginPath), "",
             {{api::kAccessToken, accessToken}, {api::kCreateAccount, createAccount}});
         if (!r.ok()) return LoginResult{r.error, "", false};
-        LoginResult result{"", Text(r.json, api::kPlayerId),
-                           r.json.value(std::string(api::kNewlyCreated), false)};
+        LoginResult result{"", ServiceHttp::Text(r.json, api::kPlayerId),
+                           ServiceHttp::Flag(r.json, api::kNewlyCreated)};
+        // Read before the session is kept: a garbled answer leaves the game signed out.
+        std::string ticket = ServiceHttp::Text(r.json, api::kSessionTicket);
         std::lock_guard lock(session().mutex);
         session().playerId = result.playerId;
-        session().ticket = Text(r.json, api::kSessionTicket);
+        session().ticket = std::move(ticket);
         return result;
       });
 }
@@ -69,9 +66,10 @@ std::shared_ptr<Async<BackendClient::StatisticsResult>> BackendClient::GetPlayer
     const ServiceReply r =
         ServiceHttp::Exchange(endpoint, "GET", std::string(api::kStatisticsPath), t);
     StatisticsResult result{r.error, {}};
-    if (r.ok() && r.json.contains(api::kStatistics))
-      for (const auto& s : r.json[api::kStatistics])
-        result.statistics.push_back({Text(s, api::kName), s.value(std::string(api::kValue), 0)});
+    if (r.ok())
+      for (const auto& s : ServiceHttp::List(r.json, api::kStatistics))
+        result.statistics.push_back(
+            {ServiceHttp::Text(s, api::kName), ServiceHttp::Integer<int>(s, api::kValue)});
     return result;
   });
 }
@@ -87,10 +85,11 @@ std::shared_ptr<Async<BackendClient::FriendsResult>> BackendClient::GetFriendsLi
     const ServiceReply r =
         ServiceHttp::Exchange(endpoint, "GET", std::string(api::kFriendsPath), t);
     FriendsResult result{r.error, {}};
-    if (r.ok() && r.json.contains(api::kFriends))
-      for (const auto& f : r.json[api::kFriends])
-        result.friends.push_back(
-            {Text(f, api::kPlayerId), Text(f, api::kSocialName), Text(f, api::kSocialUserId)});
+    if (r.ok())
+      for (const auto& f : ServiceHttp::List(r.json, api::kFriends))
+        result.friends.push_back({ServiceHttp::Text(f, api::kPlayerId),
+                                  ServiceHttp::Text(f, api::kSocialName),
+                                  ServiceHttp::Text(f, api::kSocialUserId)});
     return result;
   });
 }
@@ -115,11 +114,14 @@ std::shared_ptr<Async<BackendClient::ProfileResult>> BackendClient::GetPlayerPro
                               std::string(api::kProfilePath) + "?" + std::string(api::kPlayerId) +
                                   "=" + ServiceHttp::Escape(playerId),
                               t);
-    ProfileResult result{
-        r.error, Text(r.json, api::kPlayerId), Text(r.json, api::kDisplayName), {}};
-    if (r.ok() && r.json.contains(api::kLinkedAccounts))
-      for (const auto& a : r.json[api::kLinkedAccounts])
-        result.linkedAccounts.push_back({Text(a, api::kPlatform), Text(a, api::kPlatformUserId)});
+    if (!r.ok()) return ProfileResult{r.error, "", "", {}};
+    ProfileResult result{"",
+                         ServiceHttp::Text(r.json, api::kPlayerId),
+                         ServiceHttp::Text(r.json, api::kDisplayName),
+                         {}};
+    for (const auto& a : ServiceHttp::List(r.json, api::kLinkedAccounts))
+      result.linkedAccounts.push_back(
+          {ServiceHttp::Text(a, api::kPlatform), ServiceHttp::Text(a, api::kPlatformUserId)});
     return result;
   });
 }
@@ -140,7 +142,8 @@ std::shared_ptr<Async<BackendClient::FunctionResult>> BackendClient::ExecuteFunc
     const ServiceReply r =
         ServiceHttp::Exchange(endpoint, "POST", std::string(api::kCloudFunctionPath), t,
                               {{api::kFunctionName, functionName}, {api::kParameters, parameters}});
-    return FunctionResult{r.error, functionName, Text(r.json, api::kResult), r.body};
+    return FunctionResult{r.error, functionName,
+                          r.ok() ? ServiceHttp::Text(r.json, api::kResult) : "", r.body};
   });
 }
 
@@ -148,8 +151,9 @@ std::shared_ptr<Async<BackendClient::TicketResult>> BackendClient::GetRoomTicket
   return ServiceHttp::Run<TicketResult>([endpoint = ServiceHttp::Configured(), t = Ticket()] {
     const ServiceReply r = ServiceHttp::Exchange(
         endpoint, "POST", std::string(api::kRoomTicketPath), t, nlohmann::json::object());
-    return TicketResult{r.error, Text(r.json, api::kTicket),
-                        r.ok() ? r.json.value(std::string(api::kExpiresAt), 0LL) : 0};
+    if (!r.ok()) return TicketResult{r.error, "", 0};
+    return TicketResult{"", ServiceHttp::Text(r.json, api::kTicket),
+                        ServiceHttp::Integer<long long>(r.json, api::kExpiresAt)};
   });
 }
 

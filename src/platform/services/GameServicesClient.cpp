@@ -28,8 +28,8 @@ std::string Token() {
 
 GameServicesClient::ScoreResult ReadScore(const ServiceReply& r) {
   if (!r.ok()) return {r.error, 0, 0};
-  return {"", r.json.value(std::string(api::kRank), 0LL),
-          r.json.value(std::string(api::kScore), 0LL)};
+  return {"", ServiceHttp::Integer<long long>(r.json, api::kRank),
+          ServiceHttp::Integer<long long>(r.json, api::kScore)};
 }
 
 std::shared_ptr<Async<GameServicesClient::PageResult>> LoadPage(std::string_view path,
@@ -37,17 +37,17 @@ std::shared_ptr<Async<GameServicesClient::PageResult>> LoadPage(std::string_view
                                                                 int count) {
   const std::string target = Str(path, "?", api::kLeaderboardId, "=", ServiceHttp::Escape(board),
                                  "&", api::kCount, "=", count);
-  return ServiceHttp::Run<GameServicesClient::PageResult>(
-      [endpoint = ServiceHttp::Configured(), t = Token(), target] {
-        const ServiceReply r = ServiceHttp::Exchange(endpoint, "GET", target, t);
-        GameServicesClient::PageResult page{r.error, {}};
-        if (r.ok() && r.json.contains(api::kEntries))
-          for (const auto& e : r.json[api::kEntries])
-            page.entries.push_back(
-                {e.value(std::string(api::kRank), 0LL), e.value(std::string(api::kPlayerId), ""),
-                 e.value(std::string(api::kName), ""), e.value(std::string(api::kScore), 0LL)});
-        return page;
-      });
+  return ServiceHttp::Run<GameServicesClient::PageResult>([endpoint = ServiceHttp::Configured(),
+                                                           t = Token(), target] {
+    const ServiceReply r = ServiceHttp::Exchange(endpoint, "GET", target, t);
+    GameServicesClient::PageResult page{r.error, {}};
+    if (r.ok())
+      for (const auto& e : ServiceHttp::List(r.json, api::kEntries))
+        page.entries.push_back(
+            {ServiceHttp::Integer<long long>(e, api::kRank), ServiceHttp::Text(e, api::kPlayerId),
+             ServiceHttp::Text(e, api::kName), ServiceHttp::Integer<long long>(e, api::kScore)});
+    return page;
+  });
 }
 
 }  // namespace
@@ -59,9 +59,12 @@ std::shared_ptr<Async<GameServicesClient::AuthResult>> GameServicesClient::Authe
     const ServiceReply r = ServiceHttp::Exchange(
         endpoint, "POST", std::string(api::kGamesSignInPath), "", {{api::kDeviceSecret, secret}});
     if (!r.ok()) return AuthResult{r.error, ""};
+    // Both read before the token is kept: a garbled answer leaves the client signed out.
+    AuthResult result{"", ServiceHttp::Text(r.json, api::kPlayerId)};
+    std::string token = ServiceHttp::Text(r.json, api::kAccessToken);
     std::lock_guard lock(state().mutex);
-    state().token = r.json.value(std::string(api::kAccessToken), "");
-    return AuthResult{"", r.json.value(std::string(api::kPlayerId), "")};
+    state().token = std::move(token);
+    return result;
   });
 }
 

@@ -148,7 +148,7 @@ std::shared_ptr<Async<PushClient::TokenResult>> PushClient::RequestToken() {
     const ServiceReply r = ServiceHttp::Exchange(endpoint, "POST", std::string(api::kPushTokenPath),
                                                  "", nlohmann::json::object());
     if (!r.ok()) return TokenResult{r.error, ""};
-    return TokenResult{"", r.json.value(std::string(api::kDeviceToken), "")};
+    return TokenResult{"", ServiceHttp::Text(r.json, api::kDeviceToken)};
   });
 }
 

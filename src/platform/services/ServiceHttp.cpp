@@ -1,5 +1,7 @@
 #include "platform/services/ServiceHttp.h"
 
+#include <stdexcept>
+
 #include "platform/engine/Strings.h"
 #include "platform/services/Config.h"
 #include "platform/services/api/ServicesApi.h"
@@ -71,6 +73,50 @@ std::string ServiceHttp::Escape(std::string_view value) {
     }
   }
   return out;
+}
+
+const nlohmann::json& ServiceHttp::Member(const nlohmann::json& object, std::string_view key) {
+  static const nlohmann::json kAbsent;
+  if (object.is_null()) return kAbsent;
+  if (!object.is_object())
+    throw std::runtime_error(Str("the answer holding \"", key, "\" is no JSON object"));
+  const auto it = object.find(key);
+  return it == object.end() ? kAbsent : *it;
+}
+
+std::string ServiceHttp::Text(const nlohmann::json& object, std::string_view key) {
+  const nlohmann::json& field = Member(object, key);
+  if (field.is_null()) return "";
+  if (!field.is_string()) throw std::runtime_error(Str("\"", key, "\" is not text"));
+  return field.get<std::string>();
+}
+
+bool ServiceHttp::Flag(const nlohmann::json& object, std::string_view key) {
+  const nlohmann::json& field = Member(object, key);
+  if (field.is_null()) return false;
+  if (!field.is_boolean()) throw std::runtime_error(Str("\"", key, "\" is not true or false"));
+  return field.get<bool>();
+}
+
+long long ServiceHttp::IntegerIn(const nlohmann::json& object, std::string_view key, long long min,
+                                 long long max) {
+  const nlohmann::json& field = Member(object, key);
+  if (field.is_null()) return 0;
+  // An unsigned above the largest long long would wrap on the signed read.
+  if (!field.is_number_integer() ||
+      (field.is_number_unsigned() &&
+       field.get<unsigned long long>() > static_cast<unsigned long long>(max)) ||
+      field.get<long long>() < min || field.get<long long>() > max)
+    throw std::runtime_error(Str("\"", key, "\" is not a whole number from ", min, " to ", max));
+  return field.get<long long>();
+}
+
+const nlohmann::json& ServiceHttp::List(const nlohmann::json& object, std::string_view key) {
+  static const nlohmann::json kNone = nlohmann::json::array();
+  const nlohmann::json& field = Member(object, key);
+  if (field.is_null()) return kNone;
+  if (!field.is_array()) throw std::runtime_error(Str("\"", key, "\" is not a list"));
+  return field;
 }
 
 }  // namespace ra

@@ -8,6 +8,7 @@
 // http://127.0.0.1:8080), "connectTimeoutSeconds", "readTimeoutSeconds".
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -65,6 +66,28 @@ class ServiceHttp {
 
   // Percent-encoding of a query value.
   static std::string Escape(std::string_view value);
+
+  // Fields of an answer, or of an entry in one of its lists. An absent field, or any field of
+  // an answer without a body (null), reads as empty: a failed call's answer reads that way too.
+  // A field of the wrong type, an entry that is no object or a list that is no array throws
+  // naming the field, and Run makes that the call's error: a garbled answer fails the call
+  // rather than passing for an empty one.
+  static std::string Text(const nlohmann::json& object, std::string_view key);
+  static bool Flag(const nlohmann::json& object, std::string_view key);
+  // A whole number that fits T; 0 when absent.
+  template <class T>
+  static T Integer(const nlohmann::json& object, std::string_view key) {
+    return static_cast<T>(
+        IntegerIn(object, key, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+  }
+  // The entries of a list field; none when absent.
+  static const nlohmann::json& List(const nlohmann::json& object, std::string_view key);
+
+ private:
+  // The field, or null when absent; throws when `object` is neither an object nor null.
+  static const nlohmann::json& Member(const nlohmann::json& object, std::string_view key);
+  static long long IntegerIn(const nlohmann::json& object, std::string_view key, long long min,
+                             long long max);
 };
 
 }  // namespace ra

@@ -65,8 +65,8 @@ std::shared_ptr<Async<SocialClient::LoginResult>> SocialClient::LogInWithReadPer
         ServiceHttp::Exchange(endpoint, "POST", std::string(api::kSocialSignInPath), "",
                               {{api::kDeviceSecret, secret}, {api::kAppId, appId}});
     if (!r.ok()) return LoginResult{r.error, "", ""};
-    LoginResult result{"", r.json.value(std::string(api::kAccessToken), ""),
-                       r.json.value(std::string(api::kUserId), "")};
+    LoginResult result{"", ServiceHttp::Text(r.json, api::kAccessToken),
+                       ServiceHttp::Text(r.json, api::kUserId)};
     std::lock_guard lock(state().mutex);
     state().accessToken = result.accessToken;
     state().userId = result.userId;
