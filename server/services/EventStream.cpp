@@ -6,6 +6,8 @@
 #include <boost/asio/write.hpp>
 #include <chrono>
 
+#include "platform/services/api/ServicesApi.h"
+
 namespace ra::services {
 
 namespace net = boost::asio;
@@ -63,7 +65,7 @@ void EventStream::WriteNext() {
 }
 
 void EventStream::KeepAlive() {
-  keepAlive_.expires_after(std::chrono::seconds(15));
+  keepAlive_.expires_after(std::chrono::seconds(api::kPushKeepAliveSeconds));
   keepAlive_.async_wait([self = shared_from_this()](boost::system::error_code ec) {
     if (ec || self->closed_) return;
     self->Send(": keep-alive\n\n");

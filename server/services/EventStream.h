@@ -1,8 +1,8 @@
 #pragma once
 // One open server-sent-event connection. Writes are queued and sent one after another on the
-// connection's strand, so any thread may Send(). A comment line every 15 seconds keeps idle
-// streams open through proxies and finds dead peers; when the peer goes away (or a write
-// fails) the close handler runs once.
+// connection's strand, so any thread may Send(). A comment line every api::kPushKeepAliveSeconds
+// keeps idle streams open through proxies and finds dead peers; when the peer goes away (or a
+// write fails) the close handler runs once.
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>

@@ -15,6 +15,11 @@ namespace ra {
 
 namespace {
 
+// A live stream brings a keep-alive at least every api::kPushKeepAliveSeconds. Two of them
+// missed, and 10 s more for a busy service or a slow network, without a byte: the stream is dead
+// and is opened again.
+constexpr int kDeadStreamSeconds = 2 * api::kPushKeepAliveSeconds + 10;
+
 // Turns the stream's bytes into messages: events end at a blank line; a push's JSON is on its
 // "data: " line. Comments (": keep-alive") and other events are skipped; a push whose data does
 // not read as our JSON is dropped, never thrown out of the reader thread.
@@ -92,8 +97,7 @@ class Stream {
       // The duration overload keeps a fractional setting (0.5 s) instead of truncating it to 0.
       client->set_connection_timeout(
           std::chrono::duration<double>(endpoint_.timeouts.connectSeconds));
-      // The service sends a keep-alive every 15 s; twice that without a byte is a dead stream.
-      client->set_read_timeout(40, 0);
+      client->set_read_timeout(kDeadStreamSeconds, 0);
       EventParser parser(lastId_);
       httplib::Headers headers{
           {std::string(api::kAuthorizationHeader), std::string(api::kBearerPrefix) + token_}};

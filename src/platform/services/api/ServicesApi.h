@@ -151,8 +151,10 @@ inline constexpr std::string_view kPushTokenPath = "/push/token";
 // GET (device token) -> text/event-stream. Each push is one event:
 //   id: <push id>\nevent: push\ndata: {"notification":{"title","body"},"data":{text: text}}\n\n
 // Pushes kept while the device was away (28 days at most) come first, oldest first. A comment
-// line ": keep-alive" every 15 s keeps proxies from closing an idle stream.
+// line ": keep-alive" every kPushKeepAliveSeconds keeps proxies from closing an idle stream and
+// tells the game the stream still lives.
 inline constexpr std::string_view kPushStreamPath = "/push/stream";
+inline constexpr int kPushKeepAliveSeconds = 15;
 inline constexpr std::string_view kPushEvent = "push";
 inline constexpr std::string_view kNotification = "notification";
 inline constexpr std::string_view kTitle = "title";
