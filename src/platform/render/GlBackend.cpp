@@ -110,8 +110,11 @@ void GlBackend::BeginScene(float scale) {
                               sceneDepth_);
     fboWidth_ = w;
     fboHeight_ = h;
+    // Asked once per size: the answer changes only with the attachments, and the question
+    // makes the driver check them all.
+    fboComplete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   }
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  if (!fboComplete_) {
     // A driver without this framebuffer draws the scene at full size instead.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return;

@@ -68,6 +68,7 @@ class GlBackend : public RenderBackend {
   // remade when its size changes; sceneWidth_ 0 while the scene draws straight to the screen.
   unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   int fboWidth_ = 0, fboHeight_ = 0, sceneWidth_ = 0, sceneHeight_ = 0;
+  bool fboComplete_ = false;  // whether the driver can draw into it at its current size
 };
 
 }  // namespace ra
