@@ -1,7 +1,9 @@
 // The player's graphics settings in a real window: a scaled-down scene still fills the screen
-// under a full-resolution UI, and with effects off particles are not drawn.
+// under a full-resolution UI, and with effects off particles and trails are not drawn.
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "platform/engine/GameObject.h"
 #include "platform/render/Camera.h"
@@ -10,6 +12,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -69,28 +72,62 @@ TEST_F(GraphicsQualityTest, AScaledSceneFillsTheScreenUnderASharpUi) {
   }
 }
 
-TEST_F(GraphicsQualityTest, WithEffectsOffParticlesRunButAreNotDrawn) {
-  GameObject* g = GameObject::Create("Sparks");
-  auto* sparks = g->AddComponent<ParticleSystem>();
-  sparks->playOnAwake = false;
-  sparks->looping = true;
-  sparks->rateOverTime = 0;
-  sparks->bursts = {{0, 20}};
-  sparks->startSpeed = {0, 0};
-  sparks->startLifetime = {5, 5};
-  sparks->shapeRadius = 0;
-  sparks->startColor = {1, 0.5f, 0, 1};
-  sparks->Play();
-
-  RenderSystem::SetEffectsEnabled(false);
-  Texture2D shot = Draw();
-  EXPECT_EQ(sparks->particleCount(), 20);
-  EXPECT_TRUE(Near(shot.GetPixel(kWidth / 2, kHeight / 2), kSky))
-      << Rgb(shot, kWidth / 2, kHeight / 2);
-  RenderSystem::SetEffectsEnabled(true);
-  shot = Draw();
-  EXPECT_TRUE(Near(shot.GetPixel(kWidth / 2, kHeight / 2), {1, 0.5f, 0}))
-      << Rgb(shot, kWidth / 2, kHeight / 2);
+// Each effect kind: made with effects off, it still runs but leaves the view's centre to the
+// sky; turned on, it draws there.
+TEST_F(GraphicsQualityTest, WithEffectsOffParticlesAndTrailsRunButAreNotDrawn) {
+  struct Case {
+    const char* what;
+    // Makes the effect on `g` with effects off (running frames where it needs them) and gives
+    // back whether it ran.
+    std::function<std::function<bool()>(GameObject* g)> make;
+    Color color;
+  };
+  const Case cases[] = {
+      {"particles",
+       [](GameObject* g) -> std::function<bool()> {
+         auto* sparks = g->AddComponent<ParticleSystem>();
+         sparks->playOnAwake = false;
+         sparks->looping = true;
+         sparks->rateOverTime = 0;
+         sparks->bursts = {{0, 20}};
+         sparks->startSpeed = {0, 0};
+         sparks->startLifetime = {5, 5};
+         sparks->shapeRadius = 0;
+         sparks->startColor = {1, 0.5f, 0, 1};
+         sparks->Play();
+         return [sparks] { return sparks->particleCount() == 20; };
+       },
+       {1, 0.5f, 0, 1}},
+      {"trail",
+       [this](GameObject* g) -> std::function<bool()> {
+         auto* trail = g->AddComponent<TrailRenderer>();
+         trail->startWidth = trail->endWidth = 0.3f;
+         trail->startColor = trail->endColor = Color::red();
+         trail->minVertexDistance = 0.05f;
+         for (int i = 0; i <= 20; ++i) {
+           g->transform()->SetPosition({-1 + 0.1f * static_cast<float>(i), 0, 0});
+           Frames(1);
+         }
+         return [trail] { return trail->positionCount() > 10; };
+       },
+       Color::red()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* g = GameObject::Create(c.what);
+    RenderSystem::SetEffectsEnabled(false);
+    const std::function<bool()> ran = c.make(g);
+    Texture2D shot = Draw();
+    EXPECT_TRUE(ran());
+    EXPECT_TRUE(Near(shot.GetPixel(kWidth / 2, kHeight / 2), kSky))
+        << Rgb(shot, kWidth / 2, kHeight / 2);
+    RenderSystem::SetEffectsEnabled(true);
+    shot = Draw();
+    EXPECT_TRUE(Near(shot.GetPixel(kWidth / 2, kHeight / 2), c.color))
+        << Rgb(shot, kWidth / 2, kHeight / 2);
+    Destroy(g);
+    Frames(1);
+  }
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ class ParticleSystem : public Renderer {
 
   void OnEnable() override;
   void Advance(float dt) override;
+  bool isEffect() const override { return true; }
   const Mesh* MeshFor(const RenderView& view, Matrix4x4& model) override;
 
  protected:

@@ -10,10 +10,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/Light.h"
-#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
-#include "platform/render/TrailRenderer.h"
 #include "platform/render/Window.h"
 
 namespace ra {
@@ -127,10 +125,9 @@ void RenderSystem::Render() {
   const float dt = Time::deltaTime();
   for (Renderer* r : scene.renderers) r->Advance(dt);
   // Advancing may destroy or disable (an effect's stop action): only live ones draw.
-  std::erase_if(scene.renderers, [](Renderer* r) {
-    return !r->isActiveAndEnabled() || r->gameObject()->destroying() ||
-           (!effectsEnabled() &&
-            (dynamic_cast<ParticleSystem*>(r) || dynamic_cast<TrailRenderer*>(r)));
+  const bool effects = effectsEnabled();
+  std::erase_if(scene.renderers, [effects](Renderer* r) {
+    return !r->isActiveAndEnabled() || r->gameObject()->destroying() || (!effects && r->isEffect());
   });
   if (overlay_) overlay_->Prepare();
   if (!drawing_) return;

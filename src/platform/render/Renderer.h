@@ -33,6 +33,8 @@ class Renderer : public Behaviour {
   // Called once per frame before drawing, with the frame's game time step (trails record
   // positions, effects move their particles). Runs in headless runs too.
   virtual void Advance(float /*dt*/) {}
+  // Trails and particles: the graphics settings can turn effects off (they still advance).
+  virtual bool isEffect() const { return false; }
   // The mesh to draw for `view` and its model matrix, or null for nothing this frame.
   virtual const Mesh* MeshFor(const RenderView& view, Matrix4x4& model) = 0;
   // Material actually used: sharedMaterial, or the renderer type's default.

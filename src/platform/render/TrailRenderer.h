@@ -29,6 +29,7 @@ class TrailRenderer : public Renderer {
   Vector3 GetPosition(int index) const { return points_[static_cast<std::size_t>(index)].position; }
 
   void Advance(float dt) override;
+  bool isEffect() const override { return true; }
   const Mesh* MeshFor(const RenderView& view, Matrix4x4& model) override;
 
  protected:
