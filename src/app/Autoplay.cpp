@@ -8,6 +8,7 @@
 #include "game/levels/LevelManager.h"
 #include "game/match/GameplayManager.h"
 #include "game/match/InputManager.h"
+#include "game/robot/RobotController.h"
 #include "game/state/GameManager.h"
 #include "game/state/SavedProgress.h"
 #include "game/state/Wallet.h"
@@ -364,21 +365,16 @@ Vector2 Autoplay::StickPoint(const Joystick& stick, float way) {
 }
 
 Vector3 Autoplay::OnlineHeading(const GameplayManager& match, Vector3 toOther, Vector3 facing) {
-  // Pinned (against the other robot's side, a wall) with no headway for a while: turn away
-  // from the other robot for a moment, as computer robots back off, then chase again. A
-  // player's robot has no reverse, so backing off is driving out sideways.
+  // Pinned (against the other robot's side, a wall), the robot backs off on its own (see
+  // RobotController::kStuckTime), its steering mirrored: the stick held across, away from the
+  // other robot, swings its nose out of the clinch; then it chases again.
+  const auto* own = match.GeneratedRobot->GetComponent<game::RobotController>();
+  if (own && own->BackingOff()) {
+    const Vector3 right = Vector3::Cross(Vector3::up(), facing);
+    return Vector3::Dot(right, toOther) > 0 ? right * -1.0f : right;
+  }
   const Rigidbody* body = match.GeneratedRobot->GetComponent<Rigidbody>();
   const float speed = body ? body->velocity().magnitude() : 0.0f;
-  const double now = Time::time();
-  const Vector3 right = Vector3::Cross(Vector3::up(), facing);
-  if (now < backOffUntil_) return right * backOffSide_;
-  stuckFor_ = speed < kStuckSpeed ? stuckFor_ + Time::deltaTime() : 0.0f;
-  if (stuckFor_ >= kStuckTime) {
-    stuckFor_ = 0;
-    backOffUntil_ = now + kBackOffTime;
-    backOffSide_ = Vector3::Dot(right, toOther) > 0 ? -1.0f : 1.0f;  // away from the other
-    return right * backOffSide_;
-  }
   // Aim where the other robot will be when this one gets there, so that a robot crossing
   // ahead is met instead of chased round in circles.
   const Rigidbody* other = match.OtherPlayerGeneratedRobot->GetComponent<Rigidbody>();

@@ -20,7 +20,6 @@
 #include <string_view>
 
 #include "app/OnlinePlay.h"
-#include "game/robot/RobotController.h"
 #include "game/shop/BodyShopItem.h"
 #include "platform/engine/EngineSystem.h"
 #include "platform/engine/Ref.h"
@@ -52,13 +51,10 @@ class Autoplay : public EngineSystem {
   // blade only Damage per touch: the bot rates a flame thrower this many times its Damage.
   static constexpr int kFlameWorth = 3;
   // Online, the bot aims where the other robot will be when it gets there (at most kMaxLead
-  // seconds ahead, its own speed taken as at least kMinClosingSpeed m/s), and, pinned as a
-  // computer robot counts pinned, turns away for as long as a computer robot backs off.
+  // seconds ahead, its own speed taken as at least kMinClosingSpeed m/s), and, while its robot
+  // backs off (RobotController::kStuckTime), turns away from the other robot.
   static constexpr float kMaxLead = 1.0f;
   static constexpr float kMinClosingSpeed = 5.0f;
-  static constexpr float kStuckSpeed = game::RobotController::kStuckSpeed;
-  static constexpr float kStuckTime = game::RobotController::kStuckTime;
-  static constexpr float kBackOffTime = game::RobotController::kBackOffTime;
   static constexpr float kDriveTurn = 50.0f;  // degrees, DriveOnly's turn
 
   using Online = OnlinePlay;
@@ -116,9 +112,6 @@ class Autoplay : public EngineSystem {
   bool rematchAsked_ = false;   // the one rematch was asked for
   bool rematchPlayed_ = false;  // and it began
   double quitAt_ = 0;           // game time to end the run after leaving; 0 before
-  float stuckFor_ = 0;          // seconds the online robot has made no headway
-  double backOffUntil_ = 0;     // game time the online robot turns away until
-  float backOffSide_ = 1;       // which way it turns away: 1 its right, -1 its left
   float driveFor_ = 0;          // DriveOnly's seconds; 0 to fight
   double driveFrom_ = -1;       // game time the drive began; -1 before
   double stickPressedAt_ = 0;   // game time the drive last pressed the joystick

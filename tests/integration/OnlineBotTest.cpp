@@ -9,7 +9,6 @@
 
 #include "GameRunFixture.h"
 #include "game/robot/RobotController.h"
-#include "game/robot/RobotController.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Time.h"
 #include "platform/network/RecordingNetwork.h"
@@ -58,13 +57,13 @@ TEST_F(OnlineBotTest, ARobotHeldFastTurnsAwayForAMomentThenChasesAgain) {
   // After kStuckTime without headway it holds the stick across, away from the other robot...
   ASSERT_TRUE(RunUntil(6, [&] { return StickOffTheOther() > 60; })) << "it never turned away";
   const double turned = Time::time();
-  EXPECT_GE(turned - held, Autoplay::kStuckTime - 2 * kFrame);
+  EXPECT_GE(turned - held, game::RobotController::kStuckTime - 2 * kFrame);
   // ...for kBackOffTime, then heads for it again.
   ASSERT_TRUE(RunUntil(3, [&] {
     const float off = StickOffTheOther();
     return off >= 0 && off < 20;
   }));
-  EXPECT_GE(Time::time() - turned, Autoplay::kBackOffTime - 2 * kFrame);
+  EXPECT_GE(Time::time() - turned, game::RobotController::kBackOffTime - 2 * kFrame);
 }
 
 TEST_F(OnlineBotTest, AWinnersRobotStandsUntilTheRematch) {
