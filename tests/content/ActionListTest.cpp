@@ -55,6 +55,26 @@ TEST_F(ActionListTest, CodeListenersFollowTheWiredCallsAndGoneTargetsAreSkipped)
   EXPECT_EQ(Probe::events, (std::vector<std::string>{"Add B", "code"}));
 }
 
+// A manager kept across scene loads takes over the calls the reloaded scene wired to its own
+// copy: once that copy is gone they run on the kept one, and on nothing else.
+TEST_F(ActionListTest, CallsToARedirectedObjectRunOnItsHeirOnceItIsGone) {
+  Write("prefabs/Panel.json", kPanel);
+  GameObject* kept = Instantiate(Prefab::Load("Panel"));
+  GameObject* reloaded = Instantiate(Prefab::Load("Panel"));
+  Probe* heir = ProbeOn(kept, "A");
+  ActionList::Redirect(*ProbeOn(reloaded, "A"), *heir);
+  Destroy(reloaded->transform()->Find("A")->gameObject());
+  Frames(1);
+
+  Probe::events.clear();
+  reloaded->GetComponent<Trigger>()->onClick.Invoke();
+  EXPECT_EQ(Probe::events, (std::vector<std::string>{"Poke A", "Add B", "Add A"}));
+  EXPECT_EQ(heir->pokes, 1);
+  EXPECT_EQ(heir->total, 2);
+  EXPECT_EQ(ProbeOn(kept, "B")->total, 0) << "B was not redirected: its own copy's call";
+  EXPECT_EQ(ProbeOn(reloaded, "B")->total, 5);
+}
+
 TEST_F(ActionListTest, SetActiveShowsAndHidesTheTargetObjectItself) {
   Write("prefabs/Menu.json", R"({
     "name": "Menu",

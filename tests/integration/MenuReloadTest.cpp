@@ -182,5 +182,22 @@ TEST_F(MenuReloadTest, AfterAFailedLevelTheMenuLeadsToAGameThatCanBeLostAndRetri
   EXPECT_FALSE(log_.HasErrors());
 }
 
+// The online buttons call managers kept across the load (the room connection, the menus'
+// manager); the new scene wired them to its own copies of those, which go at once.
+TEST_F(MenuReloadTest, AfterTheMenuTheButtonsOfTheKeptManagersStillAnswer) {
+  Start(1, 13, false);
+  Frames(2);
+  Play();
+  ClearTheStage();
+  GoToMenu();
+  Press("Online/Buttons/Private");
+  EXPECT_EQ(FindIn("MatchCanvas", "Online/Feedback")->gameObject()->GetComponent<Text>()->text,
+            "There was an error you are not connected to our master server ")
+      << "PRIVATE ROOM asks for a room (this game has no room service)";
+  Press("Online/Buttons/Join");
+  EXPECT_TRUE(Shown("Online/JoinPanel")) << "JOIN ROOM opens the room-code panel";
+  EXPECT_FALSE(log_.HasErrors());
+}
+
 }  // namespace
 }  // namespace ra::app

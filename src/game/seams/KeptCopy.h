@@ -2,8 +2,9 @@
 // The rule of a manager kept across scene loads. The main scene holds one copy of each; the
 // first to wake becomes the manager's `instance` and lives on (DontDestroyOnLoad). Every later
 // load of that scene brings another copy: it hands the references the new scene wired to the
-// kept one (AdoptSceneReferences), so the kept copy's run state carries on with the new
-// scene's buttons and labels, and destroys itself at the end of the frame.
+// kept one (AdoptSceneReferences) and the calls the new scene wired to it (ActionList::
+// Redirect), so the kept copy's run state carries on with the new scene's buttons and labels,
+// and destroys itself at the end of the frame.
 //
 //   void GameplayManager::Awake() {
 //     if (KeepFirstCopy(instance, *this)) MatchSeam::Publish(*this, *this);
@@ -14,6 +15,7 @@
 //   }
 
 #include "platform/content/ComponentRegistry.h"
+#include "platform/engine/ActionList.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/SceneManager.h"
@@ -37,6 +39,8 @@ bool KeepFirstCopy(Ref<T>& instance, T& self) {
     instance = &self;
   } else {
     AdoptSceneReferences(*instance, self);
+    // The new scene's buttons and panels name this copy in their calls.
+    ActionList::Redirect(self, *instance);
     Destroy(self.gameObject());
   }
   DontDestroyOnLoad(self.gameObject());

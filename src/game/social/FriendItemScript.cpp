@@ -109,10 +109,10 @@ void FriendItemScript::AddListernerToThisButton(FriendListScript* friendListScri
   FriendListScriptRef = friendListScript;
   if (!isFriendPopup || !InviteButton) return;
   Ref<FriendItemScript> self(this);
-  InviteButton->onClick.AddCall(self, [self] {
+  InviteButton->onClick.AddCall(self, [self](Object&) {
     if (self->FriendListScriptRef) self->FriendListScriptRef->InviteFriendToParty(self.get());
   });
-  InviteButton->onClick.AddCall(self, [self] { self->DelayedDestroy(); });
+  InviteButton->onClick.AddCall(self, [self](Object&) { self->DelayedDestroy(); });
 }
 
 void FriendItemScript::DelayedDestroy() {

@@ -215,9 +215,9 @@ bool FieldCodec<ActionList>::Read(const nlohmann::json& j, ActionList& out, Load
     ActionList* list = &out;
     ctx.Reference(call.target, [list, call](GameObject& g, LoadContext& c) {
       if (call.setActive) {
-        GameObject* target = &g;
-        list->AddCall(Ref<Object>(target),
-                      [target, show = *call.setActive] { target->SetActive(show); });
+        list->AddCall(Ref<Object>(&g), [show = *call.setActive](Object& target) {
+          static_cast<GameObject&>(target).SetActive(show);
+        });
         return;
       }
       Component* comp = call.type->FindOn(g);
@@ -226,7 +226,8 @@ bool FieldCodec<ActionList>::Read(const nlohmann::json& j, ActionList& out, Load
         return;
       }
       auto invoke = call.invoke;
-      list->AddCall(Ref<Object>(comp), [comp, invoke] { invoke(*comp); });
+      list->AddCall(Ref<Object>(comp),
+                    [invoke](Object& target) { invoke(static_cast<Component&>(target)); });
     });
   }
   return true;
