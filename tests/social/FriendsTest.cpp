@@ -31,8 +31,11 @@ class FriendsTest : public SocialFixture {
       a.AlertCloseButton = MakeButton("Close");
     });
     alert_->gameObject()->SetActive(false);
-    list_ = Make<FriendListScript>(
-        "Friends", [](FriendListScript& l) { l.FriendPrefab = Prefab::Load("social/FriendRow"); });
+    list_ = Make<FriendListScript>("Friends", [](FriendListScript& l) {
+      l.FriendPrefab = Prefab::Load("social/FriendRow");
+      l.noFriendsNote = GameObject::Create("NoFriends");
+      l.noFriendsNote->SetActive(false);  // as in the panel, until a fetch
+    });
     StartGame();
   }
   // The social object of a game run: signs in on this device and registers for pushes.
@@ -185,6 +188,8 @@ TEST_F(FriendsTest, ASentRequestReachesTheOtherPlayerAndListsThem) {
                 .status,
             200);
   ra::test::EventReader otherPushes(port(), token);
+  // A new player's empty list says how to find a friend, until one comes.
+  ASSERT_TRUE(FramesUntil([this] { return list_->noFriendsNote->activeSelf(); }));
   push_->SendFriendRequestToOtherPlayer(other.playerId, SocialIds::playFabId);
   const auto events = otherPushes.Next(1);
   ASSERT_EQ(events.size(), 1u);
@@ -192,6 +197,7 @@ TEST_F(FriendsTest, ASentRequestReachesTheOtherPlayerAndListsThem) {
   EXPECT_EQ(events[0][api::kData][api::kOPID], SocialIds::playFabId);
   EXPECT_TRUE(FramesUntil([&] { return RowIds() == std::vector<std::string>{other.playerId}; }))
       << ::testing::PrintToString(log_.texts());
+  EXPECT_FALSE(list_->noFriendsNote->activeSelf());
   // Sending again to a friend fails at add-friend.
   push_->SendFriendRequestToOtherPlayer(other.playerId, SocialIds::playFabId);
   EXPECT_TRUE(FramesUntil([this] { return log_.Contains("User Not found"); }));

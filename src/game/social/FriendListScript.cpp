@@ -56,6 +56,7 @@ Coroutine FriendListScript::Fetch() {
 
 void FriendListScript::Display() {
   if (friendsButton) friendsButton->interactable = true;
+  if (noFriendsNote) noFriendsNote->SetActive(_friends.empty());
   for (const Ref<GameObject>& row : friendPrefabList) Destroy(row);
   friendPrefabList = {};
   for (const BackendClient::FriendInfo& info : _friends) {

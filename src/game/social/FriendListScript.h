@@ -35,6 +35,8 @@ class FriendListScript : public Behaviour {
   Prefab FriendPrefab;
   Ref<Button> friendsButton;
   Ref<Animator> friendsSidebar;
+  // Shown while the last fetch found no friend: how to get one, instead of an empty panel.
+  Ref<GameObject> noFriendsNote;
 
   // --- runtime state -------------------------------------------------------------------------
   std::vector<BackendClient::FriendInfo> _friends;  // of the last successful fetch

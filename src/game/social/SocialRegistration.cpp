@@ -43,6 +43,7 @@ void RegisterSocialComponents() {
       .Field("FriendPrefab", &FriendListScript::FriendPrefab)
       .Field("friendsButton", &FriendListScript::friendsButton)
       .Field("friendsSidebar", &FriendListScript::friendsSidebar)
+      .Field("noFriendsNote", &FriendListScript::noFriendsNote)
       .Method("ShowFriendsTab", &FriendListScript::ShowFriendsTab)
       .Method("HideFriendsTab", &FriendListScript::HideFriendsTab)
       .Method("GetFriendsAgain", &FriendListScript::GetFriendsAgain)
