@@ -20,6 +20,7 @@
 #include "GameRunFixture.h"
 #include "ScreenLayout.h"
 #include "game/levels/LevelClearPanel.h"
+#include "game/net/PhotonConnect.h"
 #include "game/social/AlertPopup.h"
 #include "platform/content/Prefab.h"
 #include "platform/engine/Strings.h"
@@ -259,6 +260,35 @@ TEST_F(MenuScreensTest, TheRoomCodePanelLeavesTheTitleAndTheOnlineButtonsInSight
                          std::fabs(centre.y - panelCentre.y) < half.y + panelHalf.y;
     EXPECT_FALSE(overlap) << "the room-code panel covers " << path;
   }
+}
+
+// A failed join says why on the line under "Joining room failed"; both lines are drawn.
+TEST_F(MenuScreensTest, TheFeedbackLineShowsTheReasonOfAFailedJoin) {
+  Start(1, 5, false);
+  Frames(2);
+  ASSERT_TRUE(game::PhotonConnect::_instance);
+  game::PhotonConnect::_instance->OnJoinRoomFailed(3, "There is no room with that code.");
+  Frames(1);
+  auto* line = At("Online/Feedback")->GetComponent<Text>();
+  ASSERT_EQ(line->text, "Joining room failed \nThere is no room with that code.");
+  EXPECT_LE(line->preferredHeight(), line->GetComponent<RectTransform>()->rect().height)
+      << "the reason falls below the line's rect and is not drawn";
+}
+
+// LEAVE on an online result brings the menu back without the match's joystick over its
+// buttons.
+TEST_F(MenuScreensTest, LeavingAnOnlineMatchTakesTheJoystickAwayWithTheResult) {
+  Start(1, 5, false);
+  Frames(2);
+  match()->myGameType = GameplayManager::GameType::MULTIPLAYER;
+  At("Menu")->SetActive(false);
+  At("JoystickPanel")->SetActive(true);
+  At("ResultPanel/WinView")->SetActive(true);
+  Frames(1);
+  Press("ResultPanel/WinView/Leave");
+  EXPECT_TRUE(Shown("Menu"));
+  EXPECT_FALSE(Shown("ResultPanel/WinView"));
+  EXPECT_FALSE(Shown("JoystickPanel")) << "the joystick covers INVITE and SHOWCASE";
 }
 
 TEST_F(MenuScreensTest, TheAlertsShownButtonsStandCentredUnderItsMessage) {
