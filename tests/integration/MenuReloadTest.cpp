@@ -11,6 +11,8 @@
 #include "game/social/FireBasePushNotif.h"
 #include "game/social/LeaderboardsScript.h"
 #include "game/state/GameManager.h"
+#include "platform/render/Texture2D.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace ra::app {
@@ -83,6 +85,9 @@ TEST_F(MenuReloadTest, AfterAClearedLevelTheMenuLeadsToAGameOnTheNewSceneAndTheN
   LevelManager* l = levels();
   state->currentTimeInt = 1234;  // run state of each kept manager, to outlive the reload
   m->ArmsXYScale = 0.5f;
+  const auto picture = std::make_shared<Texture2D>(4, 4);
+  m->SetMyName("Ada");  // as the sign-in does
+  m->SetMyProfilePic(picture);
   Play();
   Ref<GameObject> oldArena = m->currentbase;
   Ref<GameObject> oldRobot = m->GeneratedRobot;
@@ -120,6 +125,12 @@ TEST_F(MenuReloadTest, AfterAClearedLevelTheMenuLeadsToAGameOnTheNewSceneAndTheN
   EXPECT_EQ(m->levelText->text, "LEVEL 3");
   EXPECT_EQ(m->Diamonds->text, std::to_string(balance));
   EXPECT_EQ(m->leftShoulder->gameObject(), SceneObject("Maker", "LeftShoulder"));
+  // The versus panel of the new scene shows the player as signed in, not the template.
+  EXPECT_EQ(SceneObject("MatchCanvas", "Online/VsPanel/MyName")->GetComponent<Text>()->text, "Ada");
+  EXPECT_EQ(SceneObject("MatchCanvas", "Online/VsPanel/MyPicture")
+                ->GetComponent<Image>()
+                ->sprite->texture,
+            picture);
   // The social managers kept across the load work on the new scene's screens too.
   ASSERT_TRUE(game::LeaderboardsScript::instance);
   EXPECT_EQ(game::LeaderboardsScript::instance->leaderboardScreen.get(),

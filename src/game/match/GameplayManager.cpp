@@ -73,6 +73,10 @@ void GameplayManager::EnterReloadedScene() {
   rightArmParts.clear();
   if (LevelManager* levels = LevelManager::instance.get()) levels->myCurrentStage = 1;
   SetUpScene();
+  // The sign-in wrote the player's name and picture into the old scene's versus panel; the
+  // new one would show the template's.
+  SetMyName(myFirstName);
+  SetMyProfilePic(myFbProfilePic);
 }
 
 void GameplayManager::MakeStage() { MatchArenas(*this).Build(); }
