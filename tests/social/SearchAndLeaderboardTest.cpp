@@ -91,7 +91,8 @@ TEST_F(SearchAndLeaderboardTest, AClearedLevelUploadsItsNumberAndTheScreenShowsT
   EXPECT_TRUE(screen->activeSelf());
   EXPECT_EQ(leaderboards_->playerRank->text, "YOUR RANK 1  LEVEL 7");
   EXPECT_NE(leaderboards_->leaderboardEntries->text.find("1. "), std::string::npos);
-  EXPECT_NE(leaderboards_->leaderboardEntries->text.find("  7\n"), std::string::npos);
+  EXPECT_NE(leaderboards_->leaderboardEntries->text.find("  LEVEL 7\n"), std::string::npos)
+      << "each row says what its number is, as the player's own rank does";
 }
 
 }  // namespace

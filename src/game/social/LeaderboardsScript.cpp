@@ -98,7 +98,7 @@ Coroutine LeaderboardsScript::DrawScreen() {
   if (leaderboardEntries) {
     std::string lines;
     for (const GameServicesClient::Entry& e : top.entries)
-      lines += Str(e.rank, ". ", e.name.empty() ? e.playerId : e.name, "  ", e.score, "\n");
+      lines += Str(e.rank, ". ", e.name.empty() ? e.playerId : e.name, "  LEVEL ", e.score, "\n");
     leaderboardEntries->text = top.error.empty() ? lines : "The leaderboard could not be loaded";
   }
   if (!top.error.empty()) Debug::LogWarning("LeaderboardsScript: " + top.error);
