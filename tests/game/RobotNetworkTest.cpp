@@ -6,7 +6,9 @@
 
 #include <limits>
 #include <memory>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "game/RobotFixture.h"
 #include "game/robot/WheelNetworkSync.h"
@@ -37,10 +39,11 @@ class RobotNetworkTest : public test::RobotFixture {
     match_->myJoystick = GameObject::Create("Joystick")->AddComponent<Joystick>();
   }
 
-  // A robot as the multiplayer start finishes it: its view, type, tag and layer.
-  RobotController* Robot(bool mine, Vector3 at) {
+  // A robot as the multiplayer start finishes it: its view (by default actor 1's when it is
+  // this game's, else actor 2's), type, tag and layer.
+  RobotController* Robot(bool mine, Vector3 at, int view = 0) {
     RobotController* c = Build(at, false, mine);
-    c->gameObject()->AddComponent<NetworkView>()->viewID = mine ? kMine : kTheirs;
+    c->gameObject()->AddComponent<NetworkView>()->viewID = view ? view : mine ? kMine : kTheirs;
     c->SetControllerType(mine ? RobotControllerType::PLAYER : RobotControllerType::OTHERPLAYER);
     const char* side = mine ? "Player" : "OtherPlayer";
     c->gameObject()->tag = side;
@@ -79,6 +82,50 @@ TEST_F(RobotNetworkTest, AWeaponTouchIsReportedWithTheTouchedRobotsOwnDamage) {
   theirs->RemoveHealthOnNetwork(-500);
   EXPECT_FLOAT_EQ(theirs->Health(), 170);
   EXPECT_TRUE(log_.Contains("-500"));
+}
+
+// Both games hold both robots, so both could see one touch: actor 1's weapon on actor 2's
+// robot is its own robot on a copy in actor 1's game, and a copy on its own robot in actor 2's.
+// Only the attacker's game reports it (a copy's weapons are off), so it costs the hit robot its
+// damage once in both games, also after the copy was gone and back for a rematch.
+TEST_F(RobotNetworkTest, EachWeaponTouchIsReportedOnceByTheAttackersGame) {
+  struct Case {
+    const char* touch;
+    bool flame;
+    int steps;  // a flame's first step is its touch; each step after costs a tenth
+    std::vector<NetworkValue> each;
+  };
+  for (const Case& k : {Case{"blade", false, 1, {30}}, Case{"flame", true, 3, {2}}}) {
+    SCOPED_TRACE(k.touch);
+    std::vector<std::pair<int, RecordingNetwork::Sent>> reports;  // (game, report)
+    for (int game : {1, 2}) {
+      net_->localActor = game;
+      weapon_.isFlameThrower = k.flame;
+      RobotController* attacker = Robot(game == 1, {0, 20, 0}, kMine);
+      weapon_.isFlameThrower = false;
+      weapon_.Damage = k.flame ? 25 : 30;  // the hit robot's own damage is what it costs
+      RobotController* hit = Robot(game == 2, {0.9f, 20, 2.5f}, kTheirs);
+      weapon_.Damage = 10;
+      if (game == 2) {  // the copy as a rematch brings it back
+        attacker->gameObject()->SetActive(false);
+        attacker->gameObject()->SetActive(true);
+      }
+      Steps(k.steps);
+      for (RecordingNetwork::Sent& s : net_->sent) reports.emplace_back(game, std::move(s));
+      Destroy(attacker->gameObject());
+      Destroy(hit->gameObject());
+      Steps(1);  // the robots go at its end, after one more flame step
+      net_->sent.clear();
+    }
+    ASSERT_EQ(reports.size(), static_cast<std::size_t>(k.flame ? k.steps - 1 : 1));
+    for (const auto& [game, s] : reports) {
+      EXPECT_EQ(game, 1) << "reported by the attacker's game alone";
+      EXPECT_EQ(s.viewID, kTheirs);
+      EXPECT_EQ(s.method, "RemoveHealthOnNetwork");
+      EXPECT_EQ(s.target, RpcTarget::All);
+      EXPECT_EQ(s.args, k.each);
+    }
+  }
 }
 
 TEST_F(RobotNetworkTest, APeerRunsOnlyTheAllowedDamageReportAndOnlyWithAWholeNumber) {
