@@ -133,6 +133,51 @@ TEST_F(EffectTest, ParticlesFlyFallAndFaceTheCamera) {
   EXPECT_NEAR(mesh->bounds().extents.z, 0, 1e-4f);
 }
 
+// Blended puffs write no depth, so they must reach the renderer farthest first: otherwise a
+// far puff born later paints over a near one.
+TEST_F(EffectTest, ParticlesComeFarthestFirst) {
+  GameObject* g = GameObject::Create("Smoke");
+  auto* p = g->AddComponent<ParticleSystem>();
+  p->Stop(true);
+  p->shapeRadius = 0;
+  p->startSpeed = {0, 0};
+  for (float z : {1.0f, 6.0f, 3.0f}) {
+    g->transform()->SetPosition({0, 0, z});
+    p->Emit(1);
+  }
+  Matrix4x4 model;
+  const Mesh* mesh = p->MeshFor(kView, model);
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_EQ(mesh->vertices().size(), 12u);
+  std::vector<float> depths;
+  for (std::size_t i = 0; i < 12; i += 4) depths.push_back(mesh->vertices()[i].z);
+  EXPECT_EQ(depths, (std::vector<float>{6, 3, 1}));
+}
+
+// A copy of a template wakes inside Instantiate and is usually placed right after; its first
+// burst must come out where it was placed, not where the template stood.
+TEST_F(EffectTest, AWokenEffectBurstsWhereItIsPlacedThatFrame) {
+  GameObject* g = GameObject::Create("Explosion");
+  g->SetActive(false);
+  auto* p = g->AddComponent<ParticleSystem>();
+  p->looping = false;
+  p->rateOverTime = 0;
+  p->shapeRadius = 0;
+  p->startSpeed = {0, 0};
+  p->bursts = {{0, 5}};
+  g->SetActive(true);  // wakes: plays on awake
+  EXPECT_TRUE(p->isPlaying());
+  g->transform()->SetPosition({10, 0, 0});
+  Frames(1);
+  ASSERT_EQ(p->particleCount(), 5);
+  Matrix4x4 model;
+  const Mesh* mesh = p->MeshFor(kView, model);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_NEAR(mesh->bounds().center.x, 10, 1e-4f);
+  Frames(1);
+  EXPECT_EQ(p->particleCount(), 5);  // fired once
+}
+
 TEST_F(EffectTest, WithDrawingOffEffectsStillAdvanceButNoCameraDraws) {
   // A headless run: nothing sees the pixels, but a trail still records its path (and an
   // effect still reaches its end) exactly as when drawing.

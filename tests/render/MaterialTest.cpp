@@ -37,6 +37,7 @@ TEST(ShaderTest, FoundByNameWithTheirProperties) {
       {"Store", "_BottomLimit", ShaderPropertyType::Float},
       {"Track", "UW_offset", ShaderPropertyType::Vector},
       {"Particles", "_Color", ShaderPropertyType::Color},
+      {"Particles/Additive", "_MainTex", ShaderPropertyType::Texture},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.shader) + "." + c.property);
@@ -49,9 +50,11 @@ TEST(ShaderTest, FoundByNameWithTheirProperties) {
   }
   EXPECT_EQ(Shader::Find("standard"), nullptr);  // names match exactly
   EXPECT_EQ(Shader::Find("Store")->property("_MainTex"), nullptr);
-  EXPECT_TRUE(Shader::Find("Particles")->transparent());
+  EXPECT_EQ(Shader::Find("Particles")->blend(), ShaderBlend::Alpha);
+  EXPECT_EQ(Shader::Find("Particles/Additive")->blend(), ShaderBlend::Additive);
+  EXPECT_TRUE(Shader::Find("Particles/Additive")->transparent());
   EXPECT_FALSE(Shader::Find("Standard")->transparent());
-  EXPECT_EQ(Shader::Names(), "Standard, Unlit, Store, Track, Particles");
+  EXPECT_EQ(Shader::Names(), "Standard, Unlit, Store, Track, Particles, Particles/Additive");
 }
 
 TEST(MaterialTest, UnsetPropertiesReadAsTheShadersDefaults) {

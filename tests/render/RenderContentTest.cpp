@@ -28,6 +28,7 @@ class RenderContentTest : public test::EngineFixture {
     Write("models/bad.obj", "v 0 0 0\nv 1 0\n");
     Content::SetRoot(data_.path());
   }
+  ~RenderContentTest() override { Content::SetRoot(RA_CONTENT_DIR); }
   void Write(const std::string& file, const std::string& text) {
     std::ofstream(data_.path() / file) << text;
   }

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/content/Content.h"
+#include "platform/content/Prefab.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderRegistration.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/ui/Canvas.h"
@@ -293,6 +296,50 @@ TEST_F(RenderPixelTest, TextShowsInItsRect) {
   label->text.clear();
   shot = Draw();
   EXPECT_EQ(inked(shot, 0, kHeight), 0);
+}
+
+// Every particle layer of the game's effects, one big particle at a time in front of the sky:
+// its picture is a round puff, so the quad's corners leave the sky as it was while its middle
+// shows; a glowing (additive) layer only brightens what is behind it.
+TEST_F(RenderPixelTest, GameEffectsShowRoundPuffsWithClearCorners) {
+  RegisterRenderComponents();
+  Content::SetRoot(RA_CONTENT_DIR);
+  Camera* cam = MakeCamera();
+  for (const char* name : {"effects/Sparks", "effects/Explosion"}) {
+    GameObject* effect = Instantiate(Prefab::Load(name));
+    ASSERT_NE(effect, nullptr) << name;
+    const std::vector<ParticleSystem*> layers = effect->GetComponentsInChildren<ParticleSystem>();
+    ASSERT_FALSE(layers.empty()) << name;
+    for (ParticleSystem* layer : layers) layer->stopAction = ParticleStopAction::None;
+    for (ParticleSystem* layer : layers) {
+      SCOPED_TRACE(std::string(name) + "/" + layer->gameObject()->name);
+      for (ParticleSystem* other : layers) other->Stop(true);
+      layer->shapeRadius = 0;
+      layer->startSpeed = {0, 0};
+      layer->gravityModifier = 0;
+      layer->startSize = {2, 2};
+      layer->endSize = 1;
+      layer->Emit(1);
+      const Texture2D shot = Draw();
+      ASSERT_EQ(layer->particleCount(), 1);
+      const auto [cx, cy] = PixelOf(cam, {0, 0, 0});
+      const Color middle = shot.GetPixel(cx, cy);
+      EXPECT_FALSE(Near(middle, kSky, 0.05f)) << "middle " << Rgb(shot, cx, cy);
+      if (layer->drawMaterial().shader->blend() == ShaderBlend::Additive) {
+        EXPECT_GE(middle.r, kSky.r - 0.01f) << Rgb(shot, cx, cy);
+        EXPECT_GE(middle.g, kSky.g - 0.01f) << Rgb(shot, cx, cy);
+        EXPECT_GE(middle.b, kSky.b - 0.01f) << Rgb(shot, cx, cy);
+      }
+      // Just inside each corner of the 2 x 2 quad.
+      for (Vector3 corner : {Vector3{-0.9f, -0.9f, 0}, Vector3{0.9f, -0.9f, 0},
+                             Vector3{-0.9f, 0.9f, 0}, Vector3{0.9f, 0.9f, 0}}) {
+        const auto [px, py] = PixelOf(cam, corner);
+        EXPECT_TRUE(Near(shot.GetPixel(px, py), kSky, 0.02f)) << "corner " << Rgb(shot, px, py);
+      }
+      layer->Clear();
+    }
+    Destroy(effect);
+  }
 }
 
 TEST_F(RenderPixelTest, TrailRibbonFollowsWhereTheObjectWent) {

@@ -245,7 +245,8 @@ void GlBackend::DrawMesh(const Mesh& mesh, const Material& material, const Matri
   }
   if (shader.transparent()) {
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFunc(GL_SRC_ALPHA,
+                shader.blend() == ShaderBlend::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
   } else {
     glDisable(GL_BLEND);

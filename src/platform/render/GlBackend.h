@@ -4,7 +4,8 @@
 // moves; copies of released resources are deleted at the start of each frame.
 //
 // Conventions: front faces are clockwise on screen (the engine is left-handed), depth runs
-// LEQUAL, transparent shaders blend with source alpha and do not write depth.
+// LEQUAL, transparent shaders blend by source alpha (over, or added for additive shaders) and
+// do not write depth.
 
 #include <cstdint>
 #include <memory>

@@ -16,17 +16,22 @@ constexpr float kGravity = -9.81f;
 }  // namespace
 
 void ParticleSystem::OnEnable() {
-  if (playOnAwake) Play();
+  // Woken, the bursts at time 0 wait for the first frame: a copy of a template wakes inside
+  // Instantiate and is often placed right after it, and particles stay where they were born.
+  if (playOnAwake) Start(false);
 }
 
-void ParticleSystem::Play() {
+void ParticleSystem::Play() { Start(true); }
+
+void ParticleSystem::Start(bool burstNow) {
   // A seed of its own from the effects stream: two effects started together do not move in
   // step, a run repeats with its --seed, and no effect shifts the gameplay draws.
   if (!playing_) rng_.seed(Random::effects().Next());
   playing_ = emitting_ = true;
   cycleTime_ = 0;
   rateCarry_ = 0;
-  FireBursts(-1.0f, 0.0f);  // bursts at time 0 fire at once
+  firstBurstsDue_ = !burstNow;
+  if (burstNow) FireBursts(-1.0f, 0.0f);
 }
 
 void ParticleSystem::Stop(bool clear) {
@@ -85,7 +90,8 @@ void ParticleSystem::Advance(float dt) {
 
   if (emitting_) {
     float from = cycleTime_;
-    bool newCycle = false;
+    bool newCycle = firstBurstsDue_;  // its bursts at 0 fire too
+    firstBurstsDue_ = false;
     cycleTime_ += dt;
     while (true) {
       const float to = std::min(cycleTime_, duration);
@@ -115,9 +121,18 @@ void ParticleSystem::Advance(float dt) {
 
 const Mesh* ParticleSystem::MeshFor(const RenderView& view, Matrix4x4& model) {
   if (particles_.empty()) return nullptr;
+  // Farthest first: without depth writes, alpha-blended puffs only cover each other rightly
+  // when drawn back to front (a near puff drawn first would be painted over by a far one).
+  order_.clear();
+  for (const Particle& p : particles_) order_.push_back(&p);
+  std::sort(order_.begin(), order_.end(), [&](const Particle* a, const Particle* b) {
+    return Vector3::Dot(a->position - view.position, view.forward) >
+           Vector3::Dot(b->position - view.position, view.forward);
+  });
   FacingGeometry g;
   g.vertices.reserve(particles_.size() * 4);
-  for (const Particle& p : particles_) {
+  for (const Particle* q : order_) {
+    const Particle& p = *q;
     const float t = p.age / p.lifetime;
     const float half = p.size * (1 + (endSize - 1) * t) * 0.5f;
     const Color c = startColor * Color::Lerp(Color::white(), endColor, t);

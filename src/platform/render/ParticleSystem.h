@@ -1,5 +1,6 @@
 #pragma once
-// A particle effect: billboards (squares facing the camera) emitted from a shape around the
+// A particle effect: billboards (squares facing the camera, shaped by their material's
+// texture: a round picture with clear corners shows round puffs) emitted from a shape around the
 // object, at a rate and in bursts, that fly, fall and fade over their lifetime. Particles
 // live in world space: moving the object moves where new ones appear, not the old ones.
 //
@@ -47,6 +48,8 @@ class ParticleSystem : public Renderer {
   float shapeAngle = 25.0f;  // cone half-angle, degrees, around the object's forward
   ParticleStopAction stopAction = ParticleStopAction::None;
 
+  // Starts a cycle; its bursts at time 0 fire at once. Played on waking (`playOnAwake`), they
+  // fire in the first frame instead, from wherever the object stands by then.
   void Play();
   // Stops emitting; living particles play out (clear = true removes them at once).
   void Stop(bool clear = false);
@@ -73,12 +76,15 @@ class ParticleSystem : public Renderer {
     float age, lifetime, size;
   };
   float Range(Vector2 r);
+  void Start(bool burstNow);
   void EmitOne();
   void FireBursts(float from, float to);
 
   std::vector<Particle> particles_;
+  std::vector<const Particle*> order_;  // MeshFor's draw order, kept to reuse its storage
   std::minstd_rand rng_{0x5eed};
   bool playing_ = false, emitting_ = false;
+  bool firstBurstsDue_ = false;  // the cycle's bursts at 0 are still to fire (woken, not played)
   float cycleTime_ = 0;
   float rateCarry_ = 0;  // fraction of a particle owed by the rate
   Mesh mesh_;

@@ -107,7 +107,7 @@ void main() {
 }
 )",
                  true),
-        false, true));
+        ShaderBlend::Opaque, true));
     s.push_back(std::make_unique<Shader>(
         "Unlit", std::vector<ShaderProperty>{Tex("_MainTex"), Col("_Color")},
         Fragment(R"(
@@ -116,7 +116,7 @@ uniform vec4 _Color;
 void main() { fragColor = texture(_MainTex, v_uv) * _Color; }
 )",
                  false),
-        false, true));
+        ShaderBlend::Opaque, true));
     s.push_back(std::make_unique<Shader>(
         "Store",
         std::vector<ShaderProperty>{Tex("_MainTexture"), Col("_Color"), Num("_TopLimit", 1e6f),
@@ -133,7 +133,7 @@ void main() {
 }
 )",
                  true),
-        false, true));
+        ShaderBlend::Opaque, true));
     s.push_back(std::make_unique<Shader>(
         "Track", std::vector<ShaderProperty>{Tex("_MainTex"), Col("_Color"), Vec("UW_offset")},
         Fragment(R"(
@@ -146,16 +146,19 @@ void main() {
 }
 )",
                  true),
-        false, true));
-    s.push_back(std::make_unique<Shader>(
-        "Particles", std::vector<ShaderProperty>{Tex("_MainTex"), Col("_Color")},
-        Fragment(R"(
+        ShaderBlend::Opaque, true));
+    const std::string particles = Fragment(R"(
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 void main() { fragColor = texture(_MainTex, v_uv) * _Color * v_color; }
 )",
-                 false),
-        true, false));
+                                           false);
+    s.push_back(std::make_unique<Shader>(
+        "Particles", std::vector<ShaderProperty>{Tex("_MainTex"), Col("_Color")}, particles,
+        ShaderBlend::Alpha, false));
+    s.push_back(std::make_unique<Shader>(
+        "Particles/Additive", std::vector<ShaderProperty>{Tex("_MainTex"), Col("_Color")},
+        particles, ShaderBlend::Additive, false));
     return s;
   }();
   return shaders;
@@ -164,11 +167,11 @@ void main() { fragColor = texture(_MainTex, v_uv) * _Color * v_color; }
 }  // namespace
 
 Shader::Shader(std::string name, std::vector<ShaderProperty> properties, std::string fragment,
-               bool transparent, bool cull)
+               ShaderBlend blend, bool cull)
     : name_(std::move(name)),
       properties_(std::move(properties)),
       fragment_(std::move(fragment)),
-      transparent_(transparent),
+      blend_(blend),
       cull_(cull) {}
 
 const Shader* Shader::Find(std::string_view name) {

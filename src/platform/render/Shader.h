@@ -10,7 +10,9 @@
 //   "Track"      "Standard" with the texture shifted by the vector UW_offset (x, y), for
 //                crawler tracks whose texture scrolls
 //   "Particles"  unlit, alpha-blended, tinted by vertex colours: _MainTex, _Color (trails and
-//                particle effects)
+//                particle effects that cover what is behind them: smoke, dust)
+//   "Particles/Additive"  the same, added onto what is behind: glowing effects (fire, sparks,
+//                flashes) that brighten the scene and never darken it, in any draw order
 
 #include <string>
 #include <string_view>
@@ -22,6 +24,9 @@
 namespace ra {
 
 enum class ShaderPropertyType { Float, Color, Vector, Texture };
+// How a shader's colour meets what is already drawn: replaces it (writing depth), is blended
+// over it by alpha, or is added to it scaled by alpha.
+enum class ShaderBlend { Opaque, Alpha, Additive };
 
 struct ShaderProperty {
   std::string name;
@@ -38,8 +43,10 @@ class Shader {
   const std::string& name() const { return name_; }
   const std::vector<ShaderProperty>& properties() const { return properties_; }
   const ShaderProperty* property(std::string_view name) const;
-  // Alpha-blended, drawn after opaque geometry, back to front, without writing depth.
-  bool transparent() const { return transparent_; }
+  // Blended (by alpha or added), drawn after opaque geometry, back to front, without writing
+  // depth.
+  bool transparent() const { return blend_ != ShaderBlend::Opaque; }
+  ShaderBlend blend() const { return blend_; }
   bool cullBackFaces() const { return cull_; }
   const std::string& fragmentSource() const { return fragment_; }
   // Every shader shares one vertex stage (see Shader.cpp).
@@ -49,13 +56,13 @@ class Shader {
   static const std::string& uiFragmentSource();
 
   Shader(std::string name, std::vector<ShaderProperty> properties, std::string fragment,
-         bool transparent, bool cull);
+         ShaderBlend blend, bool cull);
 
  private:
   std::string name_;
   std::vector<ShaderProperty> properties_;
   std::string fragment_;
-  bool transparent_;
+  ShaderBlend blend_;
   bool cull_;
 };
 
