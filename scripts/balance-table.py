@@ -3,15 +3,39 @@
 levels.tsv has one row per campaign level (1 to 100) the runs reached: attempts, first attempts and their win rate,
 the win rate over all attempts, mean seconds to clear and to fail, deaths by kill zone and by
 health, and diamonds per minute of cleared and of failed attempts. summary.txt checks the
-balancing targets over every attempt, and the campaign curve's by band of ten levels.
+balancing targets over every attempt, and the campaign curve's by band of ten levels, each band
+with its 95 % interval, so that two folders can be told apart from their noise.
 """
 
 import json
+import math
 import pathlib
 import sys
-from collections import defaultdict
+from collections import Counter, defaultdict
 
 LAST_LEVEL = 100
+
+
+def wilson(wins, n, z=1.96):
+    """The 95 % interval of a win rate seen as wins out of n (Wilson's, sound near 0 and 1, where
+    the campaign's ends sit)."""
+    if n == 0:
+        return float("nan"), float("nan")
+    p = wins / n
+    centre = (p + z * z / (2 * n)) / (1 + z * z / n)
+    half = z / (1 + z * z / n) * math.sqrt(p * (1 - p) / n + z * z / (4 * n * n))
+    return max(0.0, centre - half), min(1.0, centre + half)
+
+
+def above_95(rate, n):
+    """The chance that a level whose true win rate is rate shows more than 95 % wins in n tries."""
+    return sum(math.comb(n, k) * rate ** k * (1 - rate) ** (n - k)
+               for k in range(n + 1) if k > 0.95 * n)
+
+
+def usual(values):
+    """The part number most attempts used (the lower one on a tie)."""
+    return min(Counter(values).most_common(), key=lambda kv: (-kv[1], kv[0]))[0]
 
 
 def mean(values):
@@ -91,34 +115,53 @@ def main(folder):
 def curve(by_level, per_minute):
     """The campaign curve's targets: the first-attempt win rate by band of ten levels, falling
     with the level, no band at 0 % before level 80, no single level above 95 % after level 10,
-    and a winning player earning more diamonds a minute than a failing one in every band."""
-    first = {level: [a["result"] == "cleared" for a in rows if a["attempt"] == 1]
-             for level, rows in by_level.items()}
-    first = {level: wins for level, wins in first.items() if wins}
+    and a winning player earning more diamonds a minute than a failing one in every band.
+
+    Each band shows its 95 % interval and the parts the bot played it with most often (body,
+    weapon, wheels), the numbers a tuning moves. A level above 95 % can be luck (a level whose true
+    rate is 0.8 shows 10 wins of 10 a tenth of the time), so the summary also gives how many such
+    levels the bands' own rates would make by chance."""
+    first = {level: [a for a in rows if a["attempt"] == 1] for level, rows in by_level.items()}
+    first = {level: rows for level, rows in first.items() if rows}
     if not first:
         return []
-    lines = ["first-attempt win rate by band (with shopping); diamonds per minute cleared/failed:"]
-    zero_bands = []
+    won = {level: [a["result"] == "cleared" for a in rows] for level, rows in first.items()}
+    lines = ["first-attempt win rate by band (with shopping), its 95 % interval; "
+             "diamonds per minute cleared/failed; the bot's usual parts body/weapon/wheels:"]
+    zero_bands, rises, band_rate = [], [], {}
+    previous = None
     for start in range(1, max(first) + 1, 10):
         levels = [lv for lv in range(start, start + 10) if lv in first]
-        wins = [w for lv in levels for w in first[lv]]
+        wins = [w for lv in levels for w in won[lv]]
         if not wins:
             continue
         rate = sum(wins) / len(wins)
+        low, high = wilson(sum(wins), len(wins))
+        for lv in levels:
+            band_rate[lv] = rate
         if rate == 0 and start + 9 < 80:
             zero_bands.append(start)
+        if previous is not None and rate > previous + 0.05:
+            rises.append(f"{start}-{start + 9} (+{rate - previous:.2f})")
+        previous = rate
         rows = [a for lv in levels for a in by_level[lv]]
         cleared = per_minute([a for a in rows if a["result"] == "cleared"])
         failed = per_minute([a for a in rows if a["result"] == "failed"])
-        lines.append(f"  {start:3d}-{start + 9:3d}: {rate:.2f} of {len(wins)}; "
-                     f"{cleared:.1f}/{failed:.1f}"
+        played = [a for lv in levels for a in first[lv]]
+        parts = "/".join(str(usual([a[k] for a in played])) for k in ("body", "weapon", "wheels"))
+        lines.append(f"  {start:3d}-{start + 9:3d}: {rate:.2f} of {len(wins)} "
+                     f"({low:.2f}-{high:.2f}); {cleared:.1f}/{failed:.1f}; {parts}"
                      + ("" if not failed == failed or cleared > failed else "  (fails pay more)"))
-    always = [lv for lv, wins in sorted(first.items()) if lv > 10 and sum(wins) / len(wins) > 0.95]
+    lines.append(f"bands more than 0.05 above the band before: {len(rises)} (target 0)"
+                 + (f": {', '.join(rises)}" if rises else ""))
+    always = [lv for lv, wins in sorted(won.items()) if lv > 10 and sum(wins) / len(wins) > 0.95]
+    by_chance = sum(above_95(band_rate[lv], len(wins)) for lv, wins in won.items() if lv > 10)
     lines.append(f"levels after 10 above 95 % at the first attempt: {len(always)} (target 0)"
-                 + (f": {', '.join(map(str, always))}" if always else ""))
+                 + (f": {', '.join(map(str, always))}" if always else "")
+                 + f"; the bands' rates make {by_chance:.1f} such levels by chance")
     lines.append(f"bands of ten levels at 0 % before level 80: {len(zero_bands)} (target 0)"
                  + (f": from {', '.join(map(str, zero_bands))}" if zero_bands else ""))
-    fewest = min(len(wins) for wins in first.values())
+    fewest = min(len(wins) for wins in won.values())
     lines.append(f"first attempts per level: at least {fewest} (target >= 5)")
     return lines
 
