@@ -61,7 +61,7 @@ TEST_F(MenuScreensTest, EveryPopupOfTheMenuLiesWhollyOnTheScreenOfAnySize) {
   struct Size {
     int w, h;
   };
-  for (const Size screen : {Size{1280, 720}, Size{960, 540}, Size{1920, 1080}}) {
+  for (const Size screen : {Size{1280, 720}, Size{960, 540}, Size{1920, 1080}, Size{800, 600}}) {
     Screen::SetSize(screen.w, screen.h);
     for (const char* popup : {"Leaderboard", "FriendSearch", "Alert", "SettingsPanel",
                               "ShareSheet/Sheet", "Online/JoinPanel", "Online/VsPanel",
@@ -86,8 +86,11 @@ TEST_F(MenuScreensTest, TheDrawingBoxKeepsClearOfTheMenusButtonsOnAScreenOfAnySi
   for (GameObject* r : engine().roots())
     if (r->name == "DrawCanvas") box = r->transform()->Find("DrawingBox")->gameObject();
   ASSERT_TRUE(box);
-  for (const int h : {540, 720, 1080}) {
-    Screen::SetSize(h * 16 / 9, h);
+  struct Size {
+    int w, h;
+  };
+  for (const Size screen : {Size{960, 540}, Size{1280, 720}, Size{1920, 1080}, Size{800, 600}}) {
+    Screen::SetSize(screen.w, screen.h);
     Frames(1);
     Vector2 boxCentre, boxHalf;
     ASSERT_TRUE(UiLayout::ScreenRect(*box->GetComponent<RectTransform>(), boxCentre, boxHalf));
@@ -95,7 +98,7 @@ TEST_F(MenuScreensTest, TheDrawingBoxKeepsClearOfTheMenusButtonsOnAScreenOfAnySi
     ASSERT_TRUE(UiLayout::ScreenRect(*At("Online/Buttons/Join")->GetComponent<RectTransform>(),
                                      centre, half));
     EXPECT_GT(boxCentre.x - boxHalf.x, centre.x + half.x)
-        << "JOIN ROOM under the drawing box at " << h << " pixels high";
+        << "JOIN ROOM under the drawing box at " << screen.w << "x" << screen.h;
   }
 }
 

@@ -2,6 +2,7 @@
 // Where the shown UI lands on the screen, for the tests that check a screen of the real content
 // at several window sizes.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -32,15 +33,16 @@ inline void OffScreen(Transform* root, std::string& out) {
 }
 
 // At each of the window sizes players use, what of `canvas` leaves the screen and whether
-// `probe` keeps its share of the window's height (its canvas scales with the window); empty
-// when all is well. `frame` runs a frame after each resize. The default size is back after.
+// `probe` keeps its size in the 1280x720 reference the game's canvases fit into the window
+// (whole, growing along the side the window has to spare); empty when all is well. `frame`
+// runs a frame after each resize. The default size is back after.
 template <class Frame>
 std::string ScalingFaults(Transform* canvas, Transform* probe, Frame frame) {
   struct Size {
     int w, h;
   };
   std::string faults;
-  float share = 0;  // of the first size
+  float size = 0;  // at the first window size, in reference units
   for (const Size s : {Size{1280, 720}, Size{800, 600}, Size{1920, 1080}}) {
     Screen::SetSize(s.w, s.h);
     frame();
@@ -53,11 +55,12 @@ std::string ScalingFaults(Transform* canvas, Transform* probe, Frame frame) {
       faults += " " + probe->gameObject()->name + " not on a canvas" + at + ";";
       continue;
     }
-    const float now = 2 * half.y / static_cast<float>(s.h);
-    if (share == 0) share = now;
-    if (std::fabs(now - share) > 0.01f * share)
-      faults += " " + probe->gameObject()->name + " takes " + std::to_string(now) +
-                " of the height, not " + std::to_string(share) + at + ";";
+    const float scale = std::min(static_cast<float>(s.w) / 1280, static_cast<float>(s.h) / 720);
+    const float now = 2 * half.y / scale;
+    if (size == 0) size = now;
+    if (std::fabs(now - size) > 0.01f * size)
+      faults += " " + probe->gameObject()->name + " is " + std::to_string(now) +
+                " reference units high, not " + std::to_string(size) + at + ";";
   }
   Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
   return faults;

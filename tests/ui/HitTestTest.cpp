@@ -145,11 +145,23 @@ TEST_F(HitTestTest, ScaleWithScreenSizeKeepsTheLayoutAcrossScreens) {
   rt->anchoredPosition = {-10, -10};
 
   struct Case {
+    ScreenMatchMode mode;
     int w, h;
     float scale;
   };
-  const Case cases[] = {{1280, 720, 1}, {2560, 1440, 2}, {640, 360, 0.5f}, {2560, 720, 1.41421f}};
+  using enum ScreenMatchMode;
+  const Case cases[] = {
+      {MatchWidthOrHeight, 1280, 720, 1},
+      {MatchWidthOrHeight, 2560, 1440, 2},
+      {MatchWidthOrHeight, 640, 360, 0.5f},
+      {MatchWidthOrHeight, 2560, 720, 1.41421f},
+      // Expand: the whole reference on the screen, the canvas longer on the spare side.
+      {Expand, 800, 600, 0.625f},
+      {Expand, 2560, 720, 1},
+      {Expand, 1920, 1080, 1.5f},
+  };
   for (const Case& c : cases) {
+    scaler->screenMatchMode = c.mode;
     Screen::SetSize(c.w, c.h);
     Canvas::ForceUpdateCanvases();
     EXPECT_NEAR(canvas->GetComponent<Canvas>()->scaleFactor(), c.scale, 1e-4f) << c.w;

@@ -119,6 +119,7 @@ struct FieldCodec<RectOffset> {
 void RegisterUiComponents() {
   Names<RenderMode>({"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"});
   Names<ScaleMode>({"ConstantPixelSize", "ScaleWithScreenSize"});
+  Names<ScreenMatchMode>({"MatchWidthOrHeight", "Expand"});
   Names<ImageType>({"Simple", "Sliced", "Filled"});
   Names<FillMethod>({"Horizontal", "Vertical"});
   Names<FontStyle>({"Normal", "Bold"});
@@ -146,7 +147,8 @@ void RegisterUiComponents() {
       .Field("uiScaleMode", &CanvasScaler::uiScaleMode)
       .Field("scaleFactor", &CanvasScaler::scaleFactor)
       .Field("referenceResolution", &CanvasScaler::referenceResolution)
-      .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+      .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
+      .Field("screenMatchMode", &CanvasScaler::screenMatchMode);
   GraphicFields(r.Add<Image>("Image"))
       .Field("sprite", &Image::sprite)
       .Field("imageType", &Image::type)  // "type" names the component

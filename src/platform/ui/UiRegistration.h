@@ -7,7 +7,8 @@
 //   Canvas               renderMode ("ScreenSpaceOverlay", "ScreenSpaceCamera",
 //                        "WorldSpace"), worldCamera, planeDistance, sortingOrder
 //   CanvasScaler         uiScaleMode ("ConstantPixelSize", "ScaleWithScreenSize"),
-//                        scaleFactor, referenceResolution, matchWidthOrHeight
+//                        scaleFactor, referenceResolution, matchWidthOrHeight,
+//                        screenMatchMode ("MatchWidthOrHeight", "Expand")
 //   Image                color, raycastTarget, sprite, imageType (the field `type`:
 //                        "Simple", "Sliced", "Filled"),
 //                        fillMethod ("Horizontal", "Vertical"), fillOrigin, fillAmount,
