@@ -179,11 +179,12 @@ TEST_F(MultiplayerMatchTest, CrossingRematchRequestsAreSettledByTheMasterClientA
   EXPECT_EQ(SentMethods(), (std::vector<std::string>{"RestartGameMultiplayer"}));
 }
 
-// A round ends once in each game, and both games of a mutual kill end it alike. In a mutual kill
-// each game usually destroys the copy first, by its own hit, and its own robot when the other
-// game's hit arrives: so a loss holds at once, and the copy's destruction wins only once the
-// hits on their way had time to land. A later result is logged and ignored; a rematch re-arms.
-TEST_F(MultiplayerMatchTest, ARoundEndsOnceAndAMutualKillIsLostInBothGames) {
+// Each game judges its own robot's end and tells the other with a report of nothing on the
+// robot's view; a copy out of health stands until that word. So a result comes at once, and the
+// first holds: the own robot's end is a loss, the copy's word a win, and two robots that both go
+// before either word arrives (a mutual kill) are lost in both games. An older game sends no
+// word: its copy goes kOwnersWordSeconds after it ran out of health. A rematch re-arms.
+TEST_F(MultiplayerMatchTest, EachGameJudgesItsOwnRobotsEndAndTheFirstResultHolds) {
   std::string events;
   GameplayManager::OnMultiplayerWin.Add([&] { events += "win "; });
   GameplayManager::OnMultiplayerLose.Add([&] { events += "lose "; });
@@ -193,46 +194,63 @@ TEST_F(MultiplayerMatchTest, ARoundEndsOnceAndAMutualKillIsLostInBothGames) {
   Steps(1);  // the robots record where they start
   auto* own = match_->GeneratedRobot->GetComponent<RobotController>();
   auto* copy = match_->OtherPlayerGeneratedRobot->GetComponent<RobotController>();
-  const int settle = static_cast<int>(GameplayManager::kHitsInFlightSeconds / kStep) + 1;
+  const int wait = static_cast<int>(GameplayManager::kOwnersWordSeconds / kStep) + 1;
 
   struct Case {
-    const char* order;  // whose fatal hit lands; "|" ends a frame, "settle" lets hits land
+    // "own": this game's robot loses its last health; "hit": the copy loses its last health
+    // here; "word": the copy's game says its robot is gone; "|" ends a frame; "wait" lets
+    // kOwnersWordSeconds pass.
+    const char* order;
     const char* outcome;
+    bool copyGone;
+    bool told;            // this game said its robot is gone
     const char* ignored;  // the later result, logged
   };
   const Case cases[] = {
-      {"own | copy | settle", "lose ended ", "the win after it is ignored"},
-      {"own copy | settle", "lose ended ", "the win after it is ignored"},
-      {"copy own | settle", "lose ended ", "the win after it is ignored"},
-      {"copy | own | settle", "lose ended ", "the win after it is ignored"},
-      {"copy |", "", nullptr},  // the win waits for the hits on their way
-      {"copy | settle", "win ended ", nullptr},
-      {"copy | settle own |", "win ended ", "the loss after it is ignored"},
+      {"own |", "lose ended ", false, true, nullptr},
+      {"hit |", "", false, false, nullptr},
+      {"hit | word", "win ended ", true, false, nullptr},
+      {"word |", "win ended ", true, false, nullptr},  // ahead of the hit that ended it
+      {"hit | own | word", "lose ended ", true, true, "the win after it is ignored"},
+      {"word | own", "win ended ", true, false, "the loss after it is ignored"},
+      {"hit | wait", "win ended ", true, false, nullptr},
+      {"hit | own | wait", "lose ended ", true, true, "the win after it is ignored"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.order);
-    // Each case is a new round after a rematch, which re-arms the result.
     match_->RestartGameMultiplayer();
     Steps(1);
     events.clear();
     log_.Clear();
+    net_->sent.clear();
     std::istringstream order(c.order);
     for (std::string step; order >> step;) {
       if (step == "|") Steps(1);
-      if (step == "settle") Steps(settle);
+      if (step == "wait") Steps(wait);
       if (step == "own") own->RemoveHealthOnNetwork(1000);
-      if (step == "copy") copy->RemoveHealthOnNetwork(1000);
+      if (step == "hit") copy->RemoveHealthOnNetwork(1000);
+      if (step == "word") copy->RemoveHealthOnNetwork(kGoneWord);
     }
     EXPECT_EQ(events, c.outcome);
     EXPECT_EQ(match_->isMPGameWon, std::string(c.outcome) == "win ended ");
     EXPECT_EQ(match_->isMPGameLost, std::string(c.outcome) == "lose ended ");
+    EXPECT_EQ(copy->isDestroyed, c.copyGone);
+    int told = 0;
+    for (const RecordingNetwork::Sent& s : net_->sent) {
+      EXPECT_EQ(s.viewID, 1001) << s.method;
+      EXPECT_EQ(s.method, "RemoveHealthOnNetwork");
+      EXPECT_EQ(s.target, RpcTarget::Others);
+      EXPECT_EQ(s.args, (std::vector<NetworkValue>{kGoneWord}));
+      ++told;
+    }
+    EXPECT_EQ(told, c.told ? 1 : 0);
     if (c.ignored) {
       EXPECT_TRUE(log_.Contains(c.ignored));
     }
   }
 }
 
-TEST_F(MultiplayerMatchTest, LeavingWhileAWinWaitsForTheHitsInFlightGivesNoWin) {
+TEST_F(MultiplayerMatchTest, LeavingWhileTheCopyWaitsForItsOwnersWordGivesNoWin) {
   int results = 0;
   GameplayManager::OnMultiplayerWin.Add([&] { ++results; });
   GameplayManager::OnGameEnded.Add([&] { ++results; });
@@ -242,7 +260,7 @@ TEST_F(MultiplayerMatchTest, LeavingWhileAWinWaitsForTheHitsInFlightGivesNoWin) 
   match_->OtherPlayerGeneratedRobot->GetComponent<RobotController>()->RemoveHealthOnNetwork(1000);
   Steps(1);
   match_->LeaveGame();
-  Steps(static_cast<int>(GameplayManager::kHitsInFlightSeconds / kStep) + 1);
+  Steps(static_cast<int>(GameplayManager::kOwnersWordSeconds / kStep) + 1);
   EXPECT_EQ(results, 0) << "no result view over the menus";
 }
 

@@ -115,9 +115,6 @@ TEST_F(RobotHealthTest, DestructionReportsToTheMatchByModeAndType) {
     c->SetControllerType(k.type);
     const Vector3 at = c->transform()->position();
     c->SetHealth(0);
-    // A multiplayer win waits for the hits still on their way.
-    if (std::string(k.outcome) == "won")
-      Steps(static_cast<int>(GameplayManager::kHitsInFlightSeconds / kStep) + 1);
     EXPECT_TRUE(c->isDestroyed);
     EXPECT_FALSE(c->gameObject()->activeSelf());
     ASSERT_EQ(CountRoots("TBoom"), 1);

@@ -92,10 +92,14 @@ TEST_F(RobotNetworkTest, EachWeaponTouchIsReportedOnceByTheAttackersGame) {
   struct Case {
     const char* touch;
     bool flame;
-    int steps;  // a flame's first step is its touch; each step after costs a tenth
+    int hitDamage;  // the hit robot's own damage is what a touch costs it
+    int steps;      // a flame's first step is its touch; each step after costs a tenth
+    std::size_t reports;
     std::vector<NetworkValue> each;
   };
-  for (const Case& k : {Case{"blade", false, 1, {30}}, Case{"flame", true, 3, {2}}}) {
+  // A tenth of under 10 is nothing, and a report of nothing would say the robot is gone.
+  for (const Case& k : {Case{"blade", false, 30, 1, 1, {30}}, Case{"flame", true, 25, 3, 2, {2}},
+                        Case{"weak flame", true, 9, 3, 0, {}}}) {
     SCOPED_TRACE(k.touch);
     std::vector<std::pair<int, RecordingNetwork::Sent>> reports;  // (game, report)
     for (int game : {1, 2}) {
@@ -103,7 +107,7 @@ TEST_F(RobotNetworkTest, EachWeaponTouchIsReportedOnceByTheAttackersGame) {
       weapon_.isFlameThrower = k.flame;
       RobotController* attacker = Robot(game == 1, {0, 20, 0}, kMine);
       weapon_.isFlameThrower = false;
-      weapon_.Damage = k.flame ? 25 : 30;  // the hit robot's own damage is what it costs
+      weapon_.Damage = k.hitDamage;
       RobotController* hit = Robot(game == 2, {0.9f, 20, 2.5f}, kTheirs);
       weapon_.Damage = 10;
       if (game == 2) {  // the copy as a rematch brings it back
@@ -117,7 +121,7 @@ TEST_F(RobotNetworkTest, EachWeaponTouchIsReportedOnceByTheAttackersGame) {
       Steps(1);  // the robots go at its end, after one more flame step
       net_->sent.clear();
     }
-    ASSERT_EQ(reports.size(), static_cast<std::size_t>(k.flame ? k.steps - 1 : 1));
+    ASSERT_EQ(reports.size(), k.reports);
     for (const auto& [game, s] : reports) {
       EXPECT_EQ(game, 1) << "reported by the attacker's game alone";
       EXPECT_EQ(s.viewID, kTheirs);

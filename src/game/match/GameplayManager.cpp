@@ -6,6 +6,8 @@
 #include "game/match/MatchResults.h"
 #include "game/match/MatchWaves.h"
 #include "game/match/MultiplayerMatch.h"
+#include "game/robot/Damage.h"
+#include "game/robot/RobotController.h"
 #include "game/seams/KeptCopy.h"
 #include "game/seams/RoomSeam.h"
 #include "game/seams/SocialSeam.h"
@@ -158,10 +160,11 @@ void GameplayManager::LoseMultiPlayer() { MatchResults(*this).RoundLost(); }
 
 void GameplayManager::WinMultiplayer() { MatchResults(*this).RoundWon(); }
 
-Coroutine GameplayManager::WinOnceHitsInFlightLanded() {
-  co_await WaitForSecondsRealtime{kHitsInFlightSeconds};
+Coroutine GameplayManager::TakeOwnersWordAsSaid() {
+  co_await WaitForSecondsRealtime{kOwnersWordSeconds};
   pendingMPWin = {};
-  WinMultiplayer();
+  if (RobotController* copy = MatchWaves::ControllerOf(OtherPlayerGeneratedRobot))
+    if (copy->Health() <= 0) copy->RemoveHealthOnNetwork(kGoneWord);
 }
 
 void GameplayManager::LoadNextLevel() { RebuildLevel(); }
@@ -213,6 +216,8 @@ bool GameplayManager::LevelFailed() const {
 void GameplayManager::RobotDestroyed(bool playersOwn) {
   MatchResults(*this).RobotDestroyed(playersOwn);
 }
+
+void GameplayManager::CopyOutOfHealth() { MatchResults(*this).CopyOutOfHealth(); }
 
 // --- labels --------------------------------------------------------------------------------
 

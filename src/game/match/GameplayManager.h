@@ -105,8 +105,8 @@ class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
   bool isLevelCleared = false;
   bool isMPGameLost = false;
   bool isMPGameWon = false;
-  // Set from the copy's destruction to the win: the win waits for the hits still on their way,
-  // which may destroy the player's robot too (MatchResults::CopyDestroyed).
+  // Set while the opponent's copy stands out of health waiting for its owner's word, until the
+  // word is taken as said (MatchResults::CopyOutOfHealth).
   RoutineId pendingMPWin;
   LevelManager::LevelInfo currentLevelInfo;
   std::vector<Ref<GameObject>> Basis;  // the level's arenas in stage order; [0] is stage 1
@@ -155,12 +155,12 @@ class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
   // event, then OnGameEnded.
   void LoseMultiPlayer();
   void WinMultiplayer();
-  // Seconds a win waits after the copy's destruction: longer than a message's way there and
-  // back between the two games, so that every hit the other game sent before its robot went
-  // has arrived.
-  static constexpr float kHitsInFlightSeconds = 1.0f;
-  // The routine of pendingMPWin: the win after kHitsInFlightSeconds.
-  Coroutine WinOnceHitsInFlightLanded();
+  // Seconds a copy out of health waits for its owner's word before it is taken as said: an
+  // older game never sends the word. As long as the room lets a peer go silent (its peers time
+  // out after 5 s), so a word that is on its way has come by then, or its game is gone.
+  static constexpr float kOwnersWordSeconds = 5.0f;
+  // The routine of pendingMPWin: the copy's end after kOwnersWordSeconds.
+  Coroutine TakeOwnersWordAsSaid();
   // Handlers of LevelManager::OnLevelLoaded and OnLevelReloaded: rebuild and start the level.
   void LoadNextLevel();
   void ReloadSameLevel();
@@ -216,6 +216,7 @@ class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
   const std::vector<Ref<GameObject>>& ComputerRobots() const override { return GeneratedAI; }
   Joystick* PlayerJoystick() const override { return myJoystick.get(); }
   void RobotDestroyed(bool playersOwn) override;
+  void CopyOutOfHealth() override;
   void DiamondBurst(Vector3 point) override { ProduceDiamonds(point); }
 
  private:

@@ -12,10 +12,16 @@ namespace ra::game {
 
 void MatchResults::RobotDestroyed(bool playersOwn) {
   if (match_.myGameType != GameplayManager::GameType::SINGLEPLAYER) {
+    // Each game judges its own robot's end and tells the other (RobotController): so the own
+    // robot's end here is a loss at once, and the copy's, which comes with its owner's word,
+    // a win at once. The first of the two holds. A game that wins has heard the other lose;
+    // its robot stands from then on and it says no more, so the other game cannot win too.
+    // Two robots that go before either word arrives (a mutual kill) leave nobody standing:
+    // both games show the loss.
     if (playersOwn)
       match_.LoseMultiPlayer();
     else
-      CopyDestroyed();
+      match_.WinMultiplayer();
   } else if (playersOwn) {
     match_.GameOver();
   } else {
@@ -55,20 +61,9 @@ void MatchResults::LevelLost() {
   if (GameplayManager::OnGameEnded.hasHandlers()) GameplayManager::OnGameEnded.Raise();
 }
 
-void MatchResults::CopyDestroyed() {
-  // A round ends once in each game, and both games should end it alike, with no message of
-  // its own for the result. Health travels as "RemoveHealthOnNetwork" to all: the sender
-  // applies it at once, the other game when it comes. So in a mutual kill each game usually
-  // destroys the copy first, by its own robot's hit, and its own robot a moment later, when
-  // the other game's hit arrives; a first-come result would give both games the win. Hence
-  // the rule: a loss holds at once (this game's own robot is gone for certain, and the other
-  // game will see it go too), but the copy's destruction only wins once every hit the other
-  // game sent before its robot went has had time to arrive. If this game's own robot goes
-  // meanwhile, no robot survived and nobody won: both games show the loss. The own robot
-  // stands still from here, so only such hits already on their way can still destroy it.
-  if (match_.pendingMPWin || RoundOver("win")) return;
-  if (RobotController* own = MatchWaves::ControllerOf(match_.GeneratedRobot)) own->StageClear();
-  match_.pendingMPWin = match_.StartCoroutine(match_.WinOnceHitsInFlightLanded());
+void MatchResults::CopyOutOfHealth() {
+  if (match_.pendingMPWin || match_.RoundDecided()) return;
+  match_.pendingMPWin = match_.StartCoroutine(match_.TakeOwnersWordAsSaid());
 }
 
 void MatchResults::NewRound() {

@@ -16,6 +16,9 @@ class MatchResults {
   explicit MatchResults(GameplayManager& match) : match_(match) {}
 
   void RobotDestroyed(bool playersOwn);
+  // The opponent's copy is out of health here: it goes when its owner's word comes, or after
+  // GameplayManager::kOwnersWordSeconds without one.
+  void CopyOutOfHealth();
   // checkForStageClear: the stage (or the level) is done once no computer robot stands.
   void CheckStage();
   // GameOver: the player's robot is gone in single player.
@@ -24,15 +27,13 @@ class MatchResults {
   // a new match clears it.
   void RoundLost();
   void RoundWon();
-  // A match or rematch starts: no result, none pending.
+  // A match or rematch starts: no result, no copy waiting for its owner's word.
   void NewRound();
-  // The copy's destruction gives no win any more (the player left).
+  // The copy waits no more (the player left).
   void DropPendingWin();
   void ReportProgression(Analytics::ProgressionStatus status);
 
  private:
-  // The opponent's copy was destroyed: the win, once hits still on their way have landed.
-  void CopyDestroyed();
   // True, logged, when the round already has its result and `result` comes too late.
   bool RoundOver(const char* result) const;
 

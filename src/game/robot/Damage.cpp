@@ -61,7 +61,10 @@ void ApplyDamage(RobotController& target, DamageSource source, const RobotContro
   // Both games see a robot hit a wall, its copy too; only its owner reports, or the hit would
   // cost it twice.
   if (source == DamageSource::Wall && !view->isMine()) return;
-  view->RPC("RemoveHealthOnNetwork", RpcTarget::All, {MultiplayerAmount(source, target, by)});
+  const int amount = MultiplayerAmount(source, target, by);
+  // Nothing to take (a flame thrower of under 10 damage): sent, it would say the robot is gone.
+  if (amount == kGoneWord) return;
+  view->RPC("RemoveHealthOnNetwork", RpcTarget::All, {amount});
 }
 
 }  // namespace ra::game

@@ -6,13 +6,15 @@
 //
 // What each contact costs (whole health points):
 //   source   single player            multiplayer (sent)         sent by
-//   Weapon   the attacker's Damage    the hit robot's Damage     the game that saw the touch
-//   Flame    attacker's Damage / 10   hit robot's Damage / 10    the game that saw the touch
-//   Wall     5                        5                          the robot's owner only
-//   Ram      the rammer's ThrowBackForce in both modes           the game that saw the ram
-// The multiplayer weapon amounts are the hit robot's own stats: both games send what the peer
-// protocol has always sent, so mixed versions agree. A game whose round has its result sends
-// nothing until the rematch.
+//   Weapon   the attacker's Damage    the hit robot's Damage     the attacker's game
+//   Flame    attacker's Damage / 10   hit robot's Damage / 10    the attacker's game
+//   Wall     5                        5                          the robot's own game
+//   Ram      the rammer's ThrowBackForce in both modes           the robot's own game
+// Each contact is sent by one game: a copy's weapons are off (RobotBuilder), and a copy's
+// walls and rams are its own game's to report. The multiplayer weapon amounts are the hit
+// robot's own stats: both games send what the peer protocol has always sent, so mixed versions
+// agree. A game whose round has its result sends nothing until the rematch. A robot's end is
+// not a hit: its own game judges it and says so (kGoneWord).
 
 #include "platform/engine/Event.h"
 
@@ -21,6 +23,10 @@ namespace ra::game {
 class RobotController;
 
 enum class DamageSource { Weapon, Flame, Wall, Ram };
+
+// "RemoveHealthOnNetwork" of this much on a robot's own view is its game's word that the robot
+// is gone there; as a hit it would change nothing, so no hit is ever sent with it.
+inline constexpr int kGoneWord = 0;
 
 // Raised by ApplyDamage for every contact that costs health, before the health changes: the
 // robot hit and by what. Both games of a multiplayer match raise it for what they saw (a wall

@@ -33,6 +33,13 @@ bool OnDestroyerLayer(const GameObject& g) {
   return g.layer == LayerMask::NameToLayer("destroyer");
 }
 
+// The other player's robot as this game holds it in a multiplayer match.
+bool IsOpponentsCopy(RobotController& robot) {
+  if (MatchSeam::IsSinglePlayer()) return false;
+  const NetworkView* view = robot.GetComponent<NetworkView>();
+  return view && !view->isMine();
+}
+
 }  // namespace
 
 // --- health --------------------------------------------------------------------------------------
@@ -45,7 +52,16 @@ void RobotController::SetHealth(float value) {
   if (Text* text = healthText.get())
     text->text = Str(static_cast<int>(value), "/", myStats.myHealth);
   // Once: a destroyed robot that keeps losing health makes no second explosion or report.
-  if (value <= 0 && !isDestroyed) DestroyRobot();
+  if (value > 0 || isDestroyed) return;
+  // A robot's end is judged by its own game alone, which tells the other (DestroyRobot). Out of
+  // health here, the copy may still stand in its own game: this game's hits reach it later, and
+  // this game's robot may be gone there first, by hits still on their way here. Were the end
+  // judged by both games, each could end the other's robot first, and both would win.
+  if (IsOpponentsCopy(*this)) {
+    if (MatchSeam* match = MatchSeam::Current()) match->CopyOutOfHealth();
+    return;
+  }
+  DestroyRobot();
 }
 
 void RobotController::ImproveHealth(float amount) {
@@ -61,6 +77,12 @@ void RobotController::RemoveHealthOnNetwork(int damage) {
   if (damage < 0) {
     Debug::LogError(Str("RobotController on '", name(), "': \"RemoveHealthOnNetwork\" with ",
                         damage, " from the other game; damage is never negative, ignored"));
+    return;
+  }
+  // The other game's word that its robot is gone there. It may come before the hit that took
+  // the last health: a game runs that hit at once, and it goes out after the word.
+  if (damage == kGoneWord && IsOpponentsCopy(*this)) {
+    if (!isDestroyed) DestroyRobot();
     return;
   }
   SetHealth(Health() - static_cast<float>(damage));
@@ -172,6 +194,11 @@ void RobotController::DestroyRobot() {
   }
   gameObject()->SetActive(false);
 
+  // The other game keeps its copy of this robot until it hears that the robot is gone here. A
+  // game whose round has its result says no more: a word after its win would let the other
+  // game win too.
+  if (NetworkView* view = OwnView(); view && !MatchSeam::IsRoundDecided())
+    view->RPC("RemoveHealthOnNetwork", RpcTarget::Others, {kGoneWord});
   if (MatchSeam* match = MatchSeam::Current())
     match->RobotDestroyed(myType == RobotControllerType::PLAYER);
 }

@@ -42,6 +42,9 @@ class MatchSeam : public Published<MatchSeam> {
   // A robot of this game was destroyed: `playersOwn` is the player's own robot (PLAYER type),
   // otherwise a computer robot or the other player's copy.
   virtual void RobotDestroyed(bool playersOwn) = 0;
+  // The other player's copy has no health left here and waits for its owner's word that the
+  // robot is gone (RobotController::RemoveHealthOnNetwork).
+  virtual void CopyOutOfHealth() = 0;
   // A collision of the player's robot with another one bursts diamonds at `point`.
   virtual void DiamondBurst(Vector3 point) = 0;
   // The level labels of the match screens show `level`.
