@@ -200,15 +200,19 @@ TEST_F(RobotCombatTest, KillZonesDestroyAtOnce) {
   RobotController* thrown = BuildAs(RobotControllerType::CPU, "CPU", {40, 0.6f, 0});
   thrown->transform()->SetRotation(Quaternion::identity());
   StaticBox("Spikes", {40, 1, 4}, {6, 2, 0.4f})->layer = destroyer;
-  // The stage holds its robots once it is empty; until then both are in it.
-  match_->GeneratedAI = {falling->gameObject(), thrown->gameObject()};
+  // One was launched clear of every zone and falls with nothing below it.
+  RobotController* lost =
+      BuildAs(RobotControllerType::CPU, "CPU", {-80, RobotController::kLostBelow + 2, 0});
+  // The stage holds its robots once it is empty; until then all are in it.
+  match_->GeneratedAI = {falling->gameObject(), thrown->gameObject(), lost->gameObject()};
   Steps(20);
   thrown->myBody->SetVelocity({0, 0, 8});
   Seconds(1.5f, kStep);
   EXPECT_TRUE(falling->isDestroyed);
   EXPECT_TRUE(thrown->isDestroyed);
-  EXPECT_EQ(CountRoots("TBoom"), 2);
-  EXPECT_EQ(log_.Count("Stage Clearewd "), 2);
+  EXPECT_TRUE(lost->isDestroyed);
+  EXPECT_EQ(CountRoots("TBoom"), 3);
+  EXPECT_EQ(log_.Count("Stage Clearewd "), 3);
 }
 
 TEST_F(RobotCombatTest, AnyRobotCollectsADiamondForFourAndTheDiamondGoesOnce) {

@@ -67,6 +67,10 @@ class RobotController : public Behaviour {
   static constexpr float kStuckTime = 2.0f;
   static constexpr float kBackOffTime = 1.2f;
   static constexpr float kShoulderRise = 0.3f;  // m above the weapon mounts
+  // A robot below this height (m) has left every arena, over a kill zone's edge (a contact can
+  // launch one sideways, clear of the zone): it counts as fallen into one, or its stage would
+  // never end while it falls.
+  static constexpr float kLostBelow = -30.0f;
 
   RobotParts myParts;
   Ref<Rigidbody> myBody;

@@ -41,7 +41,12 @@ void RobotController::FixedUpdate() {
     return;
   }
   HoldStill(false);
-  if (!MatchSeam::IsGameStarted() || isDestroyed) return;
+  if (isDestroyed) return;
+  if (transform()->position().y < kLostBelow) {
+    EnterKillZone();
+    return;
+  }
+  if (!MatchSeam::IsGameStarted()) return;
   const float dt = Time::fixedDeltaTime();
 
   switch (myType) {
