@@ -150,9 +150,21 @@ TEST_F(OnlineMatchTest, TwoGamesMeetFightRematchAndLeave) {
     EXPECT_TRUE(a["lost"] || b["lost"]) << a << "\n" << b;
     EXPECT_FALSE(a["won"] && b["won"]) << a << "\n" << b;
   };
+  // The result comes in the frame the copy goes, which is when its own game says the robot is
+  // gone there: a win does not wait for hits still on their way, as none can follow the word.
+  auto resultComesWithTheCopysEnd = [](const std::vector<nlohmann::json>& report, int round) {
+    for (const auto& l : report)
+      if (l["round"] == round && !l["other"].is_null() && l["other"]["destroyed"]) {
+        EXPECT_EQ(l["won"], !l["own"]["destroyed"]) << l;
+        EXPECT_EQ(l["lost"], l["own"]["destroyed"]) << l;
+        return;
+      }
+  };
   resultMatchesTheRobots(a1);
   resultMatchesTheRobots(b1);
   gamesAgree(a1, b1);
+  resultComesWithTheCopysEnd(aliceSaw, 1);
+  resultComesWithTheCopysEnd(bobSaw, 1);
   // Both games hold the same two robots: the master client's with a view of its own range,
   // the other's with 2001, each game's own tagged "Player" and its copy "OtherPlayer".
   EXPECT_TRUE(a1["master"]);
@@ -165,9 +177,9 @@ TEST_F(OnlineMatchTest, TwoGamesMeetFightRematchAndLeave) {
     EXPECT_EQ((*end)["own"]["tag"], "Player");
     EXPECT_EQ((*end)["other"]["tag"], "OtherPlayer");
   }
-  // Every hit was sent to both games, so when the round ended (and before the rematch reset
-  // the robots) each robot's health was the same in both: what its owner saw and what the
-  // other game's copy showed.
+  // Every hit was sent to both games, by one of them, so when the round ended (and before the
+  // rematch reset the robots) each robot's health was the same in both: what its owner saw and
+  // what the other game's copy showed.
   EXPECT_LT(a1["own"]["health"].get<double>() + a1["other"]["health"].get<double>(), 400)
       << "no hits were exchanged";
   EXPECT_EQ(a1["own"]["health"], b1["other"]["health"]) << "alice's robot\n" << a1 << "\n" << b1;
@@ -185,6 +197,8 @@ TEST_F(OnlineMatchTest, TwoGamesMeetFightRematchAndLeave) {
   resultMatchesTheRobots(a2);
   resultMatchesTheRobots(b2);
   gamesAgree(a2, b2);
+  resultComesWithTheCopysEnd(aliceSaw, 2);
+  resultComesWithTheCopysEnd(bobSaw, 2);
   EXPECT_NE(both.find("Autoplay: left the room after the rematch"), std::string::npos);
   EXPECT_NE(both.find("Other Player Left "), std::string::npos);
 }
