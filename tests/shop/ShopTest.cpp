@@ -52,13 +52,16 @@ TEST_F(ShopTest, EachItemShowsItsRowOfTheStatusTable) {
   };
   const Look selected{true, true, "", false, "SELECTED", true};
   const Look owned{false, true, "", false, "SELECT", false};
+  // Prices are the catalogue's, which balancing moves.
+  const std::string body3 = Str(state().AllBodies[2].price);
+  const std::string weapon3 = Str(state().AllWeapons[2].price);
   for (const Row& row : {
-           Row{PartKind::Body, 1, selected},                                 // U and S
-           Row{PartKind::Body, 2, owned},                                    // not F, U, not S
-           Row{PartKind::Body, 3, {false, false, "1000", true, "", false}},  // locked
-           Row{PartKind::Weapon, 1, owned},                                  // F and not S
+           Row{PartKind::Body, 1, selected},  // U and S
+           Row{PartKind::Body, 2, owned},     // not F, U, not S
+           Row{PartKind::Body, 3, {false, false, body3.c_str(), true, "", false}},  // locked
+           Row{PartKind::Weapon, 1, owned},                                         // F and not S
            Row{PartKind::Weapon, 2, selected},
-           Row{PartKind::Weapon, 3, {false, false, "850", true, "", false}},
+           Row{PartKind::Weapon, 3, {false, false, weapon3.c_str(), true, "", false}},
            // S and not U: the template's look stays (no label, icon shown, no price).
            Row{PartKind::Wheels, 3, {false, false, "", true, "", false}},
            Row{PartKind::Wheels, 1, owned},
@@ -96,14 +99,15 @@ TEST_F(ShopTest, ATapBuysWhatTheWalletAffordsAndASecondTapSelectsIt) {
   OpenGarage();
   ASSERT_TRUE(ShopPanel::instance->garageRobot()) << "opening the garage builds the robot";
   BodyShopItem* cheap = Item(PartKind::Body, 2);  // 390
-  BodyShopItem* dear = Item(PartKind::Body, 3);   // 1000
+  BodyShopItem* dear = Item(PartKind::Body, 3);   // more than the 500 a new player has
   ASSERT_TRUE(cheap && dear);
+  const std::string dearPrice = Str(state().AllBodies[2].price);
 
   dear->BuyThisItem();  // too few diamonds: nothing changes (it lies below the list's fold)
   Frames(1);
   EXPECT_EQ(Wallet::Balance(), 500);
   EXPECT_FALSE(SavedProgress::Unlocked(PartKind::Body, 3));
-  ExpectLook(dear, {false, false, "1000", true, "", false});
+  ExpectLook(dear, {false, false, dearPrice.c_str(), true, "", false});
 
   Tap(cheap->transform());
   EXPECT_EQ(Wallet::Balance(), 110);
