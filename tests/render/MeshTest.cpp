@@ -8,8 +8,8 @@
 namespace ra {
 namespace {
 
-// A unit square in the x-y plane facing -z (towards a camera at rest), as a right-handed
-// exporter writes it: counter-clockwise seen from the front.
+// A unit square in the x-y plane facing +z, as a right-handed exporter writes it:
+// counter-clockwise seen from the front, its normal pointing there.
 constexpr const char* kSquare =
     "# exported square\r\n"
     "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
@@ -30,6 +30,14 @@ TEST(ObjTest, ReadsCornersMirrorsIntoTheEngineAndFansPolygons) {
   EXPECT_EQ(mesh->uv()[2].x, 1.0f);
   EXPECT_EQ(mesh->bounds().min().x, -1.0f);
   EXPECT_EQ(mesh->bounds().max().y, 1.0f);
+  // Both triangles keep facing where the normal points, by the rule the built-in shapes are
+  // made by (front faces clockwise): wound as the file runs, a model shows its inside.
+  const auto& v = mesh->vertices();
+  const auto& t = mesh->triangles();
+  for (std::size_t i = 0; i < t.size(); i += 3) {
+    const Vector3 face = Vector3::Cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]);
+    EXPECT_GT(Vector3::Dot(face, mesh->normals()[t[i]]), 0) << "triangle " << i / 3;
+  }
 
   // Without normals they are made from the faces: a front face (clockwise in the engine)
   // whose corners run as the file gives them.

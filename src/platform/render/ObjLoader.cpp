@@ -113,9 +113,12 @@ std::shared_ptr<Mesh> Mesh::ParseObj(std::string_view text, const std::string& s
         face.push_back(it->second);
       }
       if (face.size() < 3) return fail("a face needs at least three corners");
-      // Mirroring turned counter-clockwise faces clockwise already; fan the polygon.
+      // Fan the polygon, each triangle wound back: mirroring x changes the coordinates'
+      // handedness, not which way a face looks, so a face the file winds counter-clockwise
+      // seen from its front still runs counter-clockwise from there, and the engine's fronts
+      // are clockwise. Kept as the file ran, every model would show its inside.
       for (std::size_t i = 1; i + 1 < face.size(); ++i)
-        tris.insert(tris.end(), {face[0], face[i], face[i + 1]});
+        tris.insert(tris.end(), {face[0], face[i + 1], face[i]});
     }
     if (end == text.size()) break;
   }
