@@ -133,6 +133,35 @@ TEST_F(EffectTest, ParticlesFlyFallAndFaceTheCamera) {
   EXPECT_NEAR(mesh->bounds().extents.z, 0, 1e-4f);
 }
 
+// A spark drawn with a velocity scale is a streak along its flight across the view, as wide
+// as its size; flying straight at the camera it stays a square.
+TEST_F(EffectTest, FastParticlesStretchAlongTheirFlight) {
+  GameObject* g = GameObject::Create("Sparks");
+  g->transform()->SetEulerAngles({0, 90, 0});  // forward turned to +x, across the view
+  auto* p = g->AddComponent<ParticleSystem>();
+  p->Stop(true);
+  p->shapeAngle = 0;
+  p->shapeRadius = 0;
+  p->startSpeed = {10, 10};
+  p->startSize = {0.2f, 0.2f};
+  p->velocityScale = 0.05f;
+  p->Emit(1);
+  Matrix4x4 model;
+  const Mesh* mesh = p->MeshFor(kView, model);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_NEAR(mesh->bounds().extents.x, 0.1f + 0.5f * 10 * 0.05f, 1e-4f);
+  EXPECT_NEAR(mesh->bounds().extents.y, 0.1f, 1e-4f);
+  EXPECT_NEAR(mesh->bounds().extents.z, 0, 1e-4f);
+
+  p->Clear();
+  g->transform()->SetEulerAngles({0, 0, 0});  // straight away from the camera
+  p->Emit(1);
+  mesh = p->MeshFor(kView, model);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_NEAR(mesh->bounds().extents.x, 0.1f, 1e-4f);
+  EXPECT_NEAR(mesh->bounds().extents.y, 0.1f, 1e-4f);
+}
+
 // Blended puffs write no depth, so they must reach the renderer farthest first: otherwise a
 // far puff born later paints over a near one.
 TEST_F(EffectTest, ParticlesComeFarthestFirst) {

@@ -136,7 +136,14 @@ const Mesh* ParticleSystem::MeshFor(const RenderView& view, Matrix4x4& model) {
     const float t = p.age / p.lifetime;
     const float half = p.size * (1 + (endSize - 1) * t) * 0.5f;
     const Color c = startColor * Color::Lerp(Color::white(), endColor, t);
-    const Vector3 r = view.right * half, u = view.up * half;
+    Vector3 r = view.right * half, u = view.up * half;
+    const Vector3 across = p.velocity - view.forward * Vector3::Dot(p.velocity, view.forward);
+    const float speed = across.magnitude();
+    if (velocityScale > 0 && speed > 1e-4f) {
+      const Vector3 axis = across / speed;
+      r = axis * (half + 0.5f * speed * velocityScale);
+      u = Vector3::Cross(view.forward, axis) * half;
+    }
     const auto k = static_cast<std::uint32_t>(g.vertices.size());
     g.vertices.insert(g.vertices.end(), {p.position - r - u, p.position - r + u, p.position + r + u,
                                          p.position + r - u});

@@ -40,6 +40,9 @@ class ParticleSystem : public Renderer {
   Color endColor = Color::white();  // colour at the end of life (multiplies startColor)
   float endSize = 1.0f;             // size multiplier at the end of life
   float gravityModifier = 0.0f;     // times (0, -9.81, 0)
+  // Seconds: a moving particle is drawn stretched along its motion on screen by its speed
+  // times this (a spark's streak), keeping its size across; 0 draws square billboards.
+  float velocityScale = 0.0f;
   int maxParticles = 1000;
   float rateOverTime = 10.0f;  // particles per second
   std::vector<ParticleBurst> bursts;

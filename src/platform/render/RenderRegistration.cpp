@@ -140,6 +140,7 @@ void RegisterRenderComponents() {
       .Field("endColor", &ParticleSystem::endColor)
       .Field("endSize", &ParticleSystem::endSize)
       .Field("gravityModifier", &ParticleSystem::gravityModifier)
+      .Field("velocityScale", &ParticleSystem::velocityScale)
       .Field("maxParticles", &ParticleSystem::maxParticles)
       .Field("rateOverTime", &ParticleSystem::rateOverTime)
       .Field("bursts", &ParticleSystem::bursts)

@@ -14,9 +14,9 @@
 //                   emitting, material
 //   ParticleSystem  duration, looping, playOnAwake, startLifetime, startSpeed, startSize
 //                   ([min, max] each), startColor, endColor, endSize, gravityModifier,
-//                   maxParticles, rateOverTime, bursts ([{"time": 0, "count": 30}]), shape
-//                   ("Sphere", "Hemisphere", "Cone"), shapeRadius, shapeAngle, stopAction
-//                   ("None", "Disable", "Destroy"), material
+//                   velocityScale, maxParticles, rateOverTime, bursts ([{"time": 0,
+//                   "count": 30}]), shape ("Sphere", "Hemisphere", "Cone"), shapeRadius,
+//                   shapeAngle, stopAction ("None", "Disable", "Destroy"), material
 
 namespace ra {
 
