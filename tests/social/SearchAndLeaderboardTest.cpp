@@ -15,6 +15,7 @@
 #include "platform/services/BackendClient.h"
 #include "platform/services/GameServicesClient.h"
 #include "platform/services/api/ServicesApi.h"
+#include "platform/ui/Button.h"
 #include "social/SocialFixture.h"
 
 namespace ra::game::test {
@@ -45,7 +46,7 @@ class SearchAndLeaderboardTest : public SocialFixture {
   LeaderboardsScript* leaderboards_ = nullptr;
 };
 
-TEST_F(SearchAndLeaderboardTest, SearchFindsOthersButNotOneselfAndKeepsAnItemAfterAFailure) {
+TEST_F(SearchAndLeaderboardTest, SearchFindsOthersButNotOneselfAndNoOldItemStaysAfterAFailure) {
   ra::test::Player bob = api().SignUp("Bob");
   EXPECT_EQ(Search(bob.playerId), "Following users were found matching ID");
   ASSERT_TRUE(search_->friendItemInstantiated);
@@ -58,15 +59,24 @@ TEST_F(SearchAndLeaderboardTest, SearchFindsOthersButNotOneselfAndKeepsAnItemAft
   EXPECT_TRUE(search_->friendDisplayBox->activeSelf());
   EXPECT_FALSE(search_->friendSearchBox->activeSelf());
 
-  // Failed lookups keep the earlier item.
-  for (const char* id : {"0000000000000000", ""}) {
+  // Failed lookups and one's own id show no item, not even the earlier one.
+  for (const std::string& id :
+       {std::string("0000000000000000"), std::string(), SocialIds::playFabId}) {
+    Search(bob.playerId);
+    ASSERT_TRUE(search_->friendItemInstantiated);
     EXPECT_EQ(Search(id), "No users were found with that ID ") << id;
-    EXPECT_TRUE(search_->friendItemInstantiated);
+    Frames(1);
+    EXPECT_FALSE(search_->friendItemInstantiated) << id;
   }
-  // One's own id removes it.
-  EXPECT_EQ(Search(SocialIds::playFabId), "No users were found with that ID ");
-  Frames(1);
-  EXPECT_FALSE(search_->friendItemInstantiated);
+
+  // Closing a result and opening the panel again (ADD FRIEND) shows the id box for the next
+  // search, not the old result.
+  search_->friendDisplayBox->transform()->Find("Close")->GetComponent<Button>()->onClick.Invoke();
+  EXPECT_FALSE(search_->gameObject()->activeSelf());
+  search_->gameObject()->SetActive(true);
+  search_->showFriendSearchBox();
+  EXPECT_TRUE(search_->friendSearchBox->activeSelf());
+  EXPECT_FALSE(search_->friendDisplayBox->activeSelf());
 
   // The item's button sends a friend request to the found player.
   Search(bob.playerId);

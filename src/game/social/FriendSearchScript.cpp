@@ -40,16 +40,12 @@ void FriendSearchScript::ShowResultPanel() {
 
 Coroutine FriendSearchScript::Search(std::string id) {
   const BackendClient::ProfileResult profile = co_await BackendClient::GetPlayerProfile(id);
-  if (!profile.error.empty()) {
-    // An earlier result item stays.
-    ShowResultPanel();
-    if (friendListText) friendListText->text = kNotFound;
-    co_return;
-  }
+  // An earlier result goes whatever this one is: under "No users were found" it would offer a
+  // friend request to someone the player did not look for.
   Destroy(friendItemInstantiated);
   friendItemInstantiated = nullptr;
   ShowResultPanel();
-  if (profile.playerId == SocialIds::playFabId) {
+  if (!profile.error.empty() || profile.playerId == SocialIds::playFabId) {
     if (friendListText) friendListText->text = kNotFound;
     co_return;
   }
