@@ -11,6 +11,7 @@
 #include "social/SocialFixture.h"
 #include "support/AnalyticsEvents.h"
 #include "support/ReadFile.h"
+#include "support/TempDir.h"
 
 namespace ra::game::test {
 namespace {
@@ -71,6 +72,7 @@ TEST_F(AdsAndShareTest, TheSharesCarryTheirTextsLinksAndA24BitScreenshot) {
   share->Copy();
   EXPECT_EQ(Application::systemCopyBuffer(), "Add me\n 0123456789ABCDEF");
   EXPECT_TRUE(log_.Contains("Share result: Shared, selected app: Copy"));
+  EXPECT_TRUE(log_.Contains("Copied to the clipboard")) << "the sheet closes; the line says why";
   EXPECT_FALSE(sheet->activeSelf());
 
   share->shareScreenshotWithMessage();
@@ -82,6 +84,17 @@ TEST_F(AdsAndShareTest, TheSharesCarryTheirTextsLinksAndA24BitScreenshot) {
   EXPECT_EQ(bytes.substr(1, 3), "PNG");
   EXPECT_EQ(bytes[24], 8);  // bits per channel
   EXPECT_EQ(bytes[25], 2);  // colour type 2: RGB, no alpha
+  // Saving the picture says where it went.
+  ra::test::TempDir pictures("ra-pictures");
+  setenv("XDG_PICTURES_DIR", pictures.path().c_str(), 1);
+  share->SavePicture();
+  unsetenv("XDG_PICTURES_DIR");
+  const auto saved = pictures.path() / NativeShareScript::kScreenshotFile;
+  EXPECT_EQ(ra::test::ReadFile(saved), bytes);
+  EXPECT_TRUE(log_.Contains("Picture saved to " + saved.string()));
+
+  share->shareScreenshotWithMessage();
+  Frames(2);
   share->Cancel();
   EXPECT_TRUE(log_.Contains("Share result: NotShared, selected app: "));
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "game/seams/RoomSeam.h"
 #include "game/seams/SocialSeam.h"
 #include "game/social/ProfilePicture.h"
 #include "game/social/RoomName.h"
@@ -99,6 +100,7 @@ void NativeShareScript::OpenSheet(bool withPicture) {
 void NativeShareScript::Copy() {
   Application::SetSystemCopyBuffer(Link.empty() ? body : body + "\n" + Link);
   Finish("Shared", "Copy");
+  RoomSeam::Feedback("Copied to the clipboard");
 }
 
 void NativeShareScript::SavePicture() {
@@ -111,9 +113,11 @@ void NativeShareScript::SavePicture() {
     Debug::LogError("NativeShareScript: cannot save the picture to " + folder.string() + ": " +
                     ec.message());
     Finish("NotShared", "Save picture");
+    RoomSeam::Feedback("The picture could not be saved to " + folder.string());
     return;
   }
   Finish("Shared", "Save picture");
+  RoomSeam::Feedback("Picture saved to " + (folder / kScreenshotFile).string());
 }
 
 void NativeShareScript::Cancel() { Finish("NotShared", ""); }

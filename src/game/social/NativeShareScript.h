@@ -4,7 +4,9 @@
 // in-game share sheet that offers them: the picture, the text and the link, and the choices
 // "Copy" (text and link to the system clipboard), "Save picture" (to the user's pictures folder)
 // and "Cancel". The screenshot is "shared img.png" in the cache folder, a 24-bit RGB PNG of the
-// whole screen, written anew by every screenshot share. The sheet's result is logged.
+// whole screen, written anew by every screenshot share. The sheet's result is logged; a copy
+// or a saved picture (or one that could not be saved, and where) is said on the menus' feedback
+// line, since the sheet closes on the press.
 
 #include <filesystem>
 #include <string>
