@@ -66,9 +66,11 @@ class RobotNetworkTest : public test::RobotFixture {
   GameplayManager* match_;
 };
 
-TEST_F(RobotNetworkTest, AWeaponTouchIsReportedWithTheTouchedRobotsOwnDamage) {
-  RobotController* own = Robot(true, {0, 20, 0});
+// The attacker's damage, as in single player: a stronger weapon hurts the other robot more.
+TEST_F(RobotNetworkTest, AWeaponTouchIsReportedWithTheAttackersDamage) {
   weapon_.Damage = 30;
+  RobotController* own = Robot(true, {0, 20, 0});
+  weapon_.Damage = 7;
   RobotController* theirs = Robot(false, {0.9f, 20, 2.5f});
   Steps(1);
   ExpectSent(kTheirs, "RemoveHealthOnNetwork", RpcTarget::All, {30});
@@ -92,8 +94,8 @@ TEST_F(RobotNetworkTest, EachWeaponTouchIsReportedOnceByTheAttackersGame) {
   struct Case {
     const char* touch;
     bool flame;
-    int hitDamage;  // the hit robot's own damage is what a touch costs it
-    int steps;      // a flame's first step is its touch; each step after costs a tenth
+    int attackerDamage;  // what a touch costs the hit robot
+    int steps;           // a flame's first step is its touch; each step after costs a tenth
     std::size_t reports;
     std::vector<NetworkValue> each;
   };
@@ -105,9 +107,10 @@ TEST_F(RobotNetworkTest, EachWeaponTouchIsReportedOnceByTheAttackersGame) {
     for (int game : {1, 2}) {
       net_->localActor = game;
       weapon_.isFlameThrower = k.flame;
+      weapon_.Damage = k.attackerDamage;
       RobotController* attacker = Robot(game == 1, {0, 20, 0}, kMine);
       weapon_.isFlameThrower = false;
-      weapon_.Damage = k.hitDamage;
+      weapon_.Damage = 50;  // the hit robot's own, which a touch must not cost
       RobotController* hit = Robot(game == 2, {0.9f, 20, 2.5f}, kTheirs);
       weapon_.Damage = 10;
       if (game == 2) {  // the copy as a rematch brings it back
@@ -154,9 +157,10 @@ TEST_F(RobotNetworkTest, APeerRunsOnlyTheAllowedDamageReportAndOnlyWithAWholeNum
 
 TEST_F(RobotNetworkTest, AFlameThrowerReportsATenthEveryStep) {
   weapon_.isFlameThrower = true;
+  weapon_.Damage = 25;
   Robot(true, {0, 20, 0});
   weapon_.isFlameThrower = false;
-  weapon_.Damage = 25;
+  weapon_.Damage = 10;
   Robot(false, {0.9f, 20, 2.5f});
   Steps(1);
   EXPECT_TRUE(net_->sent.empty());

@@ -1,7 +1,7 @@
 // Two games on one machine meet through the real room server and fight: two headless game
 // processes with profiles of their own, each with the autoplay bot pressing the real online
 // buttons, against robot-arena-rooms on a free loopback port. Each player carries the flame
-// thrower (its own damage is what a hit costs it), so a round ends in seconds, not minutes.
+// thrower, so a round ends in seconds, not minutes.
 // Each game writes its online report (one line a frame: its robot and its copy of the
 // other's), so what the two games saw can be laid side by side.
 

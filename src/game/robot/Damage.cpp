@@ -10,7 +10,8 @@ namespace ra::game {
 
 namespace {
 
-int SinglePlayerAmount(DamageSource source, const RobotController& by) {
+// The same in both modes: what the attacker deals (the robot itself for a wall).
+int Amount(DamageSource source, const RobotController& by) {
   switch (source) {
     case DamageSource::Weapon:
       return by.myStats.Damage;
@@ -24,26 +25,12 @@ int SinglePlayerAmount(DamageSource source, const RobotController& by) {
   return 0;
 }
 
-int MultiplayerAmount(DamageSource source, const RobotController& target,
-                      const RobotController& by) {
-  switch (source) {
-    case DamageSource::Weapon:
-      return target.myStats.Damage;
-    case DamageSource::Flame:
-      return target.myStats.Damage / 10;
-    case DamageSource::Wall:
-    case DamageSource::Ram:
-      return SinglePlayerAmount(source, by);
-  }
-  return 0;
-}
-
 }  // namespace
 
 void ApplyDamage(RobotController& target, DamageSource source, const RobotController& by) {
   OnDamageApplied.Raise(target, source);
+  const int amount = Amount(source, by);
   if (MatchSeam::IsSinglePlayer()) {
-    const int amount = SinglePlayerAmount(source, by);
     if (source == DamageSource::Weapon || source == DamageSource::Flame)
       Debug::Log(target.gameObject()->name);
     if (source == DamageSource::Flame) Debug::Log(Str("Reducing health ", by.myStats.Damage));
@@ -61,7 +48,6 @@ void ApplyDamage(RobotController& target, DamageSource source, const RobotContro
   // Both games see a robot hit a wall, its copy too; only its owner reports, or the hit would
   // cost it twice.
   if (source == DamageSource::Wall && !view->isMine()) return;
-  const int amount = MultiplayerAmount(source, target, by);
   // Nothing to take (a flame thrower of under 10 damage): sent, it would say the robot is gone.
   if (amount == kGoneWord) return;
   view->RPC("RemoveHealthOnNetwork", RpcTarget::All, {amount});

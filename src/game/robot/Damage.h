@@ -4,16 +4,17 @@
 // same health, so it is sent as "RemoveHealthOnNetwork" to all (this game runs its share at
 // once) on the hit robot's view, and the other game takes it off its copy.
 //
-// What each contact costs (whole health points):
-//   source   single player            multiplayer (sent)         sent by
-//   Weapon   the attacker's Damage    the hit robot's Damage     the attacker's game
-//   Flame    attacker's Damage / 10   hit robot's Damage / 10    the attacker's game
-//   Wall     5                        5                          the robot's own game
-//   Ram      the rammer's ThrowBackForce in both modes           the robot's own game
+// What each contact costs (whole health points), the same in both modes:
+//   source   amount                            sent by (multiplayer)
+//   Weapon   the attacker's Damage             the attacker's game
+//   Flame    the attacker's Damage / 10        the attacker's game
+//   Wall     5                                 the robot's own game
+//   Ram      the rammer's ThrowBackForce       the robot's own game
 // Each contact is sent by one game: a copy's weapons are off (RobotBuilder), and a copy's
-// walls and rams are its own game's to report. The multiplayer weapon amounts are the hit
-// robot's own stats: both games send what the peer protocol has always sent, so mixed versions
-// agree. A game whose round has its result sends nothing until the rematch. A robot's end is
+// walls and rams are its own game's to report. Online a weapon hit costs the attacker's Damage,
+// as offline, so a stronger weapon hurts the other robot more, not its buyer. Every report goes
+// to both games, the sender's too, so both take off the same health whatever amount the sender
+// chose. A game whose round has its result sends nothing until the rematch. A robot's end is
 // not a hit: its own game judges it and says so (kGoneWord).
 
 #include "platform/engine/Event.h"
