@@ -123,12 +123,14 @@ const Mesh* ParticleSystem::MeshFor(const RenderView& view, Matrix4x4& model) {
   if (particles_.empty()) return nullptr;
   // Farthest first: without depth writes, alpha-blended puffs only cover each other rightly
   // when drawn back to front (a near puff drawn first would be painted over by a far one).
+  // Additive glow sums alike in any order, so it skips the sort.
   order_.clear();
   for (const Particle& p : particles_) order_.push_back(&p);
-  std::sort(order_.begin(), order_.end(), [&](const Particle* a, const Particle* b) {
-    return Vector3::Dot(a->position - view.position, view.forward) >
-           Vector3::Dot(b->position - view.position, view.forward);
-  });
+  if (drawMaterial().shader->blend() != ShaderBlend::Additive)
+    std::sort(order_.begin(), order_.end(), [&](const Particle* a, const Particle* b) {
+      return Vector3::Dot(a->position - view.position, view.forward) >
+             Vector3::Dot(b->position - view.position, view.forward);
+    });
   FacingGeometry g;
   g.vertices.reserve(particles_.size() * 4);
   for (const Particle* q : order_) {
@@ -137,12 +139,14 @@ const Mesh* ParticleSystem::MeshFor(const RenderView& view, Matrix4x4& model) {
     const float half = p.size * (1 + (endSize - 1) * t) * 0.5f;
     const Color c = startColor * Color::Lerp(Color::white(), endColor, t);
     Vector3 r = view.right * half, u = view.up * half;
-    const Vector3 across = p.velocity - view.forward * Vector3::Dot(p.velocity, view.forward);
-    const float speed = across.magnitude();
-    if (velocityScale > 0 && speed > 1e-4f) {
-      const Vector3 axis = across / speed;
-      r = axis * (half + 0.5f * speed * velocityScale);
-      u = Vector3::Cross(view.forward, axis) * half;
+    if (velocityScale > 0) {
+      const Vector3 across = p.velocity - view.forward * Vector3::Dot(p.velocity, view.forward);
+      const float speed = across.magnitude();
+      if (speed > 1e-4f) {
+        const Vector3 axis = across / speed;
+        r = axis * (half + 0.5f * speed * velocityScale);
+        u = Vector3::Cross(view.forward, axis) * half;
+      }
     }
     const auto k = static_cast<std::uint32_t>(g.vertices.size());
     g.vertices.insert(g.vertices.end(), {p.position - r - u, p.position - r + u, p.position + r + u,
