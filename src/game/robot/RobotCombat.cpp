@@ -208,8 +208,9 @@ void RobotController::EnterKillZone() {
   // In a multiplayer match a kill zone is the robot's owner's to judge. The copy in the other
   // game trails its robot: it may touch a zone the robot never reached, or miss one it fell
   // into, and one game would end a round that the other never saw end. So the owner sends
-  // the robot's whole health as a hit, which destroys it in both games, and the copy waits for
-  // that. A round that has its result sends nothing (ApplyDamage), so there it simply goes.
+  // the robot's whole health as a hit, which ends the robot in its own game at once and, by
+  // the word that follows (DestroyRobot), in the other: the copy waits for that. A round that
+  // has its result sends nothing (ApplyDamage), so there it simply goes.
   NetworkView* view = MatchSeam::IsSinglePlayer() ? nullptr : GetComponent<NetworkView>();
   if (!view || MatchSeam::IsRoundDecided()) {
     DestroyRobot();

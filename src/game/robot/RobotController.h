@@ -13,7 +13,10 @@
 //
 // Health lives in `health`, read and written through Health()/SetHealth(); `myStats.myHealth`
 // is the full-health value the bar divides by. A set at or below 0 destroys the robot once:
-// further sets while `isDestroyed` only refresh the bar (ResetToDefault re-arms it).
+// further sets while `isDestroyed` only refresh the bar (ResetToDefault re-arms it). The other
+// player's copy in a multiplayer match is the exception: out of health it stands until its
+// owner's game says the robot is gone there (RemoveHealthOnNetwork of kGoneWord), or
+// GameplayManager::kOwnersWordSeconds pass without that word.
 
 #include "game/state/AxleInfo.h"
 #include "game/state/RobotParts.h"
