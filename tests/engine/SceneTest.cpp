@@ -152,8 +152,10 @@ TEST_F(SceneTest, AsyncProgressIsTheShareOfThePreparationDoneAndFramesGoOnMeanwh
   EXPECT_FLOAT_EQ(op->progress(), 0.9f) << "held while activation is not allowed";
   EXPECT_FALSE(GameObject::Find("thing-Main"));
   op->allowSceneActivation = true;
-  Frames(1);
-  EXPECT_TRUE(op->isDone());
+  // 0.9 is reached when the last unit is done; the worker may still be returning the prepared
+  // scene, and the engine activates only once it has, so on a busy machine that is a frame or
+  // more later.
+  EXPECT_TRUE(FramesUntil([&] { return op->isDone(); }));
   EXPECT_TRUE(GameObject::Find("thing-Main"));
 }
 
