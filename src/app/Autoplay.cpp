@@ -80,17 +80,14 @@ void Autoplay::Shop() {
   GameManager* state = GameManager::_instance.get();
   if (!state) return;
   // Higher catalogue numbers are the stronger parts; what each is worth to the bot is the
-  // number it improves: a body's health, a weapon's damage (rockets never fire: nothing), the
-  // wheels' drive.
+  // number it improves: a body's health, a weapon's damage, the wheels' drive.
   std::vector<Offer> offers;
   for (const auto& b : state->AllBodies)
     offers.push_back(
         {PartKind::Body, b.index, b.price, b.isFreeItem, static_cast<float>(b.BodyHealth)});
   for (const auto& w : state->AllWeapons)
     offers.push_back({PartKind::Weapon, w.index, w.price, w.isFreeItem,
-                      w.isRocketShooter
-                          ? 0.0f
-                          : static_cast<float>(w.Damage * (w.isFlameThrower ? kFlameWorth : 1))});
+                      static_cast<float>(w.Damage * (w.isFlameThrower ? kFlameWorth : 1))});
   for (const auto& w : state->AllWheels)
     offers.push_back(
         {PartKind::Wheels, w.index, w.price, w.isFreeItem, static_cast<float>(w.speed)});

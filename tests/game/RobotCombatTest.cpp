@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/RobotFixture.h"
+#include "game/robot/RocketScript.h"
 #include "game/robot/WeaponManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -230,6 +231,77 @@ TEST_F(RobotCombatTest, AnyRobotCollectsADiamondForFourAndTheDiamondGoesOnce) {
   EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), 104);
   EXPECT_EQ(match_->totalDiamondsCaughtThisRound, 4);
   EXPECT_FALSE(gemRef) << "the diamond's root is removed";
+}
+
+// A rocket shooter at the origin faces +z; what it attacks stands 4 m ahead, within reach.
+TEST_F(RobotCombatTest, ARocketShooterFiresAtItsFireRateAndEachRocketCostsItsDamage) {
+  Floor();
+  Write("prefabs/effects/TRocket.json",
+        R"({"name": "TRocket", "components": [{"type": "RocketScript"}]})");
+  builder_->rocketPrefab = Prefab::Load("effects/TRocket");
+  weapon_.isRocketShooter = true;
+  weapon_.Damage = 30;
+  weapon_.DPS = 5;  // one rocket a second
+  RobotController* shooter = BuildAs(RobotControllerType::CPU, "CPU", {0, 0.6f, 0});
+  weapon_.isRocketShooter = false;
+  shooter->transform()->SetRotation(Quaternion::identity());
+  RobotController* ally = BuildAs(RobotControllerType::CPU, "CPU", {0, 0.6f, 4});
+  ally->transform()->SetRotation(Quaternion::identity());
+  Steps(1);
+
+  // 2.5 s of attacking: rockets leave at 0, 1 and 2 s and fly through their own side's robot.
+  auto attackFor = [&](int steps) {
+    for (int i = 0; i < steps; ++i) {
+      shooter->Attack();
+      Steps(1);
+    }
+  };
+  attackFor(125);
+  EXPECT_EQ(CountRoots("TRocket"), 3);
+  Steps(150);
+  EXPECT_EQ(CountRoots("TRocket"), 0) << "each flies for 3 s";
+  EXPECT_FLOAT_EQ(ally->Health(), 200);
+
+  // The same against the other side: three rockets strike, one at a time.
+  ally->gameObject()->tag = "Player";
+  const int sparks = CountRoots("TSpark");
+  attackFor(125);
+  Steps(10);
+  EXPECT_FLOAT_EQ(ally->Health(), 200 - 3 * 30);
+  EXPECT_EQ(CountRoots("TSpark") - sparks, 3);
+  EXPECT_EQ(CountRoots("TRocket"), 0);
+}
+
+TEST_F(RobotCombatTest, ARocketStopsAtWhatIsSolidAndAShownRocketCostsNothing) {
+  Floor();
+  Write("prefabs/effects/TRocket.json",
+        R"({"name": "TRocket", "components": [{"type": "RocketScript"}]})");
+  RobotController* target = BuildAs(RobotControllerType::PLAYER, "Player", {0, 0.6f, 12});
+  RobotController* shooter = BuildAs(RobotControllerType::CPU, "CPU", {0, 0.6f, -20});
+  Steps(1);
+  struct Case {
+    const char* what;
+    bool wall, harmful;
+    float health;
+  };
+  for (const Case& k :
+       {Case{"a wall between", true, true, 200}, Case{"shown only", false, false, 200},
+        Case{"a strike", false, true, 190}}) {
+    SCOPED_TRACE(k.what);
+    GameObject* wall = k.wall ? StaticBox("Wall", {0, 0.6f, 6}, {4, 2, 0.4f}, "wall") : nullptr;
+    GameObject* rocket =
+        Instantiate(Prefab::Load("effects/TRocket"), {0, 0.7f, 0}, Quaternion::identity());
+    auto* script = rocket->GetComponent<RocketScript>();
+    shooter->myStats.Damage = 10;
+    script->shooter = shooter;
+    script->harmful = k.harmful;
+    Ref<GameObject> flying = rocket;
+    Steps(20);
+    EXPECT_FALSE(flying) << "it burst on what it met";
+    EXPECT_FLOAT_EQ(target->Health(), k.health);
+    if (wall) Destroy(wall);
+    Steps(1);
+  }
 }
 
 }  // namespace

@@ -113,6 +113,7 @@ GameObject* RobotBuilder::createRobot(const RobotBody& body, const RobotWeapons&
   controller->myStats = stats;
   controller->explosionParticles = explisionPS;
   controller->collisionParticles = collisionPS;
+  controller->rocketPrefab = rocketPrefab;
   // Every new controller is PLAYER here, so every robot starts with twice its body's health.
   controller->SetRobotStats(stats);
 

@@ -42,6 +42,7 @@ class RobotBuilder : public Behaviour {
   Prefab health;
   Prefab explisionPS;          // shown where a robot is destroyed
   Prefab collisionPS;          // shown at collision points
+  Prefab rocketPrefab;         // fired by rocket shooters
   Ref<Transform> ShopLogoPos;  // where display-mode robots stand
 
   // Returns the robot's root; its RobotController is on the root.

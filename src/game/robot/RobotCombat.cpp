@@ -7,6 +7,7 @@
 
 #include "game/robot/Damage.h"
 #include "game/robot/RobotController.h"
+#include "game/robot/RocketScript.h"
 #include "game/robot/WeaponManager.h"
 #include "game/seams/MatchSeam.h"
 #include "game/state/Wallet.h"
@@ -14,6 +15,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Strings.h"
+#include "platform/engine/Time.h"
 #include "platform/network/NetworkView.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
@@ -90,6 +92,33 @@ void RobotController::RemoveHealthOnNetwork(int damage) {
 
 void RobotController::Attack() {
   if (auto* weapons = GetComponentInChildren<WeaponManager>()) weapons->Hit();
+  if (myStats.isRocketShooter) FireRocketWhenLoaded();
+}
+
+void RobotController::FireRocketWhenLoaded() {
+  if (!rocketPrefab.valid() || myStats.FireRate <= 0 || Time::time() < rocketLoadedAt_) return;
+  rocketLoadedAt_ =
+      Time::time() + 1.0f / (static_cast<float>(myStats.FireRate) * kRocketsPerFireRate);
+  Transform* mount = (rocketFromRight_ ? shoulderMountR : shoulderMountL).get();
+  rocketFromRight_ = !rocketFromRight_;
+  Transform* root = transform();
+  const Vector3 base = mount ? mount->position() : root->position();
+  const Vector3 from = base + root->forward() * kRocketMuzzle;
+  const Vector3 aim = root->position() + root->forward() * kAttackRange +
+                      Vector3(0, base.y - root->position().y, 0);
+  GameObject* rocket =
+      Instantiate(rocketPrefab, from, Quaternion::LookRotation(aim - from, root->up()));
+  auto* script = rocket ? rocket->GetComponent<RocketScript>() : nullptr;
+  if (!script) {
+    Debug::LogError(Str("RobotController on '", name(),
+                        "': the rocket template has no RocketScript; add one to it"));
+    if (rocket) Destroy(rocket);
+    rocketPrefab = Prefab();
+    return;
+  }
+  script->shooter = this;
+  // The other player's copy never attacks here; should it, its game reports its hits.
+  script->harmful = !IsOpponentsCopy(*this);
 }
 
 void RobotController::StopAttack() {

@@ -74,6 +74,12 @@ class RobotController : public Behaviour {
   // launch one sideways, clear of the zone): it counts as fallen into one, or its stage would
   // never end while it falls.
   static constexpr float kLostBelow = -30.0f;
+  // A rocket shooter fires while it attacks, FireRate × kRocketsPerFireRate rockets a second,
+  // from its two tubes in turn: kRocketMuzzle m ahead of a weapon mount, level with it, aimed
+  // to cross the robot's centre line kAttackRange ahead. The mounts stand just outside the
+  // body, so a rocket flying straight would pass a robot of the same width it attacks.
+  static constexpr float kRocketsPerFireRate = 0.2f;
+  static constexpr float kRocketMuzzle = 0.6f;
 
   RobotParts myParts;
   Ref<Rigidbody> myBody;
@@ -90,7 +96,7 @@ class RobotController : public Behaviour {
   Vector3 movementInAxis;  // shoulder turn per physics step, Euler degrees
   RobotControllerType myType = RobotControllerType::PLAYER;
   Ref<Joystick> myJoyStick;
-  Prefab rocketPrefab;
+  Prefab rocketPrefab;  // a RocketScript projectile, fired by rocket shooters
   Ref<Image> healthbar;
   Ref<Text> throbackForceText;
   Ref<Text> DamageText;
@@ -159,6 +165,8 @@ class RobotController : public Behaviour {
   // Touched something on the "destroyer" layer.
   void EnterKillZone();
   void SpawnCollisionEffect(Vector3 point);
+  // While attacking: one rocket when the last one's reload is over.
+  void FireRocketWhenLoaded();
   // The root's networking view when it is this game's; null otherwise (or when it has none).
   NetworkView* OwnView() const;
   WheelCollider* Wheel(const Ref<GameObject>& wheel) const;
@@ -170,12 +178,14 @@ class RobotController : public Behaviour {
   bool attacking = false;
   Ref<GameObject> lastDiamond;  // the diamond this robot collected last
   bool held_ = false;
-  float onBackFor_ = 0;     // seconds upside down
-  float stuckFor_ = 0;      // seconds the robot has been asked to drive and made no headway
-  float backingOff_ = 0;    // seconds of backing off left
-  bool reversing_ = false;  // this step drives backwards: the steering is mirrored
-  Vector3 stuckFrom_;       // where the spell of no headway (or the back-off) began
-  Vector3 shoulderTurn_;    // the shoulders' turn so far, Euler degrees
+  float onBackFor_ = 0;       // seconds upside down
+  float stuckFor_ = 0;        // seconds the robot has been asked to drive and made no headway
+  float backingOff_ = 0;      // seconds of backing off left
+  bool reversing_ = false;    // this step drives backwards: the steering is mirrored
+  Vector3 stuckFrom_;         // where the spell of no headway (or the back-off) began
+  Vector3 shoulderTurn_;      // the shoulders' turn so far, Euler degrees
+  float rocketLoadedAt_ = 0;  // game time (s) the next rocket may leave
+  bool rocketFromRight_ = false;
 };
 
 }  // namespace ra::game

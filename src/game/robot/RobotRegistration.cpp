@@ -19,6 +19,7 @@ void RegisterRobotComponents() {
       .Field("health", &RobotBuilder::health)
       .Field("explisionPS", &RobotBuilder::explisionPS)
       .Field("collisionPS", &RobotBuilder::collisionPS)
+      .Field("rocketPrefab", &RobotBuilder::rocketPrefab)
       .Field("ShopLogoPos", &RobotBuilder::ShopLogoPos);
 
   RegisterEnum<RobotControllerType>({{"PLAYER", 0}, {"CPU", 1}, {"OTHERPLAYER", 2}});
