@@ -58,12 +58,15 @@ RoomServer::~RoomServer() {
 
 bool RoomServer::Start(std::string& error) {
   ENetAddress address{};
-  address.host = ENET_HOST_ANY;
+  if (enet_address_set_host_ip(&address, options_.address.c_str()) != 0) {
+    error = "--address " + options_.address + " is no IPv4 address";
+    return false;
+  }
   address.port = options_.port;
   host_ = enet_host_create(&address, options_.maxPeers, kChannelCount, 0, 0);
   if (!host_) {
-    error = "cannot open UDP port " + std::to_string(options_.port) +
-            " (in use? pick another with --port)";
+    error = "cannot open UDP port " + std::to_string(options_.port) + " on " + options_.address +
+            " (port in use, or no such local address? pick others with --port and --address)";
     return false;
   }
   // ENet's defaults let a peer send 32 MiB packets and park as much unprocessed data.
@@ -72,7 +75,7 @@ bool RoomServer::Start(std::string& error) {
   ENetAddress bound{};
   enet_socket_get_address(host_->socket, &bound);
   port_ = bound.port;
-  Log("listening on UDP port " + std::to_string(port_) +
+  Log("listening on UDP port " + std::to_string(port_) + " of " + options_.address +
       (options_.ticketKey ? ", connect tickets required"
                           : ", OPEN: no ticket key given, any client is let in"));
   return true;

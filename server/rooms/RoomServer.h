@@ -26,7 +26,8 @@
 namespace ra::rooms {
 
 struct RoomServerOptions {
-  std::uint16_t port = 5055;  // 0: any free port (see RoomServer::port())
+  std::string address = "0.0.0.0";  // IPv4; main() has checked it
+  std::uint16_t port = 5055;        // 0: any free port (see RoomServer::port())
   std::string appId;
   std::string appVersion;
   std::optional<std::string> ticketKey;  // none: open, any Hello is welcome

@@ -1,12 +1,16 @@
 // robot-arena-rooms: the room server of the game's online fights.
 //
-//   robot-arena-rooms [--port 5055] [--ticket-key-file FILE] [--max-rooms N] [--config FILE]
+//   robot-arena-rooms [--port 5055] [--address 0.0.0.0] [--ticket-key-file FILE] [--max-rooms N]
+//                     [--config FILE]
 //
-// --port 0 takes any free port (the first log line names it). The application id and version
+// --address is the IPv4 address to serve on: all interfaces by default, as a deployed server
+// wants; 127.0.0.1 keeps a server for one machine off the network. --port 0 takes any free
+// port (the first log line names it). The application id and version
 // a game must present come from the config file's "rooms" settings ("appId", "appVersion").
 // Without a ticket key the server lets anyone in and says so. SIGUSR1 prints the metrics
 // (Prometheus text) to standard output; SIGINT or SIGTERM stops the server.
 
+#include <arpa/inet.h>
 #include <enet/enet.h>
 
 #include <atomic>
@@ -28,7 +32,7 @@ std::atomic<bool> g_metrics{false};
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr,
-               "robot-arena-rooms: %s\nusage: robot-arena-rooms [--port 5055] "
+               "robot-arena-rooms: %s\nusage: robot-arena-rooms [--port 5055] [--address 0.0.0.0] "
                "[--ticket-key-file FILE] [--max-rooms N] [--config FILE]\n",
                problem.c_str());
   return 2;
@@ -53,6 +57,12 @@ int main(int argc, char** argv) {
     if (arg == "--port" && hasValue) {
       if (!ParseNumber(argv[++i], 0, 65535, n)) return Usage("--port takes 0 to 65535");
       options.port = static_cast<std::uint16_t>(n);
+    } else if (arg == "--address" && hasValue) {
+      in_addr parsed{};
+      if (inet_pton(AF_INET, argv[++i], &parsed) != 1)
+        return Usage("--address takes an IPv4 address such as 0.0.0.0 or 127.0.0.1, not '" +
+                     std::string(argv[i]) + "'");
+      options.address = argv[i];
     } else if (arg == "--max-rooms" && hasValue) {
       if (!ParseNumber(argv[++i], 1, 1000000, n)) return Usage("--max-rooms takes 1 to 1000000");
       options.maxRooms = static_cast<int>(n);

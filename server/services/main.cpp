@@ -5,16 +5,22 @@
 //                        [--signins-per-account N] [--signins-per-address N]
 //                        [--friend-requests-per-day N] [--token-seconds N]
 //
+// --address is the IP address to serve on: all interfaces by default, as a deployed server
+// wants; 127.0.0.1 keeps a server for one machine off the network.
 // --db is sqlite:PATH (default sqlite:robot-arena-services.sqlite) or postgresql://...;
 // --token-seconds sets the lifetime of access tokens and session tickets (default a day);
 // --port 0 picks a free port. Once serving it prints "listening on ADDRESS:PORT" on stdout.
 // SIGINT or SIGTERM stops it.
 
+#include <boost/asio/ip/address.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include "ServicesApp.h"
@@ -24,7 +30,23 @@ using namespace ra::services;
 
 namespace {
 
+// A whole number of [min, max], all of `text`; "--port 70000" must not become port 4464.
+bool ParseNumber(const std::string& flag, const std::string& text, long long min, long long max,
+                 long long& out) {
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno == ERANGE || out < min || out > max) {
+    std::fprintf(stderr,
+                 "robot-arena-services: %s takes a whole number from %lld to %lld, not %s\n",
+                 flag.c_str(), min, max, text.c_str());
+    return false;
+  }
+  return true;
+}
+
 bool ParseArguments(int argc, char** argv, ServerOptions& options) {
+  constexpr long long kIntMax = std::numeric_limits<int>::max();
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     if (i + 1 >= argc) {
@@ -32,35 +54,45 @@ bool ParseArguments(int argc, char** argv, ServerOptions& options) {
       return false;
     }
     const std::string value = argv[++i];
-    try {
-      if (flag == "--port")
-        options.port = static_cast<unsigned short>(std::stoi(value));
-      else if (flag == "--address")
-        options.address = value;
-      else if (flag == "--db")
-        options.db = value;
-      else if (flag == "--threads")
-        options.threads = std::max(1, std::stoi(value));
-      else if (flag == "--ticket-key-file")
-        options.ticketKeyFile = value;
-      else if (flag == "--app-id")
-        options.appId = value;
-      else if (flag == "--signins-per-account")
-        options.signInsPerAccount = std::stoi(value);
-      else if (flag == "--signins-per-address")
-        options.signInsPerAddress = std::stoi(value);
-      else if (flag == "--token-seconds")
-        options.socialTokenSeconds = options.sessionSeconds = std::stoll(value);
-      else if (flag == "--friend-requests-per-day")
-        options.friendRequestsPerDay = std::stoi(value);
-      else {
-        std::fprintf(stderr, "robot-arena-services: unknown option %s (see the list in main.cpp)\n",
-                     flag.c_str());
+    long long n = 0;
+    if (flag == "--port") {
+      if (!ParseNumber(flag, value, 0, 65535, n)) return false;
+      options.port = static_cast<unsigned short>(n);
+    } else if (flag == "--address") {
+      boost::system::error_code bad;
+      boost::asio::ip::make_address(value, bad);
+      if (bad) {
+        std::fprintf(stderr,
+                     "robot-arena-services: --address takes an IP address such as 0.0.0.0 or "
+                     "127.0.0.1, not %s\n",
+                     value.c_str());
         return false;
       }
-    } catch (const std::exception&) {
-      std::fprintf(stderr, "robot-arena-services: %s %s is not a number\n", flag.c_str(),
-                   value.c_str());
+      options.address = value;
+    } else if (flag == "--db") {
+      options.db = value;
+    } else if (flag == "--threads") {
+      if (!ParseNumber(flag, value, 1, 256, n)) return false;
+      options.threads = static_cast<int>(n);
+    } else if (flag == "--ticket-key-file") {
+      options.ticketKeyFile = value;
+    } else if (flag == "--app-id") {
+      options.appId = value;
+    } else if (flag == "--signins-per-account") {
+      if (!ParseNumber(flag, value, 1, kIntMax, n)) return false;
+      options.signInsPerAccount = static_cast<int>(n);
+    } else if (flag == "--signins-per-address") {
+      if (!ParseNumber(flag, value, 1, kIntMax, n)) return false;
+      options.signInsPerAddress = static_cast<int>(n);
+    } else if (flag == "--token-seconds") {
+      if (!ParseNumber(flag, value, 1, 10LL * 365 * 24 * 3600, n)) return false;
+      options.socialTokenSeconds = options.sessionSeconds = n;
+    } else if (flag == "--friend-requests-per-day") {
+      if (!ParseNumber(flag, value, 1, kIntMax, n)) return false;
+      options.friendRequestsPerDay = static_cast<int>(n);
+    } else {
+      std::fprintf(stderr, "robot-arena-services: unknown option %s (see the list in main.cpp)\n",
+                   flag.c_str());
       return false;
     }
   }
