@@ -52,14 +52,17 @@ TEST_F(ShopTest, EachItemShowsItsRowOfTheStatusTable) {
   };
   const Look selected{true, true, "", false, "SELECTED", true};
   const Look owned{false, true, "", false, "SELECT", false};
-  // Prices are the catalogue's, which balancing moves.
+  // Prices are the catalogue's, which balancing moves; a locked part out of the wallet's reach
+  // says how much is missing.
   const std::string body3 = Str(state().AllBodies[2].price);
   const std::string weapon3 = Str(state().AllWeapons[2].price);
+  const std::string body3Short = Str("need ", state().AllBodies[2].price - 500, " more");
+  const std::string weapon3Short = Str("need ", state().AllWeapons[2].price - 500, " more");
   for (const Row& row : {
            Row{PartKind::Body, 1, selected},  // U and S
            Row{PartKind::Body, 2, owned},     // not F, U, not S
-           Row{PartKind::Body, 3, {false, false, body3.c_str(), true, "", false}},  // locked
-           Row{PartKind::Weapon, 1, owned},                                         // F and not S
+           Row{PartKind::Body, 3, {false, false, body3.c_str(), true, "", false}},
+           Row{PartKind::Weapon, 1, owned},  // F and not S
            Row{PartKind::Weapon, 2, selected},
            Row{PartKind::Weapon, 3, {false, false, weapon3.c_str(), true, "", false}},
            // S and not U: the template's look stays (no label, icon shown, no price).
@@ -69,6 +72,9 @@ TEST_F(ShopTest, EachItemShowsItsRowOfTheStatusTable) {
     SCOPED_TRACE(Str(SavedProgress::SelectedKey(row.kind), " item ", row.index));
     ExpectLook(Item(row.kind, row.index), row.look);
   }
+  EXPECT_EQ(Item(PartKind::Body, 3)->needText->text, body3Short);
+  EXPECT_EQ(Item(PartKind::Weapon, 3)->needText->text, weapon3Short);
+  EXPECT_EQ(Item(PartKind::Body, 2)->needText->text, "");
   // The two stats by kind.
   EXPECT_EQ(Item(PartKind::Body, 2)->health->text, "118");
   EXPECT_EQ(Item(PartKind::Body, 2)->throwbackForce->text, "6");
@@ -101,13 +107,20 @@ TEST_F(ShopTest, ATapBuysWhatTheWalletAffordsAndASecondTapSelectsIt) {
   BodyShopItem* cheap = Item(PartKind::Body, 2);  // 390
   BodyShopItem* dear = Item(PartKind::Body, 3);   // more than the 500 a new player has
   ASSERT_TRUE(cheap && dear);
-  const std::string dearPrice = Str(state().AllBodies[2].price);
+  const int dearPrice = state().AllBodies[2].price;
+  const std::string dearLabel = Str(dearPrice);
+  auto shortBy = [&](int balance) { return Str("need ", dearPrice - balance, " more"); };
 
-  dear->BuyThisItem();  // too few diamonds: nothing changes (it lies below the list's fold)
+  // Too few diamonds: nothing is bought, and the item says why (it lies below the list's fold).
+  const Color priceColor = cheap->price->color;
+  EXPECT_EQ(dear->price->color, BodyShopItem::kGreyedColor);
+  EXPECT_NE(priceColor, BodyShopItem::kGreyedColor);
+  dear->BuyThisItem();
   Frames(1);
   EXPECT_EQ(Wallet::Balance(), 500);
   EXPECT_FALSE(SavedProgress::Unlocked(PartKind::Body, 3));
-  ExpectLook(dear, {false, false, dearPrice.c_str(), true, "", false});
+  ExpectLook(dear, {false, false, dearLabel.c_str(), true, "", false});
+  EXPECT_EQ(dear->needText->text, shortBy(500));
 
   Tap(cheap->transform());
   EXPECT_EQ(Wallet::Balance(), 110);
@@ -115,6 +128,11 @@ TEST_F(ShopTest, ATapBuysWhatTheWalletAffordsAndASecondTapSelectsIt) {
   EXPECT_TRUE(SavedProgress::Unlocked(PartKind::Body, 2));
   EXPECT_EQ(SavedProgress::Selected(PartKind::Body), 1) << "buying does not select";
   ExpectLook(cheap, {false, true, "", false, "SELECT", false});
+  EXPECT_EQ(dear->needText->text, shortBy(110)) << "the shortfall follows the wallet";
+  Wallet::Add(dearPrice);
+  EXPECT_EQ(dear->needText->text, "");
+  EXPECT_EQ(dear->price->color, priceColor);
+  Wallet::Add(-dearPrice);
 
   GameObject* before = ShopPanel::instance->garageRobot();
   Tap(cheap->transform());

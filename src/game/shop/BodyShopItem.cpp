@@ -72,6 +72,7 @@ GameObject* BodyShopItem::MakeModel(const Prefab& prefab) {
 void BodyShopItem::FinishItem(GameObject* model, bool keepOnlyMarkedChildren, const Part& part,
                               const std::string& stat1, const std::string& stat2) {
   myPrice = part.price;
+  if (price) priceColor_ = price->color;
   FinishModel(model, keepOnlyMarkedChildren);
   if (health) health->text = stat1;
   if (throwbackForce) throwbackForce->text = stat2;
@@ -172,17 +173,39 @@ void BodyShopItem::ApplyStatus(PartKind kind, int index, bool isFree) {
     ShowOwned("SELECT", kLabelColor);
   } else {
     isSelected = isUnlocked = false;
-    if (price) price->text = Str(myPrice);
     if (diamondImage) diamondImage->gameObject()->SetActive(true);
-    if (SelectedText) {
-      SelectedText->text.clear();
-      SelectedText->color = kLabelColor;
-    }
+    ShowPrice();
   }
 }
 
+void BodyShopItem::ShowPrice() {
+  const int missing = myPrice - Wallet::Balance();
+  if (price) {
+    price->text = Str(myPrice);
+    price->color = missing > 0 ? kGreyedColor : priceColor_;
+  }
+  if (needText) needText->text = missing > 0 ? Str("need ", missing, " more") : std::string();
+  if (SelectedText) {
+    SelectedText->text.clear();
+    SelectedText->color = kLabelColor;
+  }
+}
+
+void BodyShopItem::OnEnable() { Wallet::OnChanged.Add(this, &BodyShopItem::DiamondsChanged); }
+
+void BodyShopItem::OnDisable() { Wallet::OnChanged.Remove(this, &BodyShopItem::DiamondsChanged); }
+
+void BodyShopItem::DiamondsChanged(int) {
+  // Only a locked item that was set up shows a price (the template's look has none).
+  if (!isUnlocked && price && !price->text.empty()) ShowPrice();
+}
+
 void BodyShopItem::ShowOwned(const char* label, Color color) {
-  if (price) price->text.clear();
+  if (price) {
+    price->text.clear();
+    price->color = priceColor_;
+  }
+  if (needText) needText->text.clear();
   if (diamondImage) diamondImage->gameObject()->SetActive(false);
   if (SelectedText) {
     SelectedText->text = label;

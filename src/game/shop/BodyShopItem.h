@@ -11,7 +11,9 @@
 // selected key is the part's index, F: the record is free):
 //   U and S       selected and owned: "SELECTED" in green, no price
 //   F or U, not S owned:               "SELECT" in white, no price
-//   neither, not S                     locked: the price with the diamond icon
+//   neither, not S                     locked: the price with the diamond icon; while the
+//                                      wallet holds less, the price is greyed and needText
+//                                      says "need N more" (kept up to date as diamonds come)
 //   S and not U   the template's look stays (a free part once chosen is never written unlocked)
 
 #include <memory>
@@ -48,6 +50,7 @@ class BodyShopItem : public ShopItemSeam {
   Ref<Text> price;              // empty once the part is owned
   Ref<Text> SelectedText;       // "SELECT", "SELECTED" or empty
   Ref<Image> diamondImage;      // shown only while the part is locked
+  Ref<Text> needText;           // "need N more" while a locked part is out of reach
   bool isSelected = false;
   bool isUnlocked = false;
   // The record shown; only the one of the item's kind is set (index 0 in the others).
@@ -77,6 +80,10 @@ class BodyShopItem : public ShopItemSeam {
   // The label colours of the status table.
   static constexpr Color kSelectedColor = Color::green();
   static constexpr Color kLabelColor = Color::white();
+  static constexpr Color kGreyedColor = Color(0.55f, 0.55f, 0.55f, 1);  // a price out of reach
+
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   // Steps shared by the three kinds; returns the model, or null when the template made none.
@@ -96,6 +103,11 @@ class BodyShopItem : public ShopItemSeam {
                   const std::string& stat1, const std::string& stat2);
   void ApplyStatus(PartKind kind, int index, bool isFree);
   void ShowOwned(const char* label, Color color);
+  // A locked part's price, greyed with "need N more" while the wallet holds less.
+  void ShowPrice();
+  void DiamondsChanged(int amount);
+
+  Color priceColor_ = kLabelColor;  // the template's price colour, for a price within reach
   void Tap(PartKind kind);
   int IndexOf(PartKind kind) const;
   // Whether the saved selection of the item's kind is its part.

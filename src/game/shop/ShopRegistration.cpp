@@ -25,6 +25,7 @@ void RegisterShopComponents() {
       .Field("throwbackForce", &BodyShopItem::throwbackForce)
       .Field("price", &BodyShopItem::price)
       .Field("SelectedText", &BodyShopItem::SelectedText)
+      .Field("needText", &BodyShopItem::needText)
       .Field("diamondImage", &BodyShopItem::diamondImage)
       .Method("BuyThisItem", &BodyShopItem::BuyThisItem)
       .Method("BuyThisWeapon", &BodyShopItem::BuyThisWeapon)
