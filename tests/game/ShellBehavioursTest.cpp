@@ -115,6 +115,8 @@ TEST_F(PlayRingsTest, ARingEveryQuarterSecondOfRealTimeThatGrowsFadesAndGoesAfte
   GameObject* g = button->gameObject();
   ASSERT_EQ(Rings(g), 1) << "one at once";
   GameObject* first = g->transform()->GetChild(0)->gameObject();
+  // Taken while the ring lives: a handle made from a deleted object would read freed memory.
+  const Ref<GameObject> firstRef(first);
   const Vector3 scale = first->transform()->localScale();
 
   // Paused game time does not pause the rings.
@@ -127,7 +129,7 @@ TEST_F(PlayRingsTest, ARingEveryQuarterSecondOfRealTimeThatGrowsFadesAndGoesAfte
   EXPECT_NEAR(first->transform()->localScale().x, scale.x + 0.495f, 1e-4f);
   EXPECT_NEAR(first->GetComponent<Image>()->color.a, 0.01f, 1e-4f);
   Frames(1);
-  EXPECT_FALSE(Ref<GameObject>(first)) << "gone at alpha 0";
+  EXPECT_FALSE(firstRef) << "gone at alpha 0";
 
   // Disabled and enabled again: one routine, not two.
   button->SetEnabled(false);

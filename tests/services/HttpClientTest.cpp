@@ -13,6 +13,7 @@
 #include "platform/services/Config.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/TimeService.h"
+#include "services/HostileServer.h"
 #include "services/LoopbackServer.h"
 #include "support/EngineFixture.h"
 
@@ -113,6 +114,24 @@ TEST_F(HttpClientTest, AnAnswerThatStallsEndsAtTheReadTimeout) {
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(r.body.empty());
   EXPECT_FALSE(r.error.empty());
+}
+
+// A host that resets the connection while a large request is still being written: the write
+// fails and the request reports it; the game is not ended by SIGPIPE.
+TEST_F(HttpClientTest, APeerThatClosesEarlyFailsTheRequestAndNeverEndsTheGame) {
+  test::HostileServer host(test::HostileServer::Behaviour::CloseAtOnce);
+  HttpRequest request;
+  request.method = "POST";
+  request.url = host.Url("/push/register");
+  request.body = std::string(50 << 20, 't');  // a 50 MB push token
+  request.contentType = "application/json";
+  auto op = std::make_shared<Async<HttpResponse>>();
+  HttpClient::Run([op, request] { op->Complete(HttpClient::Exchange(request, {})); });
+  fetcher_->Fetch("post", op);
+  ASSERT_TRUE(WaitFor(1));
+  EXPECT_EQ(fetcher_->done[0].second.status, 0);
+  EXPECT_NE(fetcher_->done[0].second.error.find(host.host()), std::string::npos)
+      << fetcher_->done[0].second.error;
 }
 
 TEST_F(HttpClientTest, TheTimeServiceAsksTheConfiguredUrl) {

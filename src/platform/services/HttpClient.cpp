@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <list>
 #include <mutex>
@@ -18,6 +19,7 @@ namespace {
 // starts; the rest when the process exits, so no thread outlives the library it runs in.
 class Workers {
  public:
+  Workers() { HttpClient::IgnoreBrokenPipes(); }
   ~Workers() {
     std::lock_guard lock(mutex_);
     for (auto& w : workers_) w.thread.join();
@@ -104,6 +106,13 @@ HttpResponse HttpClient::Exchange(const HttpRequest& request, Timeouts timeouts)
 }
 
 void HttpClient::Run(std::function<void()> job) { workers().Run(std::move(job)); }
+
+void HttpClient::IgnoreBrokenPipes() {
+  // Process-wide: a write to a socket whose peer has gone then fails with EPIPE, which the
+  // request reports, instead of raising SIGPIPE, whose default action ends the game.
+  static std::once_flag once;
+  std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
+}
 
 std::shared_ptr<Async<HttpResponse>> HttpClient::Get(const std::string& url, Timeouts timeouts) {
   auto op = std::make_shared<Async<HttpResponse>>();

@@ -48,6 +48,9 @@ class HttpClient {
   static HttpResponse Exchange(const HttpRequest& request, Timeouts timeouts);
   // Runs `job` on a worker thread of its own (the pool Get uses).
   static void Run(std::function<void()> job);
+  // A peer that closes a connection early must never end the game: writes to it fail instead
+  // of raising SIGPIPE. Done by every client before its first socket; idempotent.
+  static void IgnoreBrokenPipes();
 };
 
 }  // namespace ra

@@ -157,6 +157,7 @@ std::shared_ptr<Async<PushClient::TokenResult>> PushClient::RequestToken() {
 }
 
 void PushClient::Connect(const std::string& token, const std::string& lastEventId) {
+  HttpClient::IgnoreBrokenPipes();
   stream().reset();
   stream() = std::make_unique<Stream>(ServiceHttp::Configured(), token, lastEventId);
 }
