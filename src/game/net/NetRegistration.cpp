@@ -17,11 +17,15 @@ void RegisterNetComponents() {
       .Field("OtherPlayerLevelPos", &PhotonConnect::OtherPlayerLevelPos)
       .Field("InviteFriendButton", &PhotonConnect::InviteFriendButton)
       .Field("waitingForFriend", &PhotonConnect::waitingForFriend)
+      .Field("searchingPanel", &PhotonConnect::searchingPanel)
+      .Field("countdownText", &PhotonConnect::countdownText)
+      .Field("noticeText", &PhotonConnect::noticeText)
       .Method("JoinRandomRoom", &PhotonConnect::JoinRandomRoom)
       .Method("CreateSpecificRoom", &PhotonConnect::CreateSpecificRoom)
       .Method("JoinSpecificRoom", static_cast<JoinByLabel>(&PhotonConnect::JoinSpecificRoom))
       .Method("JoinRoomAfterChallenge", &PhotonConnect::JoinRoomAfterChallenge)
       .Method("LeaveRoom", &PhotonConnect::LeaveRoom)
+      .Method("CancelSearch", &PhotonConnect::CancelSearch)
       .Method("SetVsPanelForFriend", &PhotonConnect::SetVsPanelForFriend)
       .Method("SetVsPanelForPublic", &PhotonConnect::SetVsPanelForPublic);
 }

@@ -1,5 +1,8 @@
 #include "game/net/PhotonConnect.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "game/match/GameplayManager.h"
 #include "game/net/eventOpcodes.h"
 #include "game/seams/KeptCopy.h"
@@ -111,12 +114,35 @@ void PhotonConnect::RemoveLogText() {
   if (LogText) LogText->text = "";
 }
 
+void PhotonConnect::ShowNotice(const std::string& text) {
+  LogFeedback(text);
+  if (!noticeText) return;
+  noticeText->text = text;
+  noticeText->gameObject()->SetActive(true);
+  CancelInvoke(&PhotonConnect::RemoveNotice);
+  Invoke(&PhotonConnect::RemoveNotice, kFeedbackSeconds);
+}
+
+void PhotonConnect::RemoveNotice() {
+  if (noticeText) noticeText->gameObject()->SetActive(false);
+}
+
 // --- room requests -------------------------------------------------------------------------
 
 void PhotonConnect::JoinRandomRoom() {
   joinedSpecificRoom = false;
+  if (Connected() && Client()->InRoom()) {
+    // The server would refuse it; the searching panel or the match covers the button anyway.
+    LogFeedback("You are in a room already: leave it before looking for another");
+    return;
+  }
   if (Connected()) {
     LogFeedback("Joining Room...");
+    if (searchingPanel) {
+      searchingPanel->SetActive(true);
+      for (const Ref<GameObject>& g : toDisable)
+        if (g) g->SetActive(false);
+    }
     Client()->JoinRandomRoom();
     return;
   }
@@ -126,10 +152,9 @@ void PhotonConnect::JoinRandomRoom() {
 }
 
 void PhotonConnect::CreateRoom() {
-  if (!Client()) return;
-  // Any random signed 32-bit number names a public room; the random seed is one.
-  Client()->CreateRoom(Str(static_cast<std::int32_t>(Random::seed())),
-                       RoomOptions{.maxPlayers = 2, .isVisible = true});
+  creatingPrivate_ = false;
+  createTries_ = 0;
+  AskForRoom();
 }
 
 void PhotonConnect::CreateSpecificRoom() {
@@ -140,9 +165,37 @@ void PhotonConnect::CreateSpecificRoom() {
     LogFeedback("There was an error you are not connected to our master server ");
     return;
   }
-  const std::string code = Str(Random::gameplay().Range(kLowestCode, kHighestCode + 1));
-  if (roomID) roomID->text = "Room ID :" + code;
-  Client()->CreateRoom(code, RoomOptions{.maxPlayers = 2, .isVisible = false});
+  if (Client()->InRoom()) {
+    joinedSpecificRoom = false;
+    if (Client()->PlayerCount() > 1) {
+      LogFeedback("You are in a match: leave it before making a private room");
+      return;
+    }
+    // Waiting alone in a public room: out of it first, and the private room once out.
+    privateAfterLeave_ = true;
+    Client()->LeaveRoom();
+    return;
+  }
+  creatingPrivate_ = true;
+  createTries_ = 0;
+  AskForRoom();
+}
+
+void PhotonConnect::AskForRoom() {
+  if (!Connected()) return;
+  ++createTries_;
+  if (creatingPrivate_) {
+    // The code is shown once the room exists (OnJoinedRoom): a refused one was never a room.
+    const std::string code = Str(Random::gameplay().Range(kLowestCode, kHighestCode + 1));
+    Client()->CreateRoom(code, RoomOptions{.maxPlayers = 2, .isVisible = false});
+    return;
+  }
+  // Any random signed 32-bit number names a public room. The seed names the run's first; it
+  // stays the same all run, so each later creation moves on from it by a prime step, and two
+  // runs started with one seed part at the server's refusal.
+  const auto name = static_cast<std::int32_t>(static_cast<std::uint32_t>(Random::seed()) +
+                                              7919u * static_cast<std::uint32_t>(roomsCreated++));
+  Client()->CreateRoom(Str(name), RoomOptions{.maxPlayers = 2, .isVisible = true});
 }
 
 void PhotonConnect::JoinByName(const std::string& name, bool logIt) {
@@ -174,6 +227,23 @@ void PhotonConnect::LeaveRoom() {
   if (NetworkClient* client = Client()) client->LeaveRoom();
 }
 
+void PhotonConnect::CancelSearch() {
+  LeaveRoom();
+  BackToMenus();
+}
+
+void PhotonConnect::BackToMenus() {
+  StopCountdown();
+  if (searchingPanel) searchingPanel->SetActive(false);
+  if (UiManager* ui = UiManager::_instance.get()) ui->ResetUiToDefault();
+}
+
+void PhotonConnect::StopCountdown() {
+  if (countdown_) StopCoroutine(countdown_);
+  countdown_ = {};
+  if (countdownText) countdownText->gameObject()->SetActive(false);
+}
+
 void PhotonConnect::SetVsPanelForFriend() {
   if (OtherPlayerLevelPos) OtherPlayerLevelPos->text = "Invite";
   if (InviteFriendButton) InviteFriendButton->gameObject()->SetActive(true);
@@ -189,22 +259,74 @@ void PhotonConnect::SetVsPanelForPublic() {
 void PhotonConnect::OnConnectedToMaster() {
   Debug::Log("Jouined lobby");
   LogFeedback("Joined Lobby...");
+  if (connectionLost_) {
+    connectionLost_ = false;
+    reconnectSeconds_ = kFirstReconnectSeconds;
+    LogFeedback("Connected to the room server again: ONLINE is back");
+  }
   if (MultiplayerButton) MultiplayerButton->interactable = true;
   if (joinedSpecificRoom && !roomNameBeforeConnect.empty()) {
     Client()->JoinRoom(roomNameBeforeConnect);
     roomNameBeforeConnect.clear();
   }
+  if (std::exchange(privateAfterLeave_, false)) CreateSpecificRoom();
 }
 
 void PhotonConnect::OnDisconnected(DisconnectCause cause, const std::string& reason) {
   Debug::Log(Str("OnDisconnected(", DisconnectCauseName(cause), ")"));
   if (!reason.empty()) Debug::LogWarning("PhotonConnect: the room service said: " + reason);
+  privateAfterLeave_ = false;
+  if (cause == DisconnectCause::ByClient) return;
+  if (MultiplayerButton) MultiplayerButton->interactable = false;
+  if (cause == DisconnectCause::RefusedByServer) {
+    // Asking again would be refused again; the player reads why, and ONLINE tries anew.
+    ShowNotice("The room server refused this game: " + reason);
+    BackToMenus();
+    if (MultiplayerButton) MultiplayerButton->interactable = true;
+    return;
+  }
+  ConnectionLost(cause);
+}
+
+void PhotonConnect::ConnectionLost(DisconnectCause cause) {
+  if (!connectionLost_) {
+    connectionLost_ = true;
+    ShowNotice(cause == DisconnectCause::CannotConnect
+                   ? "The room server does not answer; trying again in the background..."
+                   : "Lost the connection to the room server; reconnecting...");
+    GameplayManager* match = GameplayManager::instance.get();
+    // The round cannot go on without the room: it ends here, as a leave, with no result.
+    if (match && match->myGameType != GameplayManager::GameType::SINGLEPLAYER &&
+        (match->GeneratedRobot || match->OtherPlayerGeneratedRobot || match->isGameStarted))
+      match->LeaveGame();
+    BackToMenus();
+  }
+  Debug::Log(Str("PhotonConnect: trying the room server again in ", reconnectSeconds_, " s"));
+  CancelInvoke(&PhotonConnect::Reconnect);
+  Invoke(&PhotonConnect::Reconnect, reconnectSeconds_);
+  reconnectSeconds_ = std::min(reconnectSeconds_ * 2, kMostReconnectSeconds);
+}
+
+void PhotonConnect::Reconnect() {
+  if (!Connected()) Connect();
 }
 
 void PhotonConnect::OnJoinRandomFailed(int, const std::string&) {
   Debug::Log("OnJoinRandomFailed");
   LogFeedback("Join Random Room Failed no room available creating new...");
   CreateRoom();
+}
+
+void PhotonConnect::OnCreateRoomFailed(int code, const std::string& message) {
+  Debug::Log(Str("Creating a room failed code :", code, " \nmessage :", message));
+  if (code == static_cast<int>(protocol::FailCode::NameTaken) && createTries_ < kCreateTries) {
+    LogFeedback("That room name is taken, trying another...");
+    AskForRoom();
+    return;
+  }
+  LogFeedback("Creating a room failed \n" + message);
+  joinedSpecificRoom = false;
+  BackToMenus();
 }
 
 void PhotonConnect::OnJoinedRoom() {
@@ -214,6 +336,9 @@ void PhotonConnect::OnJoinedRoom() {
   LogFeedback(Str("Room Joined Current Players = ", players));
   const bool byCode = joinedSpecificRoom;
   joinedSpecificRoom = false;
+  // The code of a private room is shown once the room exists.
+  if (std::exchange(creatingPrivate_, false) && roomID)
+    roomID->text = "Room ID :" + Client()->roomName();
   if (players != 2) {
     // Waiting for an opponent; in a private room that is the friend the player invites or
     // gives the code to.
@@ -230,20 +355,29 @@ void PhotonConnect::OnJoinedRoom() {
 void PhotonConnect::OnJoinRoomFailed(int code, const std::string& message) {
   Debug::Log(Str("Joining this room failed code :", code, " \nmessage :", message));
   LogFeedback("Joining room failed \n" + message);
-  if (UiManager* ui = UiManager::_instance.get()) ui->ResetUiToDefault();
   joinedSpecificRoom = false;
+  BackToMenus();
 }
 
 void PhotonConnect::OnLeftRoom() {
   // The code of a room this player has left is nobody's to join any more.
   if (roomID) roomID->text = "";
+  StopCountdown();
   OnPhotonLeftRoom.Raise();
 }
 
 void PhotonConnect::OnPlayerLeftRoom(int) {
   OnPhotonLeftRoom.Raise();
   Debug::Log("Other player left the room showing win screen");
-  if (_instance) _instance->LogFeedback("Other Player Left ");
+  if (_instance) _instance->ShowNotice("Other Player Left ");
+  if (countdown_) {
+    // The round never started: no win, no robot for nobody. The closed room is no use to
+    // wait in, so back to the menus.
+    LogFeedback("Other Player Left , the match is called off");
+    LeaveRoom();
+    BackToMenus();
+    return;
+  }
   GameplayManager* match = GameplayManager::instance.get();
   // A player who already lost the round, or won it, gets no win from the departure.
   if (match && match->isGameStarted && Client() && Client()->InRoom() && !match->isMPGameLost)
@@ -280,17 +414,23 @@ void PhotonConnect::ShowStartGameMessage() {
   LogFeedback("Both Players Joined , Starting Match ...");
   if (GameplayManager* match = GameplayManager::instance.get())
     match->myGameType = GameplayManager::GameType::MULTIPLAYER;
+  if (searchingPanel) searchingPanel->SetActive(false);
   ShowVsPanel(false);
-  StartCoroutine(Countdown());
+  StopCountdown();
+  countdown_ = StartCoroutine(Countdown());
 }
 
 Coroutine PhotonConnect::Countdown() {
   // Each game counts from its own receipt of the room event; nothing else keeps them in step.
+  if (countdownText) countdownText->gameObject()->SetActive(true);
   for (int n = kCountdown; n > 0; --n) {
     LogFeedback(Str("Both Players Joined , Starting Match in ", n));
+    if (countdownText) countdownText->text = Str(n);
     OnCountdownTick.Raise(n);
     co_await WaitForSeconds{1};
   }
+  countdown_ = {};
+  if (countdownText) countdownText->gameObject()->SetActive(false);
   if (GameplayManager* match = GameplayManager::instance.get())
     match->StartGame_Multiplayer(GameplayManager::GameType::MULTIPLAYER);
 }

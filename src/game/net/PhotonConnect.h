@@ -6,7 +6,13 @@
 // players the joining game raises OnRoomFill; both games close the room, exchange profiles and
 // count down 3 seconds before the match starts. The other player leaving a running round gives
 // this player the win. Every step shows on the feedback line (LogFeedback), cleared 3 seconds
-// after its last message; the line also goes to the debug log, one message a line.
+// after its last message; the line also goes to the debug log, one message a line. What the
+// player must not miss shows big in the middle as well (ShowNotice).
+//
+// Each room creation asks for a name of its own, and one the server refuses as taken is tried
+// again under another. An opponent who goes during the countdown calls the match off. A lost
+// room server ends the round without a result, brings the menus back and is tried again in
+// the background, 1 s after the loss and then twice as long each time, up to 30 s.
 //
 // One component in the main scene that survives scene loads, reached through _instance; a copy
 // from a reloaded scene hands the first its references and removes itself. It publishes RoomSeam
@@ -34,6 +40,12 @@ class PhotonConnect : public Behaviour, public NetworkCallbacks, public RoomSeam
   static constexpr float kFeedbackSeconds = 3;  // the feedback line clears after its last line
   static constexpr int kCountdown = 3;          // seconds from the room-full event to the match
   static constexpr int kLowestCode = 100, kHighestCode = 99999;  // private room codes
+  // A creation the server refuses for a name in use is tried again with another name, this
+  // many times in all.
+  static constexpr int kCreateTries = 5;
+  // A lost connection to the room server is tried again after this many seconds, doubling at
+  // each failed try up to kMostReconnectSeconds.
+  static constexpr float kFirstReconnectSeconds = 1, kMostReconnectSeconds = 30;
 
   static inline Ref<PhotonConnect> _instance;
   // Raised on the game whose joining filled its room, and when a room is left by this player
@@ -55,6 +67,13 @@ class PhotonConnect : public Behaviour, public NetworkCallbacks, public RoomSeam
   // The versus panel's controls while this player waits alone in its private room: the invite
   // button among them, the room-code share and the leave.
   Ref<GameObject> waitingForFriend;
+  // "Searching…" with its CANCEL, shown from ONLINE until the room fills.
+  Ref<GameObject> searchingPanel;
+  // The countdown's 3, 2, 1, big in the middle of the screen (the feedback line keeps its
+  // texts), and the notice there for what the player must not miss (the opponent left, a
+  // rematch asked or accepted, the connection lost), each cleared kFeedbackSeconds later.
+  Ref<Text> countdownText;
+  Ref<Text> noticeText;
 
   // --- runtime state -------------------------------------------------------------------------
   // A create or join by code is pending.
@@ -65,6 +84,9 @@ class PhotonConnect : public Behaviour, public NetworkCallbacks, public RoomSeam
   bool isOtherPlayerInFriendsList = false;
   // A connect ticket is being fetched; the connection follows it.
   bool fetchingTicket = false;
+  // Rooms this run has asked to create: a public room's name is the random seed moved on by
+  // this count, so each creation asks for a name of its own.
+  int roomsCreated = 0;
 
   void Awake() override;
   void Start() override;
@@ -82,11 +104,14 @@ class PhotonConnect : public Behaviour, public NetworkCallbacks, public RoomSeam
   // The party invitation's accept control: the room of the last invitation.
   void JoinRoomAfterChallenge();
   void LeaveRoom();
+  // The searching panel's CANCEL: out of the room and back to the menus.
+  void CancelSearch();
   void SetVsPanelForFriend();
   void SetVsPanelForPublic();
 
   // RoomSeam
   void LogFeedback(const std::string& text) override;
+  void ShowNotice(const std::string& text) override;
   bool OtherPlayerInFriendsList() const override { return isOtherPlayerInFriendsList; }
   void SetOtherPlayerInFriendsList(bool isFriend) override {
     isOtherPlayerInFriendsList = isFriend;
@@ -97,6 +122,7 @@ class PhotonConnect : public Behaviour, public NetworkCallbacks, public RoomSeam
   void OnDisconnected(DisconnectCause cause, const std::string& reason) override;
   void OnJoinedRoom() override;
   void OnJoinRoomFailed(int code, const std::string& message) override;
+  void OnCreateRoomFailed(int code, const std::string& message) override;
   void OnJoinRandomFailed(int code, const std::string& message) override;
   void OnLeftRoom() override;
   void OnPlayerLeftRoom(int actor) override;
@@ -104,6 +130,16 @@ class PhotonConnect : public Behaviour, public NetworkCallbacks, public RoomSeam
 
  private:
   void RemoveLogText();
+  void RemoveNotice();
+  // A creation of the kind asked last (private or public) under a new name.
+  void AskForRoom();
+  // The menus as they are by default, the searching and countdown gone with the room.
+  void BackToMenus();
+  // The room server is gone: the round ends, the menus come back, and the connection is tried
+  // again in the background.
+  void ConnectionLost(DisconnectCause cause);
+  void Reconnect();
+  void StopCountdown();
   // The versus panel in place of the menus: `waitingForTheFriend` alone in a private room, else
   // with both players in the room.
   void ShowVsPanel(bool waitingForTheFriend);
@@ -115,6 +151,13 @@ class PhotonConnect : public Behaviour, public NetworkCallbacks, public RoomSeam
   void Connect();
   Coroutine ConnectWithTicket();
   void JoinByName(const std::string& name, bool logIt);
+
+  bool creatingPrivate_ = false;    // the pending creation is of a private room
+  int createTries_ = 0;             // tries of the pending creation so far
+  bool privateAfterLeave_ = false;  // PRIVATE ROOM was pressed in a room: create once out
+  RoutineId countdown_;             // the running countdown, if any
+  float reconnectSeconds_ = kFirstReconnectSeconds;
+  bool connectionLost_ = false;  // the room server went away; reconnecting in the background
 };
 
 }  // namespace ra::game

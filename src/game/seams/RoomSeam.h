@@ -16,12 +16,21 @@ class RoomSeam : public Published<RoomSeam> {
  public:
   // Shows `text` on the feedback line for 3 seconds.
   virtual void LogFeedback(const std::string& text) = 0;
+  // Shows `text` on the feedback line and, for 3 seconds, big in the middle of the screen,
+  // where the player looks during a round.
+  virtual void ShowNotice(const std::string& text) = 0;
   virtual bool OtherPlayerInFriendsList() const = 0;
   virtual void SetOtherPlayerInFriendsList(bool isFriend) = 0;
 
   static void Feedback(const std::string& text) {
     if (RoomSeam* room = Current())
       room->LogFeedback(text);
+    else
+      Debug::Log(text);
+  }
+  static void Notice(const std::string& text) {
+    if (RoomSeam* room = Current())
+      room->ShowNotice(text);
     else
       Debug::Log(text);
   }
