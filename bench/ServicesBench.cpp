@@ -258,11 +258,11 @@ int main() {
   serving.join();
 
   // The bare transport: Beast and Asio with a handler that only answers the time.
-  HttpServer bare("127.0.0.1", 0, kServerThreads, [](ra::services::Request&) {
+  HttpServer bare("127.0.0.1", 0, kServerThreads, [](ra::services::Request, Reply reply) {
     Response r;
     r.contentType = "text/plain";
     r.body = PublicRoutes::TimeText(std::time(nullptr));
-    return r;
+    reply(std::move(r));
   });
   std::thread bareServing([&] { bare.Run(); });
   const Figures bareTime =

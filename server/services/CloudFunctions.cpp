@@ -16,6 +16,14 @@ constexpr std::size_t kMaxParameterBytes = 64;
 
 void CloudFunctions::Register(Router& router) {
   router.Add("POST", api::kCloudFunctionPath, this, &CloudFunctions::Run);
+  router.SetLane("POST", api::kCloudFunctionPath,
+                 [](const Request& r) { return ReadsOnly(r) ? Lane::kRead : Lane::kWrite; });
+}
+
+bool CloudFunctions::ReadsOnly(const Request& request) {
+  const auto body = nlohmann::json::parse(request.body, nullptr, false);
+  const auto name = body.is_object() ? body.find(api::kFunctionName) : body.end();
+  return name != body.end() && *name == api::kCheckOnlineStatus;
 }
 
 std::string CloudFunctions::Call::Param(std::string_view key, bool required) const {
@@ -42,7 +50,7 @@ Response CloudFunctions::Run(Request& request) {
   }
   std::string result;
   std::vector<std::string> wake;
-  context_.store.Transact([&](StoreSession& s) {
+  auto run = [&](StoreSession& s) {
     call.caller = Auth::Check(s, request, SecretKind::kSession).id;
     // The caller's id comes from the ticket; an "MPID" naming someone else is a forgery.
     if (const std::string mpid = call.Param(api::kMPID, false);
@@ -62,7 +70,13 @@ Response CloudFunctions::Run(Request& request) {
       result = RemoveFriend(s, call);
     else
       throw HttpError(404, "no cloud function is called \"" + name + "\"");
-  });
+  };
+  // The status check, which friends poll every 15 seconds, only reads: it runs beside the
+  // writer instead of waiting for it.
+  if (ReadsOnly(request))
+    context_.store.Read(run);
+  else
+    context_.store.Transact(run);
   context_.push.Wake(wake);
   return Wire::Json({{api::kFunctionName, name}, {api::kResult, result}});
 }

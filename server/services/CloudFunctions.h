@@ -27,6 +27,8 @@ class CloudFunctions {
     std::string Param(std::string_view key, bool required) const;
   };
   Response Run(Request& request);
+  // Whether the request calls a function that only reads (the status check).
+  static bool ReadsOnly(const Request& request);
   // Each returns the function's text result; pushes to wake go into `wake`.
   std::string SendFriendRequest(StoreSession& s, const Call& call, std::vector<std::string>& wake);
   std::string AcceptFriendRequest(StoreSession& s, const Call& call,

@@ -34,6 +34,9 @@ struct Response {
   std::function<void(std::shared_ptr<EventStream>)> stream;
 };
 
+// Hands a request's answer back to its connection; callable from any thread, exactly once.
+using Reply = std::function<void(Response)>;
+
 // A refusal with its status; `message` is shown to the caller, so it never holds a secret or
 // internal detail.
 class HttpError : public std::runtime_error {

@@ -105,11 +105,18 @@ class Session : public std::enable_shared_from_this<Session> {
     const auto peer = stream_.socket().remote_endpoint(ignored);
     request.address = ignored ? "" : peer.address().to_string();
     const bool keepAlive = message.keep_alive();
+    const unsigned version = message.version();
+    handler_(std::move(request), [self = shared_from_this(), keepAlive, version](Response answer) {
+      net::dispatch(self->stream_.get_executor(),
+                    [self, keepAlive, version, answer = std::move(answer)]() mutable {
+                      self->Answer(std::move(answer), keepAlive, version);
+                    });
+    });
+  }
 
-    Response answer = handler_(request);
+  void Answer(Response answer, bool keepAlive, unsigned version) {
     if (answer.stream) return OpenStream(std::move(answer));
-
-    response_.emplace(static_cast<http::status>(answer.status), message.version());
+    response_.emplace(static_cast<http::status>(answer.status), version);
     response_->set(http::field::server, "robot-arena-services");
     response_->set(http::field::content_type, answer.contentType);
     for (auto& [name, value] : answer.headers) response_->set(name, value);

@@ -17,7 +17,9 @@ namespace ra::services {
 
 class HttpServer {
  public:
-  using Handler = std::function<Response(Request&)>;
+  // Called on an I/O thread for each request; it answers through the Reply, at once or later
+  // from another thread, while the connection waits without holding its I/O thread.
+  using Handler = std::function<void(Request, Reply)>;
 
   // Binds at once (throws std::system_error when the address is taken); port 0 picks a free one.
   HttpServer(const std::string& address, unsigned short port, int threads, Handler handler);

@@ -40,7 +40,9 @@ PostgresStore::PostgresStore(const std::string& url, int connections) : url_(url
   for (int i = 0; i < connections; ++i) idle_.push_back(Connect());
 }
 
-PostgresStore::~PostgresStore() {
+PostgresStore::~PostgresStore() { StopListening(); }
+
+void PostgresStore::StopListening() {
   stopping_ = true;
   if (listenThread_.joinable()) listenThread_.join();
 }

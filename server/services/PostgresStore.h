@@ -25,6 +25,7 @@ class PostgresStore : public Store {
   void Read(const std::function<void(StoreSession&)>& work) override { Transact(work); }
   void Notify(const std::string& payload) override;
   void Listen(std::function<void(const std::string& payload)> listener) override;
+  void StopListening() override;
 
  private:
   class Session;

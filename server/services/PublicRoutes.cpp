@@ -27,7 +27,7 @@ std::string PublicRoutes::TimeText(long long unixSeconds) {
 }
 
 void PublicRoutes::Register(Router& router) {
-  router.Add("GET", std::string(api::kTimePath), [](Request&) {
+  router.AddInline("GET", std::string(api::kTimePath), [](Request&) {
     Response response;
     response.contentType = "text/plain";
     response.body = TimeText(Auth::Now());
@@ -37,7 +37,7 @@ void PublicRoutes::Register(Router& router) {
   router.AddPrefix("GET", std::string(api::kAdsCreativePrefix),
                    [this](Request& r) { return Creative(r); });
   router.Add("POST", api::kAnalyticsPath, this, &PublicRoutes::Analytics);
-  router.Add("GET", std::string(api::kMetricsPath), [this](Request&) {
+  router.AddInline("GET", std::string(api::kMetricsPath), [this](Request&) {
     Response response;
     response.contentType = "text/plain; version=0.0.4";
     response.body = metrics_.Text();

@@ -8,6 +8,7 @@
 #include "Router.h"
 #include "Secrets.h"
 #include "Wire.h"
+#include "WorkerPool.h"
 #include "platform/services/api/ServicesApi.h"
 
 namespace ra::services {
@@ -18,17 +19,28 @@ constexpr long long kKeepSeconds = api::kPushKeepDays * 24LL * 3600;
 
 }  // namespace
 
-PushHub::PushHub(Store& store, Metrics& metrics, RateLimiter& limits, int tokensPerAddress)
-    : store_(store), metrics_(metrics), limits_(limits), tokensPerAddress_(tokensPerAddress) {
+PushHub::PushHub(Store& store, Metrics& metrics, RateLimiter& limits, WorkerPool& workers,
+                 int tokensPerAddress)
+    : store_(store),
+      metrics_(metrics),
+      limits_(limits),
+      workers_(workers),
+      tokensPerAddress_(tokensPerAddress) {
   store_.Transact([](StoreSession& s) {
     s.Exec(Stmt::kPurgePushes, {std::to_string(Auth::Now() - kKeepSeconds)});
   });
-  store_.Listen([this](const std::string& tokenHash) { Flush(tokenHash); });
+  // Flushes read the store: on a worker, never on the listening thread (one at a time for
+  // every device) or an I/O thread.
+  store_.Listen([this](const std::string& tokenHash) {
+    workers_.Submit([this, tokenHash] { Flush(tokenHash); });
+  });
 }
 
 void PushHub::Register(Router& router) {
   router.Add("POST", api::kPushTokenPath, this, &PushHub::IssueToken);
   router.Add("GET", api::kPushStreamPath, this, &PushHub::OpenStream);
+  // Opening a stream acknowledges what the device has read: a write.
+  router.SetLane("GET", api::kPushStreamPath, [](const Request&) { return Lane::kWrite; });
 }
 
 Response PushHub::IssueToken(Request& request) {
@@ -78,7 +90,7 @@ Response PushHub::OpenStream(Request& request) {
       metrics_.StreamClosed();
       if (auto s = weak.lock()) Drop(hash, s);
     });
-    Flush(hash);
+    workers_.Submit([this, hash] { Flush(hash); });
   };
   return response;
 }
@@ -133,7 +145,7 @@ void PushHub::Flush(const std::string& tokenHash) {
   if (!open) return;  // that device's stream is held by another process, or none
   std::lock_guard lock(open->mutex);
   Rows pending;
-  // Runs on I/O and listener threads: a store failure here is logged, never thrown out.
+  // Runs on a worker as the server's own job: a store failure here is logged, never thrown out.
   try {
     store_.Read([&](StoreSession& s) {
       pending = s.Exec(Stmt::kPendingPushes, {tokenHash, std::to_string(Auth::Now() - kKeepSeconds),

@@ -28,11 +28,13 @@ namespace ra::services {
 class EventStream;
 class RateLimiter;
 class Router;
+class WorkerPool;
 
 class PushHub {
  public:
   // `tokensPerAddress`: new device tokens one address may ask for in 10 minutes.
-  PushHub(Store& store, Metrics& metrics, RateLimiter& limits, int tokensPerAddress);
+  PushHub(Store& store, Metrics& metrics, RateLimiter& limits, WorkerPool& workers,
+          int tokensPerAddress);
   void Register(Router& router);
 
   // Stores the push for every device registered to `playerId`; returns the devices to Wake.
@@ -63,6 +65,7 @@ class PushHub {
   Store& store_;
   Metrics& metrics_;
   RateLimiter& limits_;
+  WorkerPool& workers_;
   int tokensPerAddress_;
   std::mutex mutex_;
   std::unordered_map<std::string, std::shared_ptr<Open>> streams_;  // by token hash

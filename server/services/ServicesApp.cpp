@@ -2,19 +2,33 @@
 
 namespace ra::services {
 
+namespace {
+
+// Workers wait on the store, so there are more of them than I/O threads, and each has a store
+// connection of its own (SQLite readers, PostgreSQL connections) so none waits for one.
+int Readers(const ServerOptions& options) { return 2 * options.threads; }
+int Writers(const ServerOptions& options) { return options.threads; }
+// Requests waiting for a worker of their lane before the server answers 503.
+constexpr std::size_t kQueuedPerWorker = 64;
+std::size_t Queue(int workers) { return kQueuedPerWorker * static_cast<std::size_t>(workers); }
+
+}  // namespace
+
 ServicesApp::ServicesApp(const ServerOptions& options, std::string ticketKey)
     : options_(options),
-      store_(Store::Open(options_.db, options_.threads)),
-      push_(*store_, metrics_, limits_, options_.pushTokensPerAddress),
+      store_(Store::Open(options_.db, Readers(options_) + Writers(options_))),
+      reads_(Readers(options_), Queue(Readers(options_))),
+      writes_(Writers(options_), Queue(Writers(options_))),
+      push_(*store_, metrics_, limits_, reads_, options_.pushTokensPerAddress),
       context_{*store_, options_, limits_, push_, std::move(ticketKey)},
-      router_(metrics_),
+      router_(metrics_, reads_, writes_),
       social_(context_),
       backend_(context_),
       functions_(context_),
       games_(context_),
       public_(context_, metrics_),
       server_(options_.address, options_.port, options_.threads,
-              [this](Request& r) { return router_.Dispatch(r); }) {
+              [this](Request r, Reply reply) { router_.Handle(std::move(r), std::move(reply)); }) {
   social_.Register(router_);
   backend_.Register(router_);
   functions_.Register(router_);
@@ -22,6 +36,17 @@ ServicesApp::ServicesApp(const ServerOptions& options, std::string ticketKey)
   games_.Register(router_);
   public_.Register(router_);
   router_.Seal();
+}
+
+// In the order that keeps every thread off what is already gone: no new requests, then no
+// worker running one, then no listener delivering pushes, then no streams; the members
+// themselves go afterwards, the store last.
+ServicesApp::~ServicesApp() {
+  server_.Stop();
+  reads_.Stop();
+  writes_.Stop();
+  store_->StopListening();
+  push_.ForgetStreams();
 }
 
 }  // namespace ra::services

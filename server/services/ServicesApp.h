@@ -17,6 +17,7 @@
 #include "ServerOptions.h"
 #include "SocialRoutes.h"
 #include "Store.h"
+#include "WorkerPool.h"
 
 namespace ra::services {
 
@@ -25,11 +26,12 @@ class ServicesApp {
   // Opens the store (migrating it) and binds the port; throws std::runtime_error or
   // std::system_error saying what failed. `ticketKey` is the room servers' key or "".
   ServicesApp(const ServerOptions& options, std::string ticketKey);
-  ~ServicesApp() { push_.ForgetStreams(); }
+  ~ServicesApp();
   unsigned short port() const { return server_.port(); }
   HttpServer& server() { return server_; }
   void Run() { server_.Run(); }
-  // Stops serving; Run() returns. Open streams are dropped by the destructor.
+  // Stops serving; Run() returns. Work still queued and open streams are dropped by the
+  // destructor.
   void Stop() { server_.Stop(); }
 
  private:
@@ -37,6 +39,8 @@ class ServicesApp {
   std::unique_ptr<Store> store_;
   Metrics metrics_;
   RateLimiter limits_;
+  WorkerPool reads_;
+  WorkerPool writes_;
   PushHub push_;
   Context context_;
   Router router_;

@@ -27,6 +27,7 @@ class SqliteStore : public Store {
   void Read(const std::function<void(StoreSession&)>& work) override;
   void Notify(const std::string& payload) override;
   void Listen(std::function<void(const std::string& payload)> listener) override;
+  void StopListening() override { Listen(nullptr); }
 
  private:
   // One open database handle with every statement prepared on it.

@@ -45,6 +45,9 @@ class Store {
   // Installs the one listener of this process. It runs outside any transaction: on the
   // store's listening thread (PostgreSQL) or inside Notify() itself (SQLite).
   virtual void Listen(std::function<void(const std::string& payload)> listener) = 0;
+  // Removes the listener; once it returns the listener runs no more. For shutdown, before what
+  // the listener delivers into goes.
+  virtual void StopListening() = 0;
 };
 
 }  // namespace ra::services

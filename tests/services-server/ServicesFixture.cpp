@@ -43,10 +43,10 @@ std::string StoreName(const ::testing::TestParamInfo<StoreKind>& info) {
   return info.param == StoreKind::kSqlite ? "Sqlite" : "Postgres";
 }
 
-Api::Api(int port) : client_("127.0.0.1", port) {
+Api::Api(int port, int readTimeoutSeconds) : client_("127.0.0.1", port) {
   client_.set_tcp_nodelay(true);
   client_.set_keep_alive(true);
-  client_.set_read_timeout(10, 0);
+  client_.set_read_timeout(readTimeoutSeconds, 0);
 }
 
 Reply Api::Get(const std::string& path, const std::string& bearer) {

@@ -39,7 +39,7 @@ struct Player {
 
 class Api {
  public:
-  explicit Api(int port);
+  explicit Api(int port, int readTimeoutSeconds = 10);
   Reply Get(const std::string& path, const std::string& bearer = "");
   Reply Post(const std::string& path, const nlohmann::json& body, const std::string& bearer = "");
   Reply PostRaw(const std::string& path, const std::string& body, const std::string& bearer = "");
