@@ -9,6 +9,8 @@
 #include "game/MatchFixture.h"
 #include "game/match/CheckForTapInside.h"
 #include "game/match/InputManager.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace ra::game {
 namespace {
@@ -76,8 +78,9 @@ class DrawingBoxTest : public test::MatchFixture {
  protected:
   DrawingBoxTest() {
     Write("prefabs/Seg.json", R"({"name": "Seg"})");
-    Make<GameplayManager>("GameplayManager",
-                          [](GameplayManager& m) { m.armPart = Prefab::Load("Seg"); });
+    match_ = Make<GameplayManager>("GameplayManager",
+                                   [](GameplayManager& m) { m.armPart = Prefab::Load("Seg"); });
+    match_->GeneratedRobot = GameObject::Create("Generated Robot");
     GameObject* tl = GameObject::Create("TopLeft");
     tl->transform()->SetPosition({100, 300, 0});
     GameObject* br = GameObject::Create("BottomRight");
@@ -93,6 +96,7 @@ class DrawingBoxTest : public test::MatchFixture {
 
   std::size_t Segments() const { return GameplayManager::instance->leftArmParts.size(); }
 
+  GameplayManager* match_ = nullptr;
   CheckForTapInside* area_ = nullptr;
   InputManager* box_ = nullptr;
 };
@@ -145,6 +149,28 @@ TEST_F(DrawingBoxTest, PressesOutsideTheBoxOrWhileDisabledStartNothing) {
   EXPECT_FALSE(box_->inputStarted);
   EXPECT_EQ(box_->MovementPoints.size(), 2u);  // the last stroke is kept
   EXPECT_EQ(Segments(), 0u);
+}
+
+TEST_F(DrawingBoxTest, OverTheMenusTheBoxIsHiddenAndTakesNoStroke) {
+  Image* image = box_->gameObject()->AddComponent<Image>();
+  GameObject* hint = GameObject::Create("Hint");
+  hint->transform()->SetParent(box_->transform());
+  Text* label = hint->AddComponent<Text>();
+  Destroy(match_->GeneratedRobot);  // back at the menus: no robot
+  Frames(1);
+  input().Tap({200, 200});
+  Frames(2);
+  EXPECT_FALSE(image->enabled());
+  EXPECT_FALSE(label->enabled());
+  EXPECT_EQ(Segments(), 0u);
+
+  match_->GeneratedRobot = GameObject::Create("Generated Robot");  // a game started
+  Frames(1);
+  EXPECT_TRUE(image->enabled());
+  EXPECT_TRUE(label->enabled());
+  input().Tap({200, 200});
+  Frames(1);
+  EXPECT_EQ(Segments(), 1u);
 }
 
 }  // namespace

@@ -162,6 +162,9 @@ TEST_F(GameRunTest, ARobotInAKillZoneFailsTheLevelAndRetryStartsItAgain) {
 TEST_F(GameRunTest, AStrokeInTheDrawingBoxHangsAPairOfArmsOnTheShoulders) {
   Start(1, 1, false);
   Frames(2);
+  Press("Menu/PlayButton");  // the box is a match's
+  ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted; }));
+  Frames(1);
   game::InputManager* box = game::InputManager::instance.get();
   ASSERT_TRUE(box);
   Vector2 centre, half;

@@ -9,7 +9,8 @@
 // result of a level says in words whether it was cleared or failed, on a green or a red panel,
 // and no result's button sits on its edge. The room-code panel sits between the menu's title and
 // its online buttons, covering neither. The alert's buttons stand centred under its message,
-// whichever of them the alert shows.
+// whichever of them the alert shows. The menu shows no drawing box, and its first Tab lands on
+// PLAY.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -100,6 +102,26 @@ TEST_F(MenuScreensTest, TheDrawingBoxKeepsClearOfTheMenusButtonsOnAScreenOfAnySi
     EXPECT_GT(boxCentre.x - boxHalf.x, centre.x + half.x)
         << "JOIN ROOM under the drawing box at " << screen.w << "x" << screen.h;
   }
+}
+
+TEST_F(MenuScreensTest, TheMenuShowsNoDrawingBoxAndItsFirstTabLandsOnPlay) {
+  Start(1, 5, false);
+  Frames(2);
+  Image* box = nullptr;
+  for (GameObject* r : engine().roots())
+    if (r->name == "DrawCanvas") box = r->transform()->Find("DrawingBox")->GetComponent<Image>();
+  ASSERT_TRUE(box);
+  EXPECT_FALSE(box->enabled()) << "the drawing box is drawn over the menu";
+  InputScript& keys = InputSystem::Get().script();
+  keys.KeyDown(KeyCode::Tab).NextFrame().KeyUp(KeyCode::Tab);
+  Frames(2);
+  GameObject* selected = EventSystem::current()->currentSelectedGameObject();
+  ASSERT_TRUE(selected);
+  EXPECT_EQ(selected, At("Menu/PlayButton"));
+  keys.KeyDown(KeyCode::Return).NextFrame().KeyUp(KeyCode::Return);
+  ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted; }));
+  Frames(1);
+  EXPECT_TRUE(box->enabled()) << "a match has its drawing box";
 }
 
 TEST_F(MenuScreensTest, TheResultViewsHoldTheirButtonsInsideTheirBorder) {

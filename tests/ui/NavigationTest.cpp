@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <imgui.h>
 
+#include <algorithm>
 #include <map>
 
 #include "UiFixture.h"
@@ -7,6 +9,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 
 namespace ra {
 namespace {
@@ -131,6 +134,44 @@ TEST_F(NavigationTest, AnOpenPanelKeepsTheKeyboardAndEscapeClosesIt) {
   Frames(1);
   Press(KeyCode::Escape);
   EXPECT_TRUE(panel->activeSelf());
+}
+
+TEST_F(NavigationTest, TheFirstTabLandsOnTheMarkedControlAndTheSelectedOneWearsARing) {
+  // The ring: four bars of the ring colour, outside the selected button's rect only.
+  auto ring = [] {
+    const ImDrawList* list = UiSystem::Current()->drawList(0);
+    const ImU32 colour = ImGui::ColorConvertFloat4ToU32(
+        {Selectable::kFocusRingColor.r, Selectable::kFocusRingColor.g,
+         Selectable::kFocusRingColor.b, Selectable::kFocusRingColor.a});
+    Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    int corners = 0;
+    for (const ImDrawVert& v : list->VtxBuffer)
+      if (v.col == colour) {
+        ++corners;
+        lo = {std::min(lo.x, v.pos.x), std::min(lo.y, v.pos.y)};
+        hi = {std::max(hi.x, v.pos.x), std::max(hi.y, v.pos.y)};
+      }
+    return std::pair{corners, Rect::MinMax(lo, hi)};
+  };
+  EXPECT_EQ(ring().first, 0) << "no ring while nothing is selected";
+  buttons["Shop"]->selectFirst = true;
+  Press(KeyCode::Tab);
+  EXPECT_EQ(Selected(), "Shop");
+  Frames(1);
+  const auto [corners, bounds] = ring();
+  EXPECT_EQ(corners, 16);
+  // Shop spans x 400..600, y 400..480 on the 1280 x 720 canvas, drawn from its centre.
+  const float out = Selectable::kFocusRingGap + Selectable::kFocusRingWidth;
+  EXPECT_FLOAT_EQ(bounds.xMin(), 400 - 640 - out);
+  EXPECT_FLOAT_EQ(bounds.xMax(), 600 - 640 + out);
+  EXPECT_FLOAT_EQ(bounds.yMin(), 400 - 360 - out);
+  EXPECT_FLOAT_EQ(bounds.yMax(), 480 - 360 + out);
+
+  Press(KeyCode::Tab);
+  EXPECT_EQ(Selected(), "Showcase") << "then Tab goes on in drawing order";
+  EventSystem::current()->SetSelectedGameObject(nullptr);
+  Press(KeyCode::Tab, true);
+  EXPECT_EQ(Selected(), "Showcase") << "Shift+Tab still starts from the last";
 }
 
 }  // namespace

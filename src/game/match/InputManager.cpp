@@ -8,6 +8,7 @@
 #include "platform/engine/Strings.h"
 #include "platform/input/Input.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/ui/Graphic.h"
 
 namespace ra::game {
 
@@ -35,8 +36,17 @@ void InputManager::SetTrail(bool on) const {
   }
 }
 
+void InputManager::ShowBox(bool shown) {
+  if (shown == boxShown_) return;
+  boxShown_ = shown;
+  for (Graphic* g : gameObject()->GetComponentsInChildren<Graphic>(true)) g->SetEnabled(shown);
+}
+
 void InputManager::Update() {
-  if (!isEnabled) return;
+  // The box belongs to a match: over the menus it would cover their buttons and draw arms for
+  // no robot. A match has the player's robot from its start until it is left.
+  ShowBox(MatchSeam::Player() != nullptr);
+  if (!isEnabled || !boxShown_) return;
   if (!inputStarted && Input::GetMouseButtonDown(0)) {
     if (!DrawingArea || !DrawingArea->MouseInside) return;
     MovementPoints.clear();

@@ -3,7 +3,8 @@
 // stroke is kept as 2D points relative to where the finger first touched (in the world space of
 // the user-interface camera), recorded at least 0.2 apart, then every gap longer than 0.14 is
 // filled with midpoints and the list goes to GameplayManager::CreateArms the moment the finger
-// is lifted.
+// is lifted. The box, its images and labels, is shown only while a match has the player's
+// robot; hidden, it takes no strokes.
 
 #include <vector>
 
@@ -58,6 +59,10 @@ class InputManager : public Behaviour {
   // Moves the trail to `p`, keeping its own z.
   void MoveTrail(Vector2 p) const;
   void SetTrail(bool on) const;
+  // Turns the box's graphics on or off.
+  void ShowBox(bool shown);
+
+  bool boxShown_ = true;
 };
 
 }  // namespace ra::game

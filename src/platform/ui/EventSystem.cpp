@@ -207,6 +207,12 @@ void EventSystem::Navigate() {
   if (at == controls.end()) {
     if (!tab) return;
     next = shift ? controls.back().object : controls.front().object;
+    if (!shift)
+      for (const Control& c : controls)
+        if (c.object->GetComponent<Selectable>()->selectFirst) {
+          next = c.object;
+          break;
+        }
   } else if (tab) {
     const auto i = static_cast<std::size_t>(at - controls.begin());
     const std::size_t n = controls.size();

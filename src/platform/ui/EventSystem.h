@@ -11,8 +11,9 @@
 // field lets go) or, when it takes no cancel, closes the topmost open Panel. Controls are
 // the interactable buttons and text fields that show inside their clipping, and only those
 // inside the topmost open Panel while one is open. With nothing selected, Tab selects the
-// first control (Shift+Tab the last) and the arrows do nothing: they also steer robots and
-// vehicles, which must not light up menu buttons.
+// first control marked selectFirst, else the first (Shift+Tab the last), and the arrows do
+// nothing: they also steer robots and vehicles, which must not light up menu buttons. The
+// selected control shows a focus ring (UiSystem draws it).
 //
 // Hit test: canvases from the top (overlays first, higher sortingOrder first), inside a
 // canvas from the last drawn element back; an element is hit when it is a Graphic with

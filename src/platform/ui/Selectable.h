@@ -40,6 +40,14 @@ class Selectable : public UIBehaviour,
   // The graphic the state tints; unset: the first Graphic on this object.
   Ref<Graphic> targetGraphic;
   ColorBlock colors;
+  // With nothing selected, Tab lands here first while it is a control (a menu's main button).
+  bool selectFirst = false;
+
+  // The frame drawn around the control while the keyboard is on it (canvas units outside its
+  // rect): a tint alone hardly shows on a pale or busy button.
+  static constexpr float kFocusRingGap = 4;
+  static constexpr float kFocusRingWidth = 4;
+  static constexpr Color kFocusRingColor{1.0f, 0.78f, 0.1f, 1};
 
   // Interactable, active and enabled: whether a press does anything.
   bool IsInteractable() const { return interactable && isActiveAndEnabled(); }

@@ -63,7 +63,8 @@ ComponentType& GraphicFields(ComponentType& t) {
 ComponentType& SelectableFields(ComponentType& t) {
   return t.Field("interactable", &Selectable::interactable)
       .Field("targetGraphic", &Selectable::targetGraphic)
-      .Field("colors", &Selectable::colors);
+      .Field("colors", &Selectable::colors)
+      .Field("selectFirst", &Selectable::selectFirst);
 }
 
 template <class Group>

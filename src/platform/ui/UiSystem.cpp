@@ -11,6 +11,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/UIBehaviour.h"
 #include "platform/ui/UiFont.h"
 #include "platform/ui/UiGeometry.h"
@@ -27,6 +28,19 @@ Matrix4x4 ScreenToClip() {
   m.at(0, 3) = -1.0f;
   m.at(1, 3) = -1.0f;
   return m;
+}
+
+// Four bars around `r`, Selectable::kFocusRingGap outside it.
+void DrawFocusRing(UiGeometry& g, const Rect& r) {
+  const float gap = Selectable::kFocusRingGap, w = Selectable::kFocusRingWidth;
+  const Color c = Selectable::kFocusRingColor;
+  const float x0 = r.xMin() - gap - w, x1 = r.xMax() + gap, y0 = r.yMin() - gap - w,
+              y1 = r.yMax() + gap;
+  const float width = x1 + w - x0, height = y1 + w - y0;
+  g.Fill({x0, y0, width, w}, c);
+  g.Fill({x0, y1, width, w}, c);
+  g.Fill({x0, y0, w, height}, c);
+  g.Fill({x1, y0, w, height}, c);
 }
 
 }  // namespace
@@ -104,6 +118,12 @@ void UiSystem::BuildDrawLists() {
         if (!g->isActiveAndEnabled()) continue;
         UiGeometry geometry(list, n.toCanvas);
         g->Populate(geometry, n.rect->rect());
+        geometry.Finish();
+      }
+      if (const Selectable* s = n.rect->gameObject()->GetComponent<Selectable>();
+          s && s->isSelected() && s->IsInteractable()) {
+        UiGeometry geometry(list, n.toCanvas);
+        DrawFocusRing(geometry, n.rect->rect());
         geometry.Finish();
       }
       list.PopClipRect();
