@@ -13,11 +13,16 @@ namespace ra::services {
 namespace net = boost::asio;
 
 EventStream::EventStream(Socket socket)
-    : socket_(std::move(socket)), strand_(socket_.get_executor()), keepAlive_(strand_) {}
+    : socket_(std::move(socket)), strand_(socket_.get_executor()), keepAlive_(strand_) {
+  boost::system::error_code ignored;
+  socket_.set_option(Socket::send_buffer_size(kSendBufferBytes), ignored);
+}
 
-void EventStream::Start(std::function<void()> onClose) {
-  net::dispatch(strand_, [self = shared_from_this(), onClose = std::move(onClose)]() mutable {
+void EventStream::Start(std::function<void()> onClose, std::function<void()> onDrained) {
+  net::dispatch(strand_, [self = shared_from_this(), onClose = std::move(onClose),
+                          onDrained = std::move(onDrained)]() mutable {
     self->onClose_ = std::move(onClose);
+    self->onDrained_ = std::move(onDrained);
     // The peer sends nothing on a stream; a completed read means it closed (or misbehaves).
     self->socket_.async_read_some(
         net::buffer(&self->readByte_, 1),
@@ -28,9 +33,17 @@ void EventStream::Start(std::function<void()> onClose) {
 }
 
 void EventStream::Send(std::string text, SentHandler sent) {
+  const std::size_t size = text.size();
+  if (queuedBytes_.fetch_add(size) + size > kMaxQueuedBytes) {
+    // The reader fell behind: drop it rather than hold its backlog.
+    queuedBytes_.fetch_sub(size);
+    if (sent) sent(false);
+    return Close();
+  }
   net::post(strand_,
             [self = shared_from_this(), text = std::move(text), sent = std::move(sent)]() mutable {
               if (self->closed_) {
+                self->queuedBytes_.fetch_sub(text.size());
                 if (sent) sent(false);
                 return;
               }
@@ -46,6 +59,7 @@ void EventStream::Close() {
 void EventStream::WriteNext() {
   if (queue_.empty() || closed_) {
     writing_ = false;
+    if (!closed_ && onDrained_) onDrained_();
     return;
   }
   writing_ = true;
@@ -53,6 +67,7 @@ void EventStream::WriteNext() {
                    net::bind_executor(strand_, [self = shared_from_this()](
                                                    boost::system::error_code ec, std::size_t) {
                      auto sent = std::move(self->queue_.front().second);
+                     self->queuedBytes_.fetch_sub(self->queue_.front().first.size());
                      self->queue_.pop_front();
                      if (sent) sent(!ec);
                      if (ec || self->closed_) {
@@ -84,9 +99,11 @@ void EventStream::Finish() {
   // buffer until its completion handler runs (with the error of the closed socket).
   while (queue_.size() > (writing_ ? 1u : 0u)) {
     auto sent = std::move(queue_.back().second);
+    queuedBytes_.fetch_sub(queue_.back().first.size());
     queue_.pop_back();
     if (sent) sent(false);
   }
+  onDrained_ = nullptr;
   if (onClose_) std::exchange(onClose_, nullptr)();
 }
 

@@ -16,6 +16,7 @@ namespace ra::services {
 namespace {
 
 constexpr long long kKeepSeconds = api::kPushKeepDays * 24LL * 3600;
+constexpr std::size_t kFlushBatch = 32;  // pushes read and sent at a time (under 32 KiB)
 
 }  // namespace
 
@@ -86,10 +87,15 @@ Response PushHub::OpenStream(Request& request) {
     // A device that reconnects replaces its old stream: pushes go to the newest connection.
     if (replaced) replaced->stream->Close();
     metrics_.StreamOpened();
-    stream->Start([this, hash, weak = std::weak_ptr<EventStream>(stream)] {
-      metrics_.StreamClosed();
-      if (auto s = weak.lock()) Drop(hash, s);
-    });
+    stream->Start(
+        [this, hash, weak = std::weak_ptr<EventStream>(stream)] {
+          metrics_.StreamClosed();
+          if (auto s = weak.lock()) Drop(hash, s);
+        },
+        [this, hash, weak = std::weak_ptr<Open>(open)] {
+          if (auto o = weak.lock(); o && o->more.exchange(false))
+            workers_.Submit([this, hash] { Flush(hash); });
+        });
     workers_.Submit([this, hash] { Flush(hash); });
   };
   return response;
@@ -117,7 +123,10 @@ void PushHub::QueueToDevice(StoreSession& session, const std::string& tokenHash,
                             const nlohmann::json& data) {
   const nlohmann::json payload{{api::kNotification, {{api::kTitle, title}, {api::kBody, body}}},
                                {api::kData, data}};
-  session.Exec(Stmt::kInsertPush, {tokenHash, payload.dump(), std::to_string(Auth::Now())});
+  const Rows seq = session.Exec(Stmt::kNextPushSeq, {tokenHash});
+  if (seq.empty()) return;  // the device is gone: nobody would read it
+  session.Exec(Stmt::kInsertPush,
+               {tokenHash, seq[0][0], payload.dump(), std::to_string(Auth::Now())});
   metrics_.PushQueued();
 }
 
@@ -144,18 +153,24 @@ void PushHub::Flush(const std::string& tokenHash) {
   }
   if (!open) return;  // that device's stream is held by another process, or none
   std::lock_guard lock(open->mutex);
+  // One batch: the stream asks for the next once it has sent this one (its drained handler),
+  // so a device that was away long costs a batch of memory, not its whole backlog. A reader
+  // that falls behind the pushes coming in is dropped by its stream's queue limit.
   Rows pending;
-  // Runs on a worker as the server's own job: a store failure here is logged, never thrown out.
+  // Runs on a worker as the server's own job: a store failure here is logged, never thrown.
   try {
     store_.Read([&](StoreSession& s) {
-      pending = s.Exec(Stmt::kPendingPushes, {tokenHash, std::to_string(Auth::Now() - kKeepSeconds),
-                                              std::to_string(open->lastSent)});
+      pending = s.Exec(Stmt::kPendingPushes,
+                       {tokenHash, std::to_string(Auth::Now() - kKeepSeconds),
+                        std::to_string(open->lastSent), std::to_string(kFlushBatch)});
     });
   } catch (const std::exception& e) {
     std::fprintf(stderr, "robot-arena-services: reading pushes for a stream failed: %s\n",
                  e.what());
     return;
   }
+  // Before the first send: the stream may drain before the loop ends.
+  open->more = pending.size() == kFlushBatch;
   for (const Row& row : pending) {
     open->lastSent = std::stoll(row[0]);
     open->stream->Send(

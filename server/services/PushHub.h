@@ -12,6 +12,7 @@
 // after N. Delivery is thus at least once; a device that connects gets what waited for it, up
 // to api::kPushKeepDays old.
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -58,6 +59,7 @@ class PushHub {
     std::shared_ptr<EventStream> stream;
     std::mutex mutex;  // one flush at a time per stream, so events go out in id order
     long long lastSent = 0;
+    std::atomic<bool> more{false};  // the last flush sent a full batch: flush again once sent
   };
   void Flush(const std::string& tokenHash);
   void Drop(const std::string& tokenHash, const std::shared_ptr<EventStream>& stream);

@@ -66,15 +66,23 @@ constexpr std::array<Entry, static_cast<std::size_t>(Stmt::kCount)> kStatements{
      "UPDATE push_devices SET player_id = $2 WHERE token_hash = $1 RETURNING token_hash"},
     {Stmt::kFindPushDevice, "find_push_device",
      "SELECT player_id FROM push_devices WHERE token_hash = $1"},
+    // In one order, so that two transactions pushing to the same devices lock them alike.
     {Stmt::kDevicesOfPlayer, "devices_of_player",
-     "SELECT token_hash FROM push_devices WHERE player_id = $1"},
+     "SELECT token_hash FROM push_devices WHERE player_id = $1 ORDER BY token_hash"},
+    // A device's pushes are numbered by the device: taking the number locks its row until the
+    // transaction ends, so numbers commit in the order they were taken and a stream that has
+    // read number n has seen every committed number below it. (A shared sequence lets a later
+    // id commit first; the stream moved past the earlier one and lost it.)
+    {Stmt::kNextPushSeq, "next_push_seq",
+     "UPDATE push_devices SET last_seq = last_seq + 1 WHERE token_hash = $1 RETURNING last_seq"},
     {Stmt::kInsertPush, "insert_push",
-     "INSERT INTO pushes (token_hash, payload, created_at, delivered) VALUES ($1, $2, $3, 0)"},
+     "INSERT INTO pushes (token_hash, seq, payload, created_at, delivered) "
+     "VALUES ($1, $2, $3, $4, 0)"},
     {Stmt::kPendingPushes, "pending_pushes",
-     "SELECT push_id, payload FROM pushes WHERE token_hash = $1 AND delivered = 0 "
-     "AND created_at > $2 AND push_id > $3 ORDER BY push_id"},
+     "SELECT seq, payload FROM pushes WHERE token_hash = $1 AND delivered = 0 "
+     "AND created_at > $2 AND seq > $3 ORDER BY seq LIMIT $4"},
     {Stmt::kAcknowledgePushes, "acknowledge_pushes",
-     "UPDATE pushes SET delivered = 1 WHERE token_hash = $1 AND push_id <= $2"},
+     "UPDATE pushes SET delivered = 1 WHERE token_hash = $1 AND seq <= $2"},
     {Stmt::kPurgePushes, "purge_pushes",
      "DELETE FROM pushes WHERE created_at <= $1 OR delivered = 1"},
     {Stmt::kFindGamesPlayer, "find_games_player",
@@ -140,6 +148,14 @@ const std::vector<Migration>& Schema::Migrations() {
        "CREATE INDEX scores_rank ON scores (leaderboard_id, score DESC, reported_us, games_id);"
        "CREATE TABLE analytics_events (event_id {serial}, received_at BIGINT NOT NULL, "
        "address TEXT NOT NULL, event TEXT NOT NULL)"},
+      // Push event ids per device. Devices continue above every id handed out so far, so a
+      // Last-Event-ID a device already holds acknowledges none of its new pushes.
+      {2,
+       "ALTER TABLE push_devices ADD COLUMN last_seq BIGINT NOT NULL DEFAULT 0;"
+       "ALTER TABLE pushes ADD COLUMN seq BIGINT NOT NULL DEFAULT 0;"
+       "UPDATE pushes SET seq = push_id;"
+       "UPDATE push_devices SET last_seq = (SELECT COALESCE(MAX(push_id), 0) FROM pushes);"
+       "CREATE INDEX pushes_by_seq ON pushes (token_hash, seq)"},
   };
   return migrations;
 }

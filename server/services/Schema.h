@@ -32,6 +32,7 @@ enum class Stmt {
   kBindPushDevice,
   kFindPushDevice,
   kDevicesOfPlayer,
+  kNextPushSeq,
   kInsertPush,
   kPendingPushes,
   kAcknowledgePushes,

@@ -151,7 +151,10 @@ std::vector<nlohmann::json> EventReader::Next(int count, double seconds) {
     if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
     char chunk[4096];
     const ssize_t n = read(fd_, chunk, sizeof chunk);
-    if (n <= 0) break;
+    if (n <= 0) {
+      ended_ = true;
+      break;
+    }
     buffer_.append(chunk, static_cast<std::size_t>(n));
   }
   return events;

@@ -64,9 +64,12 @@ class EventReader {
   std::vector<nlohmann::json> Next(int count, double seconds = 5);
   int status() const { return status_; }
   const std::string& lastId() const { return lastId_; }
+  // True once the server has closed the stream.
+  bool ended() const { return ended_; }
 
  private:
   std::string lastId_;
+  bool ended_ = false;
   int fd_ = -1;
   int status_ = 0;
   std::string buffer_;
