@@ -1,11 +1,14 @@
 // One fixed step of a level-60 stage as the game plays it headless: the real main scene and
 // content, five computer robots and the player's robot fighting on the arena, a pair of arms of
 // 100 segments each, and 50 diamonds, through the whole engine frame (input, the robots' steps,
-// physics and contacts, updates, the null renderer). The last line gives the time per fixed
-// step and how many times faster than real time the match runs.
+// physics and contacts, updates, effects and UI layout; like the headless game it draws
+// nothing). The last line gives the CPU time per fixed step and how many times faster than real
+// time the match runs on one core: the CPU time, as a loaded machine stretches the wall clock.
 //
 // The match is started once; each timed run of kSteps steps starts a new game on the same
 // arena first, so every run sees a fresh wave rather than the leftovers of the last one.
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +24,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/render/RenderSystem.h"
 
 namespace {
 
@@ -32,7 +36,10 @@ constexpr int kSteps = 250, kArmPoints = 100, kDiamonds = 50;
 class MatchStage {
  public:
   MatchStage() {
-    const auto data = std::filesystem::temp_directory_path() / "ra-bench-match";
+    // A folder of its own, so two runs side by side (before and after a change) share no prefs.
+    const auto data =
+        std::filesystem::temp_directory_path() / ("ra-bench-match-" + std::to_string(::getpid()));
+    data_ = data;
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
     ra::Application::SetDataPath(data);
@@ -45,9 +52,14 @@ class MatchStage {
     ra::game::BootOptions boot;
     boot.seed = 60;
     ra::game::Boot(engine_, boot);
+    // As the headless game runs: the frame advances effects and lays out the UI, draws nothing.
+    if (ra::RenderSystem* render = ra::RenderSystem::Current()) render->SetDrawing(false);
     engine_.Frame(kDt);
   }
-  ~MatchStage() { ra::PlayerPrefs::Close(); }
+  ~MatchStage() {
+    ra::PlayerPrefs::Close();
+    std::filesystem::remove_all(data_);
+  }
 
   // A new game on the arena, with the arms and the diamonds; false when the stage is short of
   // what it should hold.
@@ -74,6 +86,7 @@ class MatchStage {
   std::uint64_t steps() const { return engine_.fixedStepCount(); }
 
  private:
+  std::filesystem::path data_;
   ra::Engine engine_;
 };
 
@@ -103,11 +116,11 @@ BENCHMARK(BM_MatchStep)->Unit(benchmark::kMillisecond)->Iterations(8);
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto seconds = ra::bench::RunAll(argc, argv);
+  auto seconds = ra::bench::RunAll(argc, argv, ra::bench::Clock::kCpu);
   const auto it = seconds.find("BM_MatchStep/iterations:8");
   if (it == seconds.end()) return 1;
   const double perStep = it->second / kSteps;
-  std::printf("match step: %.3f ms per fixed step, realtime factor %.1f\n", perStep * 1000,
+  std::printf("match step: %.3f ms of CPU per fixed step, realtime factor %.1f\n", perStep * 1000,
               kDt / perStep);
   return 0;
 }

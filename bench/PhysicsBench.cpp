@@ -6,7 +6,11 @@
 // raycast wheel solver, so the difference is what the layer costs around Bullet.
 //
 // Each case builds its scene, lets it settle, then times kSteps steps of the same scripted
-// driving, so both see the same kind of traffic.
+// driving, so both see the same kind of traffic. Equal work means the same bodies awake: the
+// two worlds drift apart within a few hundred steps and would put different props to sleep
+// (ours uses the same thresholds, but a prop at rest in one world is rolling in the other), so
+// both keep every prop awake each step; each case reports its bodies awake per step. Both
+// are judged by CPU time.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -68,6 +72,17 @@ float Steer(int car, int step) {
          std::sin(0.02f * static_cast<float>(step) * (1.0f + 0.3f * static_cast<float>(car)));
 }
 
+// Rigid bodies awake in `world` (what the solver and the narrowphase work on).
+int AwakeBodies(const btCollisionWorld& world) {
+  int n = 0;
+  const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i)
+    if (btRigidBody::upcast(objects[i]) && !objects[i]->isStaticOrKinematicObject() &&
+        objects[i]->isActive())
+      ++n;
+  return n;
+}
+
 // --- ours ------------------------------------------------------------------------------------
 
 void BM_OurStep(benchmark::State& state) {
@@ -79,6 +94,7 @@ void BM_OurStep(benchmark::State& state) {
     g->AddComponent<ra::BoxCollider>()->SetSize(s.size);
   }
   std::vector<std::vector<ra::WheelCollider*>> cars;
+  std::vector<ra::Rigidbody*> props;
   for (int i = 0; i < kCars; ++i) {
     ra::GameObject* root = ra::GameObject::Create("Car");
     root->transform()->SetPositionAndRotation(CarStart(i), ra::Quaternion::Euler(0, CarYaw(i), 0));
@@ -104,7 +120,9 @@ void BM_OurStep(benchmark::State& state) {
       g->AddComponent<ra::SphereCollider>()->SetRadius(kPropSize / 2);
     else
       g->AddComponent<ra::BoxCollider>()->SetSize({kPropSize, kPropSize, kPropSize});
-    g->AddComponent<ra::Rigidbody>()->SetMass(kPropMass);
+    auto* body = g->AddComponent<ra::Rigidbody>();
+    body->SetMass(kPropMass);
+    props.push_back(body);
   }
   int step = 0;
   auto drive = [&] {
@@ -112,12 +130,19 @@ void BM_OurStep(benchmark::State& state) {
       cars[c][0]->motorTorque = cars[c][1]->motorTorque = Torque(c);
       cars[c][0]->steerAngle = cars[c][1]->steerAngle = Steer(c, step);
     }
+    for (ra::Rigidbody* p : props) p->WakeUp();
     engine.Frame(kDt);  // exactly one fixed step
     ++step;
   };
   for (int i = 0; i < kSettle; ++i) drive();
-  for (auto _ : state) drive();
-  benchmark::DoNotOptimize(step);
+  long long awake = 0;
+  for (auto _ : state) {
+    drive();
+    state.PauseTiming();
+    awake += AwakeBodies(ra::PhysicsSystem::Find()->bulletWorld());
+    state.ResumeTiming();
+  }
+  state.counters["awake"] = static_cast<double>(awake) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_OurStep)->Unit(benchmark::kMillisecond)->Iterations(kSteps);
 
@@ -220,22 +245,29 @@ void BM_BareStep(benchmark::State& state) {
         bare->cars[c]->settings[w].motorTorque = Torque(c);
         bare->cars[c]->settings[w].steerAngle = Steer(c, step);
       }
+    for (auto& p : bare->props) p->activate(true);
     bare->world.stepSimulation(kDt, 0);
     ++step;
   };
   for (int i = 0; i < kSettle; ++i) drive();
-  for (auto _ : state) drive();
-  benchmark::DoNotOptimize(step);
+  long long awake = 0;
+  for (auto _ : state) {
+    drive();
+    state.PauseTiming();
+    awake += AwakeBodies(bare->world);
+    state.ResumeTiming();
+  }
+  state.counters["awake"] = static_cast<double>(awake) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BareStep)->Unit(benchmark::kMillisecond)->Iterations(kSteps);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto t = ra::bench::RunAll(argc, argv);
+  auto t = ra::bench::RunAll(argc, argv, ra::bench::Clock::kCpu);
   const std::string runs = "/iterations:" + std::to_string(kSteps);
   const double ours = t["BM_OurStep" + runs] * 1e3, bare = t["BM_BareStep" + runs] * 1e3;
-  std::printf("physics step: ours %.3f ms, bare %.3f ms, ratio %.2f\n", ours, bare,
+  std::printf("physics step (CPU): ours %.3f ms, bare %.3f ms, ratio %.2f\n", ours, bare,
               bare > 0 ? ours / bare : 0.0);
   return 0;
 }

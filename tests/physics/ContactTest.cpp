@@ -293,5 +293,35 @@ TEST_F(ContactTest, StaticTriggerAndStaticColliderDoNotReport) {
   EXPECT_TRUE(log->entries.empty());
 }
 
+TEST_F(ContactTest, StaticTriggersMovedByAScriptWakeWhatTheyReachAndMeetOnlyBodies) {
+  // A drawn arm: a row of overlapping static triggers that a script carries over a box asleep
+  // on the floor. The box wakes as they reach it and each segment hears it once; the segments
+  // never hear each other or the floor.
+  Floor();
+  GameObject* box = Box("Box", {0, 0.5f, 0});
+  auto* rb = box->GetComponent<Rigidbody>();
+  Steps(250);
+  ASSERT_TRUE(rb->IsSleeping());
+  GameObject* arm = GameObject::Create("Arm");
+  arm->transform()->SetPosition({-6, 0.5f, 0});
+  std::vector<ContactLog*> logs;
+  for (int i = 0; i < 5; ++i) {
+    GameObject* segment =
+        Trigger("Segment", {0.3f * static_cast<float>(i), 0, 0}, {0.6f, 0.6f, 0.6f});
+    segment->transform()->SetParent(arm->transform(), false);
+    logs.push_back(segment->AddComponent<ContactLog>());
+  }
+  Steps(1);
+  bool wokeOnArrival = false;
+  for (int step = 0; step < 30; ++step) {  // 0.5 m a step, from x = -6 to x = 9
+    arm->transform()->SetPosition(arm->transform()->position() + Vector3{0.5f, 0, 0});
+    Steps(1);
+    if (!rb->IsSleeping()) wokeOnArrival = true;
+  }
+  EXPECT_TRUE(wokeOnArrival);
+  for (ContactLog* log : logs)
+    EXPECT_EQ(log->Changes(), (Changes{"TriggerEnter:Box", "TriggerExit:Box"}));
+}
+
 }  // namespace
 }  // namespace ra::test

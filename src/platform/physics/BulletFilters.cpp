@@ -62,7 +62,11 @@ bool OwnerFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProx
     return false;
   const int oa = static_cast<const btCollisionObject*>(a->m_clientObject)->getUserIndex2();
   const int ob = static_cast<const btCollisionObject*>(b->m_clientObject)->getUserIndex2();
-  return oa <= 0 || oa != ob;
+  // Two static objects never meet: both are asleep for good, so Bullet would never test the
+  // pair, but it would keep it, and static triggers moved by a script (drawn arms of a hundred
+  // overlapping segments) would find each other again on every move.
+  if (oa == 0 && ob == 0) return false;
+  return oa < 0 || oa != ob;
 }
 
 const btCollisionShape* HitShape(const btCollisionObject* object, int childIndex) {

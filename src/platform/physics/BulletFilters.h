@@ -30,7 +30,8 @@ bool ShapesCollide(const btCollisionShape* a, const btCollisionShape* b);
 // Installs ShapesCollide as Bullet's compound-child filters (process-wide, stateless).
 void InstallChildShapeFilter();
 
-// Broadphase filter: group/mask both ways, and never two objects of the same owner.
+// Broadphase filter: group/mask both ways, never two objects of the same owner, never two
+// static objects.
 struct OwnerFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };

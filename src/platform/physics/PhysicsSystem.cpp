@@ -98,6 +98,9 @@ struct PhysicsSystem::World {
     dynamics.setGravity(ToBt(owner->gravity_));
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     dynamics.setInternalTickCallback(&PhysicsSystem::PreTick, owner, true);
+    // New pairs are found once per step, in one walk of the tree over itself, instead of a
+    // walk for every box that moved: scripts move static triggers by the hundred (drawn arms).
+    broadphase.m_deferedcollide = true;
   }
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -105,7 +108,8 @@ struct PhysicsSystem::World {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
   OwnerFilter filter;
-  std::vector<WheelSlot> slots;  // scratch for the wheel pass
+  std::vector<WheelSlot> slots;     // scratch for the wheel pass
+  std::vector<btDbvtVolume> moved;  // boxes static objects left and entered this sync
 };
 
 PhysicsSystem::PhysicsSystem()
@@ -265,6 +269,7 @@ void PhysicsSystem::SyncIn() {
   }
   for (std::size_t i = 0; i < colliders_.size(); ++i)
     if (colliders_[i]->resolved_) CheckCollider(colliders_[i]);
+  WakeMoved();
   ResolveQueued();
   for (Rigidbody* rb : bodies_) CheckBody(rb);
 }
@@ -302,10 +307,37 @@ void PhysicsSystem::CheckCollider(Collider* c) {
   if (p == c->posePosition_ && q == c->poseRotation_) return;
   c->posePosition_ = p;
   c->poseRotation_ = q;
-  WakeAround(c->object_.get());
-  c->object_->setWorldTransform(ToBt(p, q));
-  world_->dynamics.updateSingleAabb(c->object_.get());
-  WakeAround(c->object_.get());
+  // What it leaves and what it enters wakes once every collider is in place (WakeMoved).
+  btCollisionObject* o = c->object_.get();
+  btVector3 lo, hi;
+  o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+  world_->moved.push_back(btDbvtVolume::FromMM(lo, hi));
+  o->setWorldTransform(ToBt(p, q));
+  world_->dynamics.updateSingleAabb(o);
+  o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+  world_->moved.push_back(btDbvtVolume::FromMM(lo, hi));
+}
+
+void PhysicsSystem::WakeMoved() {
+  // As WakeAround before and after each move would, in one pass: waking only touches a body's
+  // activation, which no move reads, and only a body (neither static nor kinematic) wakes. The
+  // broadphase tests its leaves' boxes, and so does this.
+  std::vector<btDbvtVolume>& moved = world_->moved;
+  if (moved.empty()) return;
+  btDbvtVolume all = moved.front();
+  for (const btDbvtVolume& box : moved) Merge(all, box, all);
+  for (Rigidbody* rb : bodies_) {
+    const btBroadphaseProxy* proxy = rb->inWorld_ ? rb->body_->getBroadphaseHandle() : nullptr;
+    if (!proxy) continue;
+    const btDbvtVolume& leaf = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+    if (!Intersect(leaf, all)) continue;
+    for (const btDbvtVolume& box : moved)
+      if (Intersect(leaf, box)) {
+        rb->body_->activate();
+        break;
+      }
+  }
+  moved.clear();
 }
 
 void PhysicsSystem::ResolveQueued() {

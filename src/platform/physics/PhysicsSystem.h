@@ -109,6 +109,8 @@ class PhysicsSystem final : public EngineSystem {
   void AddObject(Collider* c);
   void RemoveObject(Collider* c);
   void WakeAround(const btCollisionObject* object);
+  // Wakes every body whose bounds meet a box a static object left or entered in this sync.
+  void WakeMoved();
   void ResetWorld();
 
   Vector3 gravity_ = Physics::kDefaultGravity;  // before world_: the world is made with it

@@ -16,6 +16,7 @@ constexpr float kGravity = -9.81f;
 }  // namespace
 
 void ParticleSystem::OnEnable() {
+  Renderer::OnEnable();
   // Woken, the bursts at time 0 wait for the first frame: a copy of a template wakes inside
   // Instantiate and is often placed right after it, and particles stay where they were born.
   if (playOnAwake) Start(false);

@@ -102,7 +102,33 @@ RenderSystem& RenderSystem::Install(Engine& engine) {
 }
 
 RenderSystem::RenderSystem() { ChooseBackend(); }
-RenderSystem::~RenderSystem() = default;
+
+RenderSystem::~RenderSystem() {
+  for (Renderer* r : effects_) r->advancedBy_ = nullptr;
+}
+
+void RenderSystem::AddEffect(Renderer* effect) {
+  if (effect->advancedBy_ == this) return;
+  if (effect->advancedBy_) effect->advancedBy_->RemoveEffect(effect);
+  effect->advancedBy_ = this;
+  effects_.push_back(effect);
+}
+
+void RenderSystem::RemoveEffect(Renderer* effect) {
+  std::erase(effects_, effect);
+  effect->advancedBy_ = nullptr;
+}
+
+void RenderSystem::SetDrawing(bool drawing) {
+  if (drawing_ && !drawing && Engine::HasCurrent()) {
+    // Effects that woke before this system was installed never reported: list them now.
+    DrawList scene;
+    for (GameObject* root : Engine::Current().roots()) Collect(root, scene);
+    for (Renderer* r : scene.renderers)
+      if (r->isEffect()) AddEffect(r);
+  }
+  drawing_ = drawing;
+}
 
 void RenderSystem::ChooseBackend() {
   const bool window = Window::isOpen();
@@ -119,10 +145,17 @@ void RenderSystem::Render() {
   ChooseBackend();
   RenderBackend::SetActive(backend_.get());
   stats_ = {};
+  const float dt = Time::deltaTime();
+  if (!drawing_) {
+    // Only effects do anything when advanced; the copy lets a stop action disable one.
+    advancing_ = effects_;
+    for (Renderer* r : advancing_) r->Advance(dt);
+    if (overlay_) overlay_->Prepare();
+    return;
+  }
 
   DrawList scene;
   for (GameObject* root : Engine::Current().roots()) Collect(root, scene);
-  const float dt = Time::deltaTime();
   for (Renderer* r : scene.renderers) r->Advance(dt);
   // Advancing may destroy or disable (an effect's stop action): only live ones draw.
   const bool effects = effectsEnabled();
@@ -130,7 +163,6 @@ void RenderSystem::Render() {
     return !r->isActiveAndEnabled() || r->gameObject()->destroying() || (!effects && r->isEffect());
   });
   if (overlay_) overlay_->Prepare();
-  if (!drawing_) return;
 
   backend_->BeginFrame(Screen::width(), Screen::height());
   backend_->BeginScene(resolutionScale());

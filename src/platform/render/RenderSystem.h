@@ -59,9 +59,14 @@ class RenderSystem : public EngineSystem {
   static bool effectsEnabled();
   // Off for a headless run, where nothing would see the pixels: the frame still advances
   // trails and particle effects and brings the UI's layout up to date (input hit tests and the
-  // autoplay bot read it), but walks no camera over the renderers.
-  void SetDrawing(bool drawing) { drawing_ = drawing; }
+  // autoplay bot read it), but walks neither the scene nor a camera over the renderers.
+  void SetDrawing(bool drawing);
   void Render() override;
+
+  // The live (active and enabled) trails and particle effects, which a frame that draws
+  // nothing advances without walking the scene. Kept by Renderer as effects wake and go.
+  void AddEffect(Renderer* effect);
+  void RemoveEffect(Renderer* effect);
 
   RenderBackend& backend() { return *backend_; }
   const Stats& lastFrame() const { return stats_; }
@@ -74,6 +79,8 @@ class RenderSystem : public EngineSystem {
   bool gl_ = false;
   bool drawing_ = true;
   RenderOverlay* overlay_ = nullptr;
+  std::vector<Renderer*> effects_;    // live effects, in the order they woke
+  std::vector<Renderer*> advancing_;  // this frame's copy: advancing may stop some
   Stats stats_;
   std::unordered_set<std::string> unshaded_;  // messages about materials without a shader
 };

@@ -1,5 +1,7 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/render/RenderSystem.h"
+
 namespace ra {
 
 Material* Renderer::material() {
@@ -12,6 +14,15 @@ Material* Renderer::material() {
 
 const Material& Renderer::drawMaterial() const {
   return sharedMaterial ? *sharedMaterial : defaultMaterial();
+}
+
+void Renderer::OnEnable() {
+  if (!isEffect()) return;
+  if (RenderSystem* system = RenderSystem::Current()) system->AddEffect(this);
+}
+
+void Renderer::OnDisable() {
+  if (advancedBy_) advancedBy_->RemoveEffect(this);
 }
 
 const Material& Renderer::defaultMaterial() const {

@@ -13,6 +13,8 @@
 
 namespace ra {
 
+class RenderSystem;
+
 // The camera a renderer is being drawn for (trails and particles face it).
 struct RenderView {
   Vector3 position, right, up, forward;
@@ -40,11 +42,18 @@ class Renderer : public Behaviour {
   // Material actually used: sharedMaterial, or the renderer type's default.
   const Material& drawMaterial() const;
 
+  // Effects report to the render system while live (see RenderSystem::AddEffect).
+  void OnEnable() override;
+  void OnDisable() override;
+
  protected:
   virtual const Material& defaultMaterial() const;
 
  private:
-  std::weak_ptr<Material> owned_;  // the copy material() made
+  friend class RenderSystem;
+
+  std::weak_ptr<Material> owned_;       // the copy material() made
+  RenderSystem* advancedBy_ = nullptr;  // the render system listing this effect
 };
 
 }  // namespace ra

@@ -65,6 +65,7 @@ UiSystem::UiSystem() : events_(frames_) {}
 UiSystem::~UiSystem() = default;
 
 const ImDrawList* UiSystem::drawList(std::size_t i) const {
+  BuildDrawLists();
   return i < lists_.size() ? lists_[i].get() : nullptr;
 }
 
@@ -91,16 +92,19 @@ void UiSystem::SceneUnloaded() {
   events_.Reset();
   frames_.clear();
   lists_.clear();
+  listsCurrent_ = true;
 }
 
 void UiSystem::Prepare() {
   LayoutNow();  // the visuals below read this frame's rects
   ForEachBehaviour([](UIBehaviour& b) { b.OnUiPrepare(); });
   LayoutNow();  // and what they changed is what gets drawn and hit next
-  BuildDrawLists();
+  listsCurrent_ = false;
 }
 
-void UiSystem::BuildDrawLists() {
+void UiSystem::BuildDrawLists() const {
+  if (listsCurrent_) return;
+  listsCurrent_ = true;
   UiFont& font = UiFont::Get();
   while (lists_.size() < frames_.size())
     lists_.push_back(std::make_unique<ImDrawList>(&font.shared()));
@@ -132,6 +136,7 @@ void UiSystem::BuildDrawLists() {
 }
 
 void UiSystem::DrawForCamera(const Camera& camera, RenderBackend& backend) {
+  BuildDrawLists();
   const Matrix4x4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
   for (std::size_t i = 0; i < frames_.size() && i < lists_.size(); ++i) {
     const UiCanvasFrame& f = frames_[i];
@@ -144,6 +149,7 @@ void UiSystem::DrawForCamera(const Camera& camera, RenderBackend& backend) {
 }
 
 void UiSystem::DrawScreen(RenderBackend& backend) {
+  BuildDrawLists();
   const Matrix4x4 toClip = ScreenToClip();
   for (std::size_t i = 0; i < frames_.size() && i < lists_.size(); ++i)
     if (frames_[i].overlay) backend.DrawUi(*lists_[i], toClip * frames_[i].canvasToWorld, false);

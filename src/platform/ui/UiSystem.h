@@ -3,10 +3,11 @@
 //   BeginFrame (after the InputSystem's)  lay out every root canvas, deliver the pointer
 //                                         events, then the UIBehaviours' OnUiInput
 //   Prepare (the renderer, after LateUpdate)  OnUiPrepare, lay out again with this frame's
-//                                         changes, and fill one draw list per canvas
-//   DrawForCamera / DrawScreen            hand those draw lists to the backend
+//                                         changes
+//   DrawForCamera / DrawScreen            fill one draw list per canvas (once a frame, on
+//                                         first use) and hand them to the backend
 // Headless runs do all of it but the drawing, so layout, events and hit tests are the same
-// with and without a window.
+// with and without a window; they fill no draw list unless one is asked for (drawList).
 //
 // Seam with the renderer (platform/render/RenderSystem.h): the UI system is the
 // RenderSystem's RenderOverlay. Each canvas is one ImDrawList in canvas space (canvas units,
@@ -49,7 +50,8 @@ class UiSystem : public EngineSystem, public RenderOverlay {
   void LayoutNow();
   // The canvases as last laid out, in drawing order. Raw pointers inside: this frame only.
   const std::vector<UiCanvasFrame>& frames() const { return frames_; }
-  // The draw list of frames()[i] as of the last Prepare (tests read the geometry headless).
+  // The draw list of frames()[i] as laid out by the last Prepare, filled on first use (tests
+  // read the geometry headless).
   const ImDrawList* drawList(std::size_t i) const;
 
   void BeginFrame() override;
@@ -63,11 +65,13 @@ class UiSystem : public EngineSystem, public RenderOverlay {
   // components destroyed or disabled by an earlier call are passed over.
   template <class Fn>
   void ForEachBehaviour(Fn fn);
-  void BuildDrawLists();
+  void BuildDrawLists() const;
 
   std::vector<UiCanvasFrame> frames_;  // declared first: events_ holds on to it
   EventSystem events_;
-  std::vector<std::unique_ptr<ImDrawList>> lists_;  // lists_[i] draws frames_[i]
+  // lists_[i] draws frames_[i]; filled lazily, as nothing draws in a headless frame.
+  mutable std::vector<std::unique_ptr<ImDrawList>> lists_;
+  mutable bool listsCurrent_ = true;  // lists_ match the last Prepare's layout
 };
 
 }  // namespace ra
