@@ -64,10 +64,29 @@ void ParseTarget(std::string_view target, Request& request) {
   }
 }
 
+// The caller's address as the balancer saw it: the last entry of the last X-Forwarded-For
+// header (the balancer appends its own; earlier ones are the caller's to write). Empty when
+// there is none or it is no IP address.
+std::string ForwardedFor(const http::request<http::string_body>& message) {
+  std::string_view last;
+  for (const auto& field : message) {
+    if (!beast::iequals(field.name_string(), "X-Forwarded-For")) continue;
+    const auto value = field.value();
+    last = std::string_view(value.data(), value.size());
+  }
+  const auto comma = last.rfind(',');
+  if (comma != std::string_view::npos) last.remove_prefix(comma + 1);
+  while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
+  while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
+  beast::error_code ec;
+  const auto address = net::ip::make_address(std::string(last), ec);
+  return ec ? "" : address.to_string();
+}
+
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket socket, const HttpServer::Handler& handler)
-      : stream_(std::move(socket)), handler_(handler) {}
+  Session(tcp::socket socket, const HttpServer::Handler& handler, const std::string& trustedProxy)
+      : stream_(std::move(socket)), handler_(handler), trustedProxy_(trustedProxy) {}
 
   void Start() {
     net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->Read(); });
@@ -104,6 +123,10 @@ class Session : public std::enable_shared_from_this<Session> {
     beast::error_code ignored;
     const auto peer = stream_.socket().remote_endpoint(ignored);
     request.address = ignored ? "" : peer.address().to_string();
+    if (!trustedProxy_.empty() && request.address == trustedProxy_) {
+      std::string caller = ForwardedFor(message);
+      if (!caller.empty()) request.address = std::move(caller);
+    }
     const bool keepAlive = message.keep_alive();
     const unsigned version = message.version();
     handler_(std::move(request), [self = shared_from_this(), keepAlive, version](Response answer) {
@@ -165,6 +188,7 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   const HttpServer::Handler& handler_;
+  const std::string& trustedProxy_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::optional<http::response<http::string_body>> response_;
   std::string header_;
@@ -173,8 +197,12 @@ class Session : public std::enable_shared_from_this<Session> {
 }  // namespace
 
 HttpServer::HttpServer(const std::string& address, unsigned short port, int threads,
-                       Handler handler)
-    : context_(threads), acceptor_(context_), handler_(std::move(handler)), threads_(threads) {
+                       Handler handler, std::string trustedProxy)
+    : context_(threads),
+      acceptor_(context_),
+      handler_(std::move(handler)),
+      trustedProxy_(std::move(trustedProxy)),
+      threads_(threads) {
   const tcp::endpoint endpoint(net::ip::make_address(address), port);
   acceptor_.open(endpoint.protocol());
   acceptor_.set_option(net::socket_base::reuse_address(true));
@@ -187,14 +215,14 @@ HttpServer::HttpServer(const std::string& address, unsigned short port, int thre
 HttpServer::~HttpServer() { Stop(); }
 
 void HttpServer::Accept() {
-  acceptor_.async_accept(net::make_strand(context_),
-                         [this](beast::error_code ec, tcp::socket socket) {
-                           if (!ec) {
-                             socket.set_option(tcp::no_delay(true));
-                             std::make_shared<Session>(std::move(socket), handler_)->Start();
-                           }
-                           if (acceptor_.is_open()) Accept();
-                         });
+  acceptor_.async_accept(
+      net::make_strand(context_), [this](beast::error_code ec, tcp::socket socket) {
+        if (!ec) {
+          socket.set_option(tcp::no_delay(true));
+          std::make_shared<Session>(std::move(socket), handler_, trustedProxy_)->Start();
+        }
+        if (acceptor_.is_open()) Accept();
+      });
 }
 
 void HttpServer::Run() {

@@ -3,6 +3,11 @@
 // Connections are asynchronous, so an open push stream costs a socket and a few hundred bytes,
 // not a thread. Keep-alive; a connection idle for 60 s is closed; request bodies over
 // api::kMaxRequestBytes are refused with 413 and headers over 16 KiB with 431.
+//
+// Behind a load balancer every connection comes from the balancer, so a caller's address (for
+// the per-address limits) is the last X-Forwarded-For entry, but only on connections from the
+// `trustedProxy` address: anyone else could write that header. Without a trusted proxy the
+// header is never read.
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -22,7 +27,8 @@ class HttpServer {
   using Handler = std::function<void(Request, Reply)>;
 
   // Binds at once (throws std::system_error when the address is taken); port 0 picks a free one.
-  HttpServer(const std::string& address, unsigned short port, int threads, Handler handler);
+  HttpServer(const std::string& address, unsigned short port, int threads, Handler handler,
+             std::string trustedProxy = "");
   ~HttpServer();
   unsigned short port() const { return port_; }
   boost::asio::io_context& context() { return context_; }
@@ -36,6 +42,7 @@ class HttpServer {
   boost::asio::io_context context_;
   boost::asio::ip::tcp::acceptor acceptor_;
   Handler handler_;
+  std::string trustedProxy_;
   int threads_;
   unsigned short port_ = 0;
 };

@@ -11,6 +11,9 @@ struct ServerOptions {
   unsigned short port = 8080;
   std::string db = "sqlite:robot-arena-services.sqlite";
   int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  // The load balancer's address: only its connections may name the caller's address in
+  // X-Forwarded-For. Empty: the header is ignored.
+  std::string trustedProxy;
   std::string ticketKeyFile;          // the room servers' key; without it no connect tickets
   std::string appId = "robot-arena";  // the one application social tokens are issued for
   // Sign-ins per social account and per address in 10 minutes; friend requests per day.

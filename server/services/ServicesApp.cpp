@@ -27,8 +27,10 @@ ServicesApp::ServicesApp(const ServerOptions& options, std::string ticketKey)
       functions_(context_),
       games_(context_),
       public_(context_, metrics_),
-      server_(options_.address, options_.port, options_.threads,
-              [this](Request r, Reply reply) { router_.Handle(std::move(r), std::move(reply)); }) {
+      server_(
+          options_.address, options_.port, options_.threads,
+          [this](Request r, Reply reply) { router_.Handle(std::move(r), std::move(reply)); },
+          options_.trustedProxy) {
   social_.Register(router_);
   backend_.Register(router_);
   functions_.Register(router_);

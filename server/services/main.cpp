@@ -1,12 +1,14 @@
 // robot-arena-services: the game's online services in one HTTP/JSON process.
 //
 //   robot-arena-services [--port 8080] [--address 0.0.0.0] [--db URL] [--threads N]
-//                        [--ticket-key-file F] [--app-id ID]
+//                        [--ticket-key-file F] [--app-id ID] [--trusted-proxy ADDRESS]
 //                        [--signins-per-account N] [--signins-per-address N]
 //                        [--friend-requests-per-day N] [--token-seconds N]
 //
 // --address is the IP address to serve on: all interfaces by default, as a deployed server
 // wants; 127.0.0.1 keeps a server for one machine off the network.
+// --trusted-proxy is the load balancer's address: on its connections alone a caller's address
+// (for the per-address limits) is read from X-Forwarded-For.
 // --db is sqlite:PATH (default sqlite:robot-arena-services.sqlite) or postgresql://...;
 // --token-seconds sets the lifetime of access tokens and session tickets (default a day);
 // --port 0 picks a free port. Once serving it prints "listening on ADDRESS:PORT" on stdout.
@@ -78,6 +80,17 @@ bool ParseArguments(int argc, char** argv, ServerOptions& options) {
       options.ticketKeyFile = value;
     } else if (flag == "--app-id") {
       options.appId = value;
+    } else if (flag == "--trusted-proxy") {
+      boost::system::error_code bad;
+      boost::asio::ip::make_address(value, bad);
+      if (bad) {
+        std::fprintf(stderr,
+                     "robot-arena-services: --trusted-proxy takes the load balancer's IP "
+                     "address, not %s\n",
+                     value.c_str());
+        return false;
+      }
+      options.trustedProxy = value;
     } else if (flag == "--signins-per-account") {
       if (!ParseNumber(flag, value, 1, kIntMax, n)) return false;
       options.signInsPerAccount = static_cast<int>(n);

@@ -51,6 +51,9 @@ class PostgresCluster {
   pid_t postmaster_ = -1;
 };
 
+// A TCP port on loopback that was free a moment ago.
+int FreePort();
+
 // The absolute path of the built server.
 std::string ServerBinary();
 

@@ -1,0 +1,1249 @@
+// robot-arena-load: a population of players on a running robot-arena back end.
+//
+//   robot-arena-load --players N --seconds S [--services URL [--rooms HOST:PORT,...]]
+//                    [--in-rounds M] [--time-scale K]
+//                    [--round-seconds R] [--ramp-seconds R] [--kill-room-at T]
+//                    [--kill-services-at T] [--http-threads N] [--room-threads N]
+//
+// Without --services it reads the cluster that scripts/cluster runs ($RA_CLUSTER_DIR, or
+// /tmp/robot-arena-cluster-<uid>, file cluster.json): the balancer's URL, the room servers and
+// the pids to kill. Every player speaks the services' wire contract (api/ServicesApi.h) and the
+// room protocol (protocol/RoomProtocol.h), as the game does, but without the game: its
+// clients are one per process (one push stream, one room connection), a population is not.
+//
+// Each player signs in (social sign-in and backend login, timed together as "sign-in"), signs
+// in to the game services, registers a device for pushes and keeps a push stream open,
+// reconnecting with Last-Event-ID as the game's push client does. It writes its presence every
+// 30 s / K, and now and then reports a score and reads the leaderboard, checks a friend's
+// status, sends a friend request (the receiver accepts it when the push arrives), or invites a
+// friend to a party. The first M players are fighters, paired in duos that befriend each other:
+// a duo alternates a random match (each member asks for a random room on its own) and a
+// private match (one creates a room with a code and invites the other, who joins when the
+// "New Challenge" push arrives). A round streams at 20 Hz and sends a call a second each way.
+//
+// Every player has its own loopback address (127.1.x.y), so the services' per-address limits
+// count players, as they would on the internet. HTTP is one connection per request, as the
+// game's HTTP client does.
+//
+// Measured: per operation, count, throughput, p50/p99/max and errors; push delivery from the
+// call that raised the push to its arrival; a push whose call answered 200 and that never
+// arrived is lost. "random-match" and "private-match" run from asking to the room's full
+// event (the game then counts 3 s down before the round). --kill-room-at kills the first room
+// server and reports when its players were told; --kill-services-at kills the first services
+// process. The last line is `load: players N, errors E, pushes lost L`.
+//
+// Sections: options · statistics · HTTP · push expectations · rooms · players · main.
+
+// clang-format off
+#include <utility>  // before Asio's awaitable.hpp, which uses std::exchange without it
+// clang-format on
+
+#include <arpa/inet.h>
+#include <enet/enet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <boost/asio.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/network/protocol/RoomProtocol.h"
+#include "platform/services/ServiceHttp.h"
+#include "platform/services/api/ServicesApi.h"
+
+namespace {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+using net::awaitable;
+using net::use_awaitable;
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+double NowMs() {
+  return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+      .count();
+}
+
+// --- options ---------------------------------------------------------------------------------
+
+struct RoomServer {
+  std::string host;
+  int port = 0;
+  pid_t pid = 0;
+};
+
+struct Options {
+  int players = 100;
+  double seconds = 60;
+  std::string services;  // http://host:port
+  int inRounds = -1;     // fighters; default a fifth of the players
+  double timeScale = 1;  // presence every 30 s / timeScale
+  double roundSeconds = 30;
+  double rampSeconds = -1;
+  double killRoomAt = -1;
+  double killServicesAt = -1;
+  int httpThreads = 4;
+  int roomThreads = 4;
+  std::vector<RoomServer> rooms;
+  std::vector<pid_t> servicesPids;
+  std::string appId = "robot-arena", appVersion = "1";
+};
+
+bool ReadCluster(Options& o) {
+  const char* env = std::getenv("RA_CLUSTER_DIR");
+  const std::string dir =
+      env ? env : "/tmp/robot-arena-cluster-" + std::to_string(static_cast<long>(getuid()));
+  std::ifstream in(dir + "/cluster.json");
+  const json cluster = json::parse(in, nullptr, false);
+  if (!cluster.is_object()) {
+    std::fprintf(stderr,
+                 "robot-arena-load: no running cluster at %s (start one with scripts/cluster "
+                 "start, or pass --services URL)\n",
+                 dir.c_str());
+    return false;
+  }
+  if (o.services.empty()) o.services = cluster.value("services", "");
+  for (const auto& r : cluster.value("rooms", json::array()))
+    o.rooms.push_back({r.value("host", "127.0.0.1"), r.value("port", 0), r.value("pid", 0)});
+  for (const auto& s : cluster.value("servicesProcesses", json::array()))
+    o.servicesPids.push_back(s.value("pid", 0));
+  return true;
+}
+
+// --- statistics ------------------------------------------------------------------------------
+
+class Stats {
+ public:
+  void Ok(const std::string& op, double ms) {
+    Op& o = Get(op);
+    std::lock_guard lock(o.mutex);
+    ++o.count;
+    o.ms.push_back(static_cast<float>(ms));
+  }
+  void Fail(const std::string& op, const std::string& why) {
+    Op& o = Get(op);
+    std::lock_guard lock(o.mutex);
+    ++o.count;
+    ++o.errors;
+    if (o.firstErrors.size() < 3) o.firstErrors.push_back(why);
+  }
+  void Samples(const std::string& op, std::vector<float>& ms) {
+    Op& o = Get(op);
+    std::lock_guard lock(o.mutex);
+    o.count += static_cast<long>(ms.size());
+    o.ms.insert(o.ms.end(), ms.begin(), ms.end());
+    ms.clear();
+  }
+  long Errors() {
+    long total = 0;
+    std::lock_guard lock(mutex_);
+    for (auto& [name, o] : ops_) total += o.errors;
+    return total;
+  }
+  void Print(double seconds) {
+    std::lock_guard lock(mutex_);
+    std::printf("%-18s %9s %9s %9s %9s %9s %7s\n", "operation", "count", "per s", "p50 ms",
+                "p99 ms", "max ms", "errors");
+    for (auto& [name, o] : ops_) {
+      std::sort(o.ms.begin(), o.ms.end());
+      auto at = [&](double q) {
+        return o.ms.empty() ? 0.0 : o.ms[std::min(o.ms.size() - 1, std::size_t(q * o.ms.size()))];
+      };
+      std::printf("%-18s %9ld %9.1f %9.2f %9.2f %9.2f %7ld\n", name.c_str(), o.count,
+                  static_cast<double>(o.count) / seconds, at(0.5), at(0.99),
+                  o.ms.empty() ? 0.0 : o.ms.back(), o.errors);
+      for (const auto& why : o.firstErrors) std::printf("    error: %s\n", why.c_str());
+    }
+  }
+
+ private:
+  struct Op {
+    std::mutex mutex;
+    long count = 0, errors = 0;
+    std::vector<float> ms;
+    std::vector<std::string> firstErrors;
+  };
+  Op& Get(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    return ops_[name];
+  }
+  std::mutex mutex_;
+  std::map<std::string, Op> ops_;
+};
+
+Stats g_stats;
+std::atomic<bool> g_running{true};   // false: no new actions; the run drains
+std::atomic<bool> g_stopped{false};  // true: everything stops
+
+// --- HTTP ------------------------------------------------------------------------------------
+
+struct Endpoint {
+  std::string host;
+  unsigned short port = 0;
+};
+
+Endpoint ParseUrl(const std::string& url) {
+  Endpoint e;
+  std::string rest = url.substr(url.find("://") == std::string::npos ? 0 : url.find("://") + 3);
+  const auto colon = rest.find(':');
+  e.host = rest.substr(0, colon);
+  e.port = static_cast<unsigned short>(
+      colon == std::string::npos ? 80 : std::atoi(rest.c_str() + colon + 1));
+  return e;
+}
+
+struct Reply {
+  int status = 0;
+  json body;
+  std::string error;  // "" on a 2xx answer
+};
+
+// A socket bound to the player's own loopback address, connected to the services.
+awaitable<beast::tcp_stream> Connect(const std::string& source, const Endpoint& to) {
+  tcp::socket socket(co_await net::this_coro::executor);
+  socket.open(tcp::v4());
+  socket.set_option(tcp::no_delay(true));
+  const int one = 1;
+  setsockopt(socket.native_handle(), IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof one);
+  socket.bind({net::ip::make_address(source), 0});
+  beast::tcp_stream stream(std::move(socket));
+  stream.expires_after(10s);
+  co_await stream.async_connect(tcp::endpoint(net::ip::make_address(to.host), to.port),
+                                use_awaitable);
+  co_return stream;
+}
+
+awaitable<Reply> Http(const std::string& source, const Endpoint& to, http::verb verb,
+                      const std::string& target, const std::string& bearer,
+                      const json& body = nullptr) {
+  Reply reply;
+  try {
+    beast::tcp_stream stream = co_await Connect(source, to);
+    http::request<http::string_body> request{verb, target, 11};
+    request.set(http::field::host, to.host);
+    request.keep_alive(false);
+    if (!bearer.empty())
+      request.set(http::field::authorization, std::string(ra::api::kBearerPrefix) + bearer);
+    if (!body.is_null()) {
+      request.set(http::field::content_type, "application/json");
+      request.body() = body.dump();
+    }
+    request.prepare_payload();
+    co_await http::async_write(stream, request, use_awaitable);
+    beast::flat_buffer buffer;
+    http::response<http::string_body> response;
+    co_await http::async_read(stream, buffer, response, use_awaitable);
+    reply.status = static_cast<int>(response.result_int());
+    reply.body = json::parse(response.body(), nullptr, false);
+    if (reply.body.is_discarded()) reply.body = nullptr;
+    if (reply.status < 200 || reply.status > 299)
+      reply.error = std::to_string(reply.status) + " " + target + " " + response.body();
+    beast::error_code ignored;
+    stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+  } catch (const std::exception& e) {
+    reply.error = target + ": " + e.what();
+  }
+  co_return reply;
+}
+
+// One timed call: counted under `op`, failures with the reason.
+awaitable<Reply> Timed(const std::string& op, const std::string& source, const Endpoint& to,
+                       http::verb verb, const std::string& target, const std::string& bearer,
+                       const json& body = nullptr) {
+  const double start = NowMs();
+  Reply reply = co_await Http(source, to, verb, target, bearer, body);
+  if (reply.error.empty())
+    g_stats.Ok(op, NowMs() - start);
+  else
+    g_stats.Fail(op, reply.error);
+  co_return reply;
+}
+
+// Values other threads send to one player's strand, taken in order by the player's routines.
+template <class T>
+class Signal {
+ public:
+  explicit Signal(net::any_io_executor executor) : timer_(executor) {}
+  void Set(T value) {
+    net::post(timer_.get_executor(), [this, value = std::move(value)] {
+      values_.push_back(value);
+      timer_.cancel();
+    });
+  }
+  // The oldest value, or nothing after `limit` or once the run stops.
+  awaitable<std::optional<T>> Wait(Clock::duration limit) {
+    const auto deadline = Clock::now() + limit;
+    while (values_.empty() && Clock::now() < deadline && !g_stopped) {
+      timer_.expires_at(std::min(deadline, Clock::now() + 1s));
+      beast::error_code ec;
+      co_await timer_.async_wait(net::redirect_error(use_awaitable, ec));
+    }
+    if (values_.empty()) co_return std::nullopt;
+    std::optional<T> v = std::move(values_.front());
+    values_.pop_front();
+    co_return v;
+  }
+  void Reset() { values_.clear(); }
+
+ private:
+  net::steady_timer timer_;
+  std::deque<T> values_;
+};
+
+awaitable<void> Sleep(Clock::duration d) {
+  net::steady_timer timer(co_await net::this_coro::executor);
+  timer.expires_after(d);
+  beast::error_code ec;
+  co_await timer.async_wait(net::redirect_error(use_awaitable, ec));
+}
+
+// --- push expectations -----------------------------------------------------------------------
+
+// Every push a call should raise is expected before the call goes out, so a push that outruns
+// the call's answer still finds its entry; a call that fails takes its entry back.
+class Pushes {
+ public:
+  using Key = std::string;  // receiver's player id | title | sender's player id
+  static Key Of(const std::string& to, std::string_view title, const std::string& from) {
+    return to + "|" + std::string(title) + "|" + from;
+  }
+  std::uint64_t Expect(const Key& key) {
+    std::lock_guard lock(mutex_);
+    const std::uint64_t id = ++next_;
+    waiting_[key].push_back({id, NowMs(), false});
+    return id;
+  }
+  void Answered(const Key& key, std::uint64_t id, bool ok) {
+    std::lock_guard lock(mutex_);
+    auto& list = waiting_[key];
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if (it->id != id) continue;
+      if (ok)
+        it->answered = true;
+      else
+        list.erase(it);
+      return;
+    }
+    if (ok) return;  // it arrived before the answer
+  }
+  // Returns false for a push nobody waited for (a repeat: delivery is at least once).
+  bool Arrived(const Key& key) {
+    double sent = 0;
+    {
+      std::lock_guard lock(mutex_);
+      auto found = waiting_.find(key);
+      if (found == waiting_.end() || found->second.empty()) {
+        ++repeats_;
+        return false;
+      }
+      sent = found->second.front().sentMs;
+      found->second.pop_front();
+    }
+    g_stats.Ok("push-delivery", NowMs() - sent);
+    return true;
+  }
+  long Lost() {
+    std::lock_guard lock(mutex_);
+    long lost = 0;
+    for (auto& [key, list] : waiting_)
+      for (auto& e : list) lost += e.answered ? 1 : 0;
+    return lost;
+  }
+  long Repeats() {
+    std::lock_guard lock(mutex_);
+    return repeats_;
+  }
+
+ private:
+  struct Entry {
+    std::uint64_t id;
+    double sentMs;
+    bool answered;
+  };
+  std::mutex mutex_;
+  std::map<Key, std::deque<Entry>> waiting_;
+  std::uint64_t next_ = 0;
+  long repeats_ = 0;
+};
+
+Pushes g_pushes;
+
+// --- rooms -----------------------------------------------------------------------------------
+
+constexpr std::uint8_t kOnRoomFill = 1;  // the game's room-full event code
+constexpr int kStreamHz = 20;
+constexpr std::size_t kStreamPayload = 40;
+
+enum class SeatKind { Random, Host, Guest };
+
+// How a seat's match went, told to the player's strand.
+struct SeatNews {
+  enum Kind { Created, Full, Lost, Failed } kind = Failed;
+  std::string why;
+};
+
+struct SeatRequest {
+  int player = 0;
+  SeatKind kind = SeatKind::Random;
+  int server = 0;
+  std::string code;  // the room's name (private rooms: the code)
+  std::string ticket;
+  std::function<void(SeatNews)> tell;  // runs on the room thread; posts to the player's strand
+};
+
+struct ServerHealth {
+  std::atomic<bool> dead{false};
+  std::atomic<double> killedMs{0};
+  std::atomic<long> seated{0};  // seats on it now
+};
+std::vector<std::unique_ptr<ServerHealth>> g_servers;
+
+// One thread's room connections: an ENet host whose peers are the seats it was given.
+class RoomThread {
+ public:
+  explicit RoomThread(const Options& options) : options_(options) {
+    host_ = enet_host_create(nullptr, 4000, ra::protocol::kChannelCount, 0, 0);
+  }
+  ~RoomThread() { enet_host_destroy(host_); }
+
+  void Take(SeatRequest request) {
+    std::lock_guard lock(mutex_);
+    incoming_.push_back(std::move(request));
+  }
+  void Leave(int player) {
+    std::lock_guard lock(mutex_);
+    leaving_.push_back(player);
+  }
+
+  void Run() {
+    std::vector<float> stream, call;
+    while (!g_stopped) {
+      Admit();
+      ENetEvent event;
+      int served = enet_host_service(host_, &event, 1);
+      while (served > 0) {
+        Handle(event);
+        served = enet_host_service(host_, &event, 0);
+      }
+      Send();
+      if (stream_.size() > 4096) g_stats.Samples("relay-stream", stream_);
+      if (call_.size() > 512) g_stats.Samples("relay-call", call_);
+    }
+    g_stats.Samples("relay-stream", stream_);
+    g_stats.Samples("relay-call", call_);
+  }
+
+ private:
+  struct Seat {
+    SeatRequest request;
+    ENetPeer* peer = nullptr;
+    int actor = 0;
+    bool welcomed = false;
+    bool full = false;
+    bool leaving = false;
+    double guestUntilMs = 0;
+    std::int64_t nextStream = 0, nextCall = 0;
+    std::uint32_t seq = 0;
+  };
+
+  void Admit() {
+    std::vector<SeatRequest> in;
+    std::vector<int> out;
+    {
+      std::lock_guard lock(mutex_);
+      in.swap(incoming_);
+      out.swap(leaving_);
+    }
+    for (auto& r : in) {
+      const RoomServer& server = options_.rooms[static_cast<std::size_t>(r.server)];
+      ENetAddress address{};
+      enet_address_set_host(&address, server.host.c_str());
+      address.port = static_cast<enet_uint16>(server.port);
+      auto seat = std::make_unique<Seat>();
+      seat->request = std::move(r);
+      seat->peer = enet_host_connect(host_, &address, ra::protocol::kChannelCount, 0);
+      if (!seat->peer) {
+        seat->request.tell({SeatNews::Failed, "no free ENet peer"});
+        continue;
+      }
+      // The game's client: a vanished server is noticed within 5 s.
+      enet_peer_timeout(seat->peer, 0, 3000, 5000);
+      seat->peer->data = seat.get();
+      ++g_servers[static_cast<std::size_t>(seat->request.server)]->seated;
+      seats_[seat->request.player] = std::move(seat);
+    }
+    for (int player : out) {
+      auto found = seats_.find(player);
+      if (found == seats_.end()) continue;
+      Seat& s = *found->second;
+      if (s.peer && !s.leaving) {
+        Send(s, ra::protocol::LeaveRoom{});
+        enet_peer_disconnect_later(s.peer, ra::protocol::kDisconnectByServer);
+        s.leaving = true;
+      } else if (!s.peer) {
+        Forget(player);
+      }
+    }
+  }
+
+  void Forget(int player) {
+    auto found = seats_.find(player);
+    if (found == seats_.end()) return;
+    --g_servers[static_cast<std::size_t>(found->second->request.server)]->seated;
+    seats_.erase(found);
+  }
+
+  void Send(Seat& s, const ra::protocol::ClientMessage& m) {
+    const auto bytes = ra::protocol::Encode(m);
+    const bool stream = std::holds_alternative<ra::protocol::Stream>(m);
+    ENetPacket* p =
+        enet_packet_create(bytes.data(), bytes.size(), stream ? 0 : ENET_PACKET_FLAG_RELIABLE);
+    if (enet_peer_send(
+            s.peer, stream ? ra::protocol::kStreamChannel : ra::protocol::kReliableChannel, p) != 0)
+      enet_packet_destroy(p);
+  }
+
+  void Handle(const ENetEvent& event) {
+    Seat* s = static_cast<Seat*>(event.peer->data);
+    if (!s) {
+      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+      return;
+    }
+    if (event.type == ENET_EVENT_TYPE_CONNECT) {
+      // As the room server does: streams are not throttled.
+      enet_peer_throttle_configure(s->peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
+      Send(*s, ra::protocol::Hello{options_.appId, options_.appVersion, s->request.ticket});
+      return;
+    }
+    if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+      const int player = s->request.player;
+      if (!s->leaving) {
+        ServerHealth& health = *g_servers[static_cast<std::size_t>(s->request.server)];
+        if (!s->welcomed) {
+          // Nothing answered: the players would not know where else to go, so the generator
+          // stops sending matches there (a directory of live servers does this for the game).
+          health.dead = true;
+          s->request.tell({SeatNews::Failed, "the room server did not answer"});
+        } else {
+          if (health.killedMs > 0) g_stats.Ok("told-server-gone", NowMs() - health.killedMs);
+          s->request.tell(
+              {s->full ? SeatNews::Lost : SeatNews::Failed, "the room server connection was lost"});
+        }
+      }
+      event.peer->data = nullptr;
+      Forget(player);
+      return;
+    }
+    if (event.type != ENET_EVENT_TYPE_RECEIVE) return;
+    const std::int64_t now = NowNs();
+    if (event.channelID == ra::protocol::kStreamChannel) {
+      // A stream ends with its sending time: read it without decoding (as bench-rooms does).
+      std::int64_t sent = -1;
+      if (event.packet->dataLength >= sizeof sent)
+        std::memcpy(&sent, event.packet->data + event.packet->dataLength - sizeof sent,
+                    sizeof sent);
+      if (sent > 0 && sent <= now) stream_.push_back(static_cast<float>(now - sent) / 1e6f);
+      enet_packet_destroy(event.packet);
+      return;
+    }
+    auto decoded =
+        ra::protocol::DecodeServerMessage({event.packet->data, event.packet->dataLength});
+    enet_packet_destroy(event.packet);
+    if (!decoded) return;
+    using namespace ra::protocol;
+    std::visit(
+        [&](auto& m) {
+          using M = std::decay_t<decltype(m)>;
+          if constexpr (std::is_same_v<M, Welcome>) {
+            s->welcomed = true;
+            if (s->request.kind == SeatKind::Random) Send(*s, JoinRandomRoom{});
+            if (s->request.kind == SeatKind::Host) Send(*s, CreateRoom{s->request.code, 2, false});
+            if (s->request.kind == SeatKind::Guest) {
+              s->guestUntilMs = NowMs() + 5000;
+              Send(*s, JoinRoom{s->request.code});
+            }
+          } else if constexpr (std::is_same_v<M, Refused>) {
+            s->request.tell({SeatNews::Failed, "refused: " + m.reason});
+            s->leaving = true;
+          } else if constexpr (std::is_same_v<M, OperationFailed>) {
+            if (m.code == FailCode::NoRandomRoom) {
+              Send(*s, CreateRoom{s->request.code, 2, true});
+            } else if (m.code == FailCode::NoSuchRoom && s->request.kind == SeatKind::Guest &&
+                       NowMs() < s->guestUntilMs) {
+              Send(*s, JoinRoom{s->request.code});  // the host's creation is on its way
+            } else {
+              s->request.tell({SeatNews::Failed, "room operation failed: " + m.message});
+            }
+          } else if constexpr (std::is_same_v<M, JoinedRoom>) {
+            s->actor = m.actor;
+            if (m.actors.size() == 2)
+              Send(*s, RaiseEvent{kOnRoomFill, ra::EventReceivers::All, {}});
+            else
+              s->request.tell({SeatNews::Created, ""});
+          } else if constexpr (std::is_same_v<M, EventRaised>) {
+            if (m.code == kOnRoomFill && !s->full) {
+              Send(*s, CloseRoom{});
+              s->full = true;
+              const std::int64_t t = NowNs();
+              s->nextStream = t + (t % (1'000'000'000 / kStreamHz));
+              s->nextCall = t + 1'000'000'000;
+              s->request.tell({SeatNews::Full, ""});
+            }
+          } else if constexpr (std::is_same_v<M, Rpc>) {
+            const auto* text = m.args.empty() ? nullptr : std::get_if<std::string>(&m.args[0]);
+            std::int64_t sent = -1;
+            if (text && text->size() >= sizeof sent)
+              std::memcpy(&sent, text->data() + text->size() - sizeof sent, sizeof sent);
+            if (sent > 0 && sent <= now) call_.push_back(static_cast<float>(now - sent) / 1e6f);
+          } else if constexpr (std::is_same_v<M, PlayerLeft>) {
+            if (s->full && !s->leaving) s->request.tell({SeatNews::Lost, "the opponent left"});
+          }
+        },
+        decoded.message);
+  }
+
+  void Send() {
+    const std::int64_t now = NowNs();
+    const std::int64_t period = 1'000'000'000 / kStreamHz;
+    for (auto& [player, seat] : seats_) {
+      Seat& s = *seat;
+      if (!s.full || s.leaving || !s.peer) continue;
+      while (s.nextStream <= now) {
+        Send(s, ra::protocol::Stream{
+                    s.actor * ra::protocol::kViewsPerActor + 1, ++s.seq, {Payload(s.nextStream)}});
+        s.nextStream += period;
+      }
+      while (s.nextCall <= now) {
+        Send(s, ra::protocol::SendRpc{s.actor * ra::protocol::kViewsPerActor + 1,
+                                      ra::RpcTarget::Others,
+                                      "Ping",
+                                      {Payload(s.nextCall)}});
+        s.nextCall += 1'000'000'000;
+      }
+    }
+    enet_host_flush(host_);
+  }
+
+  static std::string Payload(std::int64_t scheduled) {
+    std::string payload(kStreamPayload, 'x');
+    std::memcpy(payload.data() + kStreamPayload - sizeof scheduled, &scheduled, sizeof scheduled);
+    return payload;
+  }
+
+  const Options& options_;
+  ENetHost* host_ = nullptr;
+  std::mutex mutex_;
+  std::vector<SeatRequest> incoming_;
+  std::vector<int> leaving_;
+  std::map<int, std::unique_ptr<Seat>> seats_;
+  std::vector<float> stream_, call_;
+};
+
+// --- players ---------------------------------------------------------------------------------
+
+struct Player;
+
+struct World {
+  Options options;
+  Endpoint services;
+  std::vector<std::unique_ptr<Player>> players;
+  std::vector<std::unique_ptr<RoomThread>> roomThreads;
+  std::atomic<long> randomCounter{0};
+  std::atomic<int> signedIn{0};
+  std::string leaderboard = "load-level";
+};
+World* g_world = nullptr;
+
+struct Player {
+  Player(int i, net::any_io_executor ex)
+      : index(i), strand(ex), challenge(ex), seatNews(ex), partnerDone(ex) {
+    char ip[32];
+    std::snprintf(ip, sizeof ip, "127.1.%d.%d", i / 250, i % 250 + 1);
+    address = ip;
+    char secret[65];
+    std::mt19937_64 random(static_cast<std::uint64_t>(i) * 7919 +
+                           static_cast<std::uint64_t>(NowNs()));
+    for (int k = 0; k < 64; ++k) secret[k] = "0123456789abcdef"[random() % 16];
+    secret[64] = 0;
+    deviceSecret = secret;
+  }
+  int index;
+  net::any_io_executor strand;
+  std::string address, deviceSecret, accessToken, ticket, playerId, gamesToken, deviceToken;
+  std::string lastEventId;
+  std::vector<std::string> friends;  // player ids, both ways
+  std::set<int> asked;
+  std::atomic<bool> ready{false};  // signed in: playerId and the secrets are set
+  Signal<std::string> challenge;   // "New Challenge" room codes
+  Signal<SeatNews> seatNews;
+  Signal<bool> partnerDone;  // a duo's lead hears its partner's match end
+  std::mt19937 random{static_cast<unsigned>(index) * 2654435761u};
+};
+
+const Endpoint& Services() { return g_world->services; }
+
+awaitable<bool> SignIn(Player& p) {
+  // Bodies are built before each co_await: GCC 12 miscompiles a braced JSON list inside one.
+  const double start = NowMs();
+  json body = {{ra::api::kDeviceSecret, p.deviceSecret}, {ra::api::kAppId, g_world->options.appId}};
+  Reply social = co_await Http(p.address, Services(), http::verb::post,
+                               std::string(ra::api::kSocialSignInPath), "", body);
+  Reply login;
+  if (social.error.empty()) {
+    p.accessToken = ra::ServiceHttp::Text(social.body, ra::api::kAccessToken);
+    body = {{ra::api::kAccessToken, p.accessToken}, {ra::api::kCreateAccount, true}};
+    login = co_await Http(p.address, Services(), http::verb::post, std::string(ra::api::kLoginPath),
+                          "", body);
+  }
+  if (!social.error.empty() || !login.error.empty()) {
+    g_stats.Fail("sign-in", social.error.empty() ? login.error : social.error);
+    co_return false;
+  }
+  g_stats.Ok("sign-in", NowMs() - start);
+  p.playerId = ra::ServiceHttp::Text(login.body, ra::api::kPlayerId);
+  p.ticket = ra::ServiceHttp::Text(login.body, ra::api::kSessionTicket);
+
+  body = {{ra::api::kDeviceSecret, p.deviceSecret}};
+  Reply games = co_await Timed("games-sign-in", p.address, Services(), http::verb::post,
+                               std::string(ra::api::kGamesSignInPath), "", body);
+  if (!games.error.empty()) co_return false;
+  p.gamesToken = ra::ServiceHttp::Text(games.body, ra::api::kAccessToken);
+  Reply token = co_await Timed("push-token", p.address, Services(), http::verb::post,
+                               std::string(ra::api::kPushTokenPath), "", json::object());
+  if (!token.error.empty()) co_return false;
+  p.deviceToken = ra::ServiceHttp::Text(token.body, ra::api::kDeviceToken);
+  body = {{ra::api::kDeviceToken, p.deviceToken},
+          {ra::api::kSendConfirmation, false},
+          {ra::api::kConfirmationMessage, std::string()}};
+  Reply reg = co_await Timed("push-register", p.address, Services(), http::verb::post,
+                             std::string(ra::api::kPushRegisterPath), p.ticket, body);
+  co_return reg.error.empty();
+}
+
+awaitable<void> Presence(Player& p) {
+  const long now = static_cast<long>(std::time(nullptr) % 100000000);
+  const json body = {
+      {ra::api::kStatistics,
+       json::array({{{ra::api::kName, ra::api::kOnlineStatus}, {ra::api::kValue, 1}},
+                    {{ra::api::kName, ra::api::kUpdateTime}, {ra::api::kValue, now}}})}};
+  co_await Timed("presence", p.address, Services(), http::verb::post,
+                 std::string(ra::api::kStatisticsPath), p.ticket, body);
+}
+
+awaitable<Reply> CloudCall(Player& p, std::string_view function, const std::string& other,
+                           json extra = json::object()) {
+  json parameters = {{ra::api::kOPID, other}, {ra::api::kMPID, p.playerId}};
+  if (function == ra::api::kCheckOnlineStatus) parameters[ra::api::kMPID] = "";
+  for (auto& [k, v] : extra.items()) parameters[k] = v;
+  const json body = {{ra::api::kFunctionName, function}, {ra::api::kParameters, parameters}};
+  co_return co_await Timed(std::string(function), p.address, Services(), http::verb::post,
+                           std::string(ra::api::kCloudFunctionPath), p.ticket, body);
+}
+
+// A cloud function that pushes to `to`: the push is expected before the call goes out.
+awaitable<bool> PushingCall(Player& p, std::string_view function, std::string_view title,
+                            const std::string& to, json extra = json::object()) {
+  const auto key = Pushes::Of(to, title, p.playerId);
+  const auto id = g_pushes.Expect(key);
+  Reply r = co_await CloudCall(p, function, to, std::move(extra));
+  g_pushes.Answered(key, id, r.error.empty());
+  co_return r.error.empty();
+}
+
+awaitable<bool> AddFriend(Player& p, const std::string& other) {
+  const json body = {{ra::api::kFriendPlayerId, other}};
+  Reply r = co_await Timed("add-friend", p.address, Services(), http::verb::post,
+                           std::string(ra::api::kAddFriendPath), p.ticket, body);
+  co_return r.error.empty();
+}
+
+// Sender's side of a friendship: add, then ask (the receiver's acceptance needs the add).
+awaitable<void> Befriend(Player& p, Player& other) {
+  p.asked.insert(other.index);
+  // Results of co_await are kept in a variable first: GCC 12 miscompiles a co_await inside a
+  // condition (the routine dies on an illegal instruction).
+  const bool added = co_await AddFriend(p, other.playerId);
+  if (!added) co_return;
+  co_await PushingCall(p, ra::api::kSendFriendRequest, ra::api::kNewFriendRequestTitle,
+                       other.playerId);
+}
+
+// Receiver's side, when the request's push arrives.
+awaitable<void> Accept(Player& p, std::string requester) {
+  const bool added = co_await AddFriend(p, requester);
+  if (!added) co_return;
+  const bool accepted = co_await PushingCall(p, ra::api::kAcceptFriendRequest,
+                                             ra::api::kFriendRequestAcceptedTitle, requester);
+  if (accepted) p.friends.push_back(requester);
+}
+
+void OnPush(Player& p, const json& event) {
+  const json& notification = event.value(ra::api::kNotification, json::object());
+  const json& data = event.value(ra::api::kData, json::object());
+  const std::string title = notification.value(ra::api::kTitle, "");
+  const std::string from = data.value(std::string(ra::api::kOPID), "");
+  g_pushes.Arrived(Pushes::Of(p.playerId, title, from));
+  if (title == ra::api::kNewFriendRequestTitle && g_running)
+    net::co_spawn(p.strand, Accept(p, from), net::detached);
+  if (title == ra::api::kFriendRequestAcceptedTitle) {
+    if (std::find(p.friends.begin(), p.friends.end(), from) == p.friends.end())
+      p.friends.push_back(from);
+  }
+  if (title == ra::api::kNewChallengeTitle)
+    p.challenge.Set(data.value(std::string(ra::api::kRoomIdKey), ""));
+}
+
+// The push stream, open for the whole run; reconnects like the game's push client (1 s,
+// doubling to 30 s) and acknowledges with Last-Event-ID.
+awaitable<void> PushStream(Player& p) {
+  double backoff = 1;
+  while (!g_stopped) {
+    bool opened = false;
+    try {
+      beast::tcp_stream stream = co_await Connect(p.address, Services());
+      std::string request =
+          "GET " + std::string(ra::api::kPushStreamPath) + " HTTP/1.1\r\nHost: " + Services().host +
+          "\r\nAccept: text/event-stream\r\nAuthorization: Bearer " + p.deviceToken + "\r\n";
+      if (!p.lastEventId.empty()) request += "Last-Event-ID: " + p.lastEventId + "\r\n";
+      request += "\r\n";
+      const double start = NowMs();
+      co_await net::async_write(stream, net::buffer(request), use_awaitable);
+      std::string buffer;
+      char chunk[4096];
+      bool header = true;
+      std::string id, data;
+      while (!g_stopped) {
+        // Keep-alives come every 15 s: 40 s of silence is a dead stream.
+        stream.expires_after(40s);
+        const std::size_t n = co_await stream.async_read_some(net::buffer(chunk), use_awaitable);
+        buffer.append(chunk, n);
+        if (header) {
+          const auto end = buffer.find("\r\n\r\n");
+          if (end == std::string::npos) continue;
+          if (buffer.compare(0, 12, "HTTP/1.1 200") != 0) {
+            g_stats.Fail("push-stream", "stream answered " + buffer.substr(0, 12));
+            break;
+          }
+          g_stats.Ok("push-stream", NowMs() - start);
+          opened = true;
+          backoff = 1;
+          buffer.erase(0, end + 4);
+          header = false;
+        }
+        std::size_t eol;
+        while ((eol = buffer.find('\n')) != std::string::npos) {
+          std::string line = buffer.substr(0, eol);
+          buffer.erase(0, eol + 1);
+          if (!line.empty() && line.back() == '\r') line.pop_back();
+          if (line.starts_with("id: ")) id = line.substr(4);
+          if (line.starts_with("data: ")) data += line.substr(6);
+          if (line.empty() && !data.empty()) {
+            const json event = json::parse(data, nullptr, false);
+            if (!event.is_discarded()) OnPush(p, event);
+            if (!id.empty()) p.lastEventId = id;
+            id.clear();
+            data.clear();
+          }
+        }
+      }
+    } catch (const std::exception& e) {
+      if (!g_stopped && !opened) g_stats.Fail("push-stream", e.what());
+    }
+    if (g_stopped) break;
+    co_await Sleep(std::chrono::milliseconds(static_cast<int>(backoff * 1000)));
+    backoff = std::min(30.0, backoff * 2);
+  }
+}
+
+Player* Random(Player& p, bool signedInOnly) {
+  auto& all = g_world->players;
+  for (int tries = 0; tries < 8; ++tries) {
+    Player* other = all[p.random() % all.size()].get();
+    if (other != &p && (!signedInOnly || other->ready)) return other;
+  }
+  return nullptr;
+}
+
+// One social action, drawn by weight.
+awaitable<void> SocialAction(Player& p) {
+  const int roll = static_cast<int>(p.random() % 100);
+  const std::string& board = g_world->leaderboard;
+  if (roll < 30) {
+    const json body = {{ra::api::kLeaderboardId, board}, {ra::api::kScore, p.random() % 100 + 1}};
+    co_await Timed("score-write", p.address, Services(), http::verb::post,
+                   std::string(ra::api::kGamesScorePath), p.gamesToken, body);
+  } else if (roll < 55) {
+    co_await Timed("leaderboard-read", p.address, Services(), http::verb::get,
+                   std::string(ra::api::kGamesTopPath) + "?leaderboardId=" + board + "&count=10",
+                   p.gamesToken);
+  } else if (roll < 75) {
+    if (!p.friends.empty())
+      co_await CloudCall(p, ra::api::kCheckOnlineStatus, p.friends[p.random() % p.friends.size()]);
+  } else if (roll < 85) {
+    if (!p.friends.empty()) {
+      const json room = {{ra::api::kROOMID, std::to_string(100 + p.random() % 99900)}};
+      co_await PushingCall(p, ra::api::kInviteToParty, ra::api::kNewChallengeTitle,
+                           p.friends[p.random() % p.friends.size()], room);
+    }
+  } else if (roll < 92) {
+    co_await Timed("friends-list", p.address, Services(), http::verb::get,
+                   std::string(ra::api::kFriendsPath), p.ticket);
+  } else if (p.asked.size() < 5) {
+    // Requests go up the index only, so no two players ask each other.
+    Player* other = Random(p, true);
+    if (other && other->index > p.index && !p.asked.count(other->index))
+      co_await Befriend(p, *other);
+  }
+}
+
+awaitable<std::string> RoomTicket(Player& p) {
+  Reply r = co_await Timed("room-ticket", p.address, Services(), http::verb::post,
+                           std::string(ra::api::kRoomTicketPath), p.ticket, json::object());
+  co_return r.error.empty() ? ra::ServiceHttp::Text(r.body, ra::api::kTicket) : "";
+}
+
+int AliveServer(long pick) {
+  const int n = static_cast<int>(g_servers.size());
+  for (int k = 0; k < n; ++k) {
+    const int s = static_cast<int>((pick + k) % n);
+    if (!g_servers[static_cast<std::size_t>(s)]->dead) return s;
+  }
+  return 0;
+}
+
+void Seat(Player& p, SeatKind kind, int server, std::string code, std::string ticket) {
+  SeatRequest r;
+  r.player = p.index;
+  r.kind = kind;
+  r.server = server;
+  r.code = std::move(code);
+  r.ticket = std::move(ticket);
+  r.tell = [&p](SeatNews news) { p.seatNews.Set(std::move(news)); };
+  p.seatNews.Reset();
+  g_world->roomThreads[static_cast<std::size_t>(p.index) % g_world->roomThreads.size()]->Take(
+      std::move(r));
+}
+void Unseat(Player& p) {
+  g_world->roomThreads[static_cast<std::size_t>(p.index) % g_world->roomThreads.size()]->Leave(
+      p.index);
+}
+
+// Waits for the seat to fill; counts the time from `askedMs` under `op`.
+awaitable<bool> AwaitFull(Player& p, const std::string& op, double askedMs) {
+  for (;;) {
+    auto news = co_await p.seatNews.Wait(15s);
+    if (!g_running) co_return false;  // the run ended meanwhile
+    if (!news) {
+      g_stats.Fail(op, "no opponent within 15 s");
+      co_return false;
+    }
+    if (news->kind == SeatNews::Created) continue;
+    if (news->kind == SeatNews::Full) {
+      g_stats.Ok(op, NowMs() - askedMs);
+      co_return true;
+    }
+    g_stats.Fail(op, news->why);
+    co_return false;
+  }
+}
+
+// Plays the round until its time is up, the run ends or the round ends early.
+awaitable<void> PlayRound(Player& p, double seconds) {
+  const double start = NowMs();
+  while (g_running && NowMs() - start < seconds * 1000) {
+    auto news = co_await p.seatNews.Wait(1s);
+    if (!news) continue;
+    if (news->kind == SeatNews::Lost && news->why != "the opponent left") {
+      g_stats.Fail("round", news->why);
+      co_return;
+    }
+    if (news->kind == SeatNews::Lost) break;
+  }
+  g_stats.Ok("round", NowMs() - start);
+}
+
+awaitable<void> RandomMatch(Player& p) {
+  std::string ticket = co_await RoomTicket(p);
+  if (ticket.empty()) co_return;
+  // Pairs of askers go to the same server in turn.
+  const int server = AliveServer(g_world->randomCounter++ / 2);
+  const double asked = NowMs();
+  Seat(p, SeatKind::Random, server, std::to_string(static_cast<std::int32_t>(p.random())), ticket);
+  const bool full = co_await AwaitFull(p, "random-match", asked);
+  if (full)
+    co_await PlayRound(p,
+                       g_world->options.roundSeconds * (0.75 + 0.5 * (p.random() % 100) / 100.0));
+  Unseat(p);
+}
+
+awaitable<void> Host(Player& p, Player& guest, std::string code, int server) {
+  std::string ticket = co_await RoomTicket(p);
+  if (ticket.empty()) co_return;
+  const double asked = NowMs();
+  Seat(p, SeatKind::Host, server, code, ticket);
+  auto created = co_await p.seatNews.Wait(10s);
+  if (!created || created->kind != SeatNews::Created) {
+    g_stats.Fail("private-match", created ? created->why : "the room was not created in 10 s");
+    Unseat(p);
+    co_return;
+  }
+  const json room = {{ra::api::kROOMID, code}};
+  const bool invited = co_await PushingCall(p, ra::api::kInviteToParty, ra::api::kNewChallengeTitle,
+                                            guest.playerId, room);
+  if (invited) {
+    const bool full = co_await AwaitFull(p, "private-match", asked);
+    if (full) co_await PlayRound(p, g_world->options.roundSeconds);
+  }
+  Unseat(p);
+}
+
+awaitable<void> Guest(Player& p, std::string code, int server) {
+  auto invited = co_await p.challenge.Wait(15s);
+  while (invited && *invited != code) invited = co_await p.challenge.Wait(15s);
+  if (!invited) co_return;  // the host's side counts the failure
+  std::string ticket = co_await RoomTicket(p);
+  if (ticket.empty()) co_return;
+  Seat(p, SeatKind::Guest, server, code, ticket);
+  const bool full = co_await AwaitFull(p, "join-by-code", NowMs());
+  if (full) co_await PlayRound(p, g_world->options.roundSeconds);
+  Unseat(p);
+}
+
+awaitable<void> Social(Player& p, double thinkSeconds) {
+  const double presencePeriod = 30.0 / g_world->options.timeScale;
+  double nextPresence = NowMs() + presencePeriod * 1000;
+  while (g_running) {
+    const double wait = thinkSeconds * (0.5 + (p.random() % 1000) / 1000.0);
+    co_await Sleep(std::chrono::milliseconds(static_cast<int>(wait * 1000)));
+    if (!g_running) break;
+    if (NowMs() >= nextPresence) {
+      co_await Presence(p);
+      nextPresence += presencePeriod * 1000;
+    }
+    co_await SocialAction(p);
+  }
+}
+
+awaitable<void> Live(Player& p, double startDelay, bool fighter) {
+  co_await Sleep(std::chrono::milliseconds(static_cast<int>(startDelay * 1000)));
+  const bool signedIn = co_await SignIn(p);
+  if (!signedIn) co_return;
+  net::co_spawn(p.strand, PushStream(p), net::detached);
+  co_await Presence(p);
+  p.ready = true;
+  ++g_world->signedIn;
+  // Fighters spend half their time in rounds, so they do half as much besides.
+  const double think = 10.0 / g_world->options.timeScale;
+  co_await Social(p, fighter ? think * 2 : think);
+}
+
+// Runs `job` on the partner's strand; the lead hears when it ends.
+void OnPartner(Player& lead, Player& partner, awaitable<void> job) {
+  net::co_spawn(partner.strand, std::move(job),
+                [&lead](std::exception_ptr) { lead.partnerDone.Set(true); });
+}
+
+// A duo of fighters (2k, 2k+1) who are friends: by turns each asks for a random match on its
+// own, then the lead hosts a private match and invites the partner.
+awaitable<void> Duo(Player& lead, Player& partner) {
+  while (!(lead.ready && partner.ready) && g_running) co_await Sleep(200ms);
+  if (!g_running) co_return;
+  co_await Befriend(lead, partner);
+  for (int cycle = 0; g_running; ++cycle) {
+    if (cycle % 2 == 0) {
+      OnPartner(lead, partner, RandomMatch(partner));
+      co_await RandomMatch(lead);
+    } else {
+      const std::string code = std::to_string(100 + lead.random() % 99900);
+      const int server = AliveServer(static_cast<long>(lead.random()));
+      OnPartner(lead, partner, Guest(partner, code, server));
+      co_await Host(lead, partner, code, server);
+    }
+    co_await lead.partnerDone.Wait(60s);
+    co_await Sleep(std::chrono::milliseconds(500 + static_cast<int>(lead.random() % 1500)));
+  }
+}
+
+// --- main ------------------------------------------------------------------------------------
+
+int Usage(const char* why) {
+  std::fprintf(stderr,
+               "robot-arena-load: %s\nusage: robot-arena-load --players N --seconds S "
+               "[--services URL [--rooms HOST:PORT,...]] [--in-rounds M] [--time-scale K] "
+               "[--round-seconds R] "
+               "[--ramp-seconds R] [--kill-room-at T] [--kill-services-at T] [--http-threads N] "
+               "[--room-threads N]\n",
+               why);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string flag = argv[i];
+    if (i + 1 >= argc) return Usage(("missing value of " + flag).c_str());
+    const char* v = argv[++i];
+    if (flag == "--players")
+      o.players = std::atoi(v);
+    else if (flag == "--seconds")
+      o.seconds = std::atof(v);
+    else if (flag == "--services")
+      o.services = v;
+    else if (flag == "--rooms") {
+      std::string list = v;
+      for (std::size_t at = 0; at < list.size();) {
+        const auto comma = std::min(list.find(',', at), list.size());
+        const std::string item = list.substr(at, comma - at);
+        const auto colon = item.rfind(':');
+        if (colon == std::string::npos) return Usage("--rooms takes host:port,...");
+        o.rooms.push_back({item.substr(0, colon), std::atoi(item.c_str() + colon + 1), 0});
+        at = comma + 1;
+      }
+    } else if (flag == "--in-rounds")
+      o.inRounds = std::atoi(v);
+    else if (flag == "--time-scale")
+      o.timeScale = std::atof(v);
+    else if (flag == "--round-seconds")
+      o.roundSeconds = std::atof(v);
+    else if (flag == "--ramp-seconds")
+      o.rampSeconds = std::atof(v);
+    else if (flag == "--kill-room-at")
+      o.killRoomAt = std::atof(v);
+    else if (flag == "--kill-services-at")
+      o.killServicesAt = std::atof(v);
+    else if (flag == "--http-threads")
+      o.httpThreads = std::max(1, std::atoi(v));
+    else if (flag == "--room-threads")
+      o.roomThreads = std::max(1, std::atoi(v));
+    else
+      return Usage(("unknown option " + flag).c_str());
+  }
+  if (o.players < 2 || o.players > 60000 || o.seconds <= 0 || o.timeScale <= 0)
+    return Usage("--players takes 2 to 60000, --seconds and --time-scale more than 0");
+  // Named services (and room servers) are used as they are; otherwise the local cluster's.
+  if (o.services.empty() && !ReadCluster(o)) return 1;
+  if (o.inRounds < 0) o.inRounds = o.players / 5;
+  o.inRounds = std::min(o.inRounds, o.players) / 2 * 2;
+  if (o.rooms.empty()) o.inRounds = 0;  // no room servers named: no rounds
+  if (o.rampSeconds < 0) o.rampSeconds = std::min(30.0, o.seconds / 4);
+  if ((o.killRoomAt >= 0 && o.rooms.empty()) || (o.killServicesAt >= 0 && o.servicesPids.empty()))
+    return Usage("killing needs the pids of a cluster that scripts/cluster started");
+
+  // Each player holds a push stream and a request at a time.
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = files.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &files);
+  std::signal(SIGPIPE, SIG_IGN);
+  enet_initialize();
+
+  World world;
+  world.options = o;
+  world.services = ParseUrl(o.services);
+  g_world = &world;
+  for (std::size_t s = 0; s < o.rooms.size(); ++s)
+    g_servers.push_back(std::make_unique<ServerHealth>());
+  net::io_context io(o.httpThreads);
+  for (int i = 0; i < o.players; ++i)
+    world.players.push_back(std::make_unique<Player>(i, net::make_strand(io)));
+  for (int t = 0; t < (o.rooms.empty() ? 0 : o.roomThreads); ++t)
+    world.roomThreads.push_back(std::make_unique<RoomThread>(world.options));
+
+  std::printf(
+      "robot-arena-load: %d players (%d in rounds) on %s, %zu room servers, %.0f s (ramp %.0f s), "
+      "time x%.1f\n",
+      o.players, o.inRounds, o.services.c_str(), o.rooms.size(), o.seconds, o.rampSeconds,
+      o.timeScale);
+  std::fflush(stdout);
+  for (int i = 0; i < o.players; ++i) {
+    Player& p = *world.players[static_cast<std::size_t>(i)];
+    const bool fighter = i < o.inRounds;
+    const double delay = o.rampSeconds * i / o.players;
+    net::co_spawn(p.strand, Live(p, delay, fighter), net::detached);
+    if (fighter && i % 2 == 0) {
+      Player& partner = *world.players[static_cast<std::size_t>(i + 1)];
+      p.asked.insert(partner.index);  // befriended by the duo, not at random
+      net::co_spawn(p.strand, Duo(p, partner), net::detached);
+    }
+  }
+
+  std::vector<std::thread> threads;
+  for (auto& r : world.roomThreads) threads.emplace_back([&r] { r->Run(); });
+  auto work = net::make_work_guard(io);
+  for (int t = 0; t < o.httpThreads; ++t) threads.emplace_back([&io] { io.run(); });
+
+  const double start = NowMs();
+  bool roomKilled = false, servicesKilled = false;
+  long seatedAtKill = 0;
+  while (NowMs() - start < o.seconds * 1000) {
+    std::this_thread::sleep_for(100ms);
+    const double t = (NowMs() - start) / 1000;
+    if (o.killRoomAt >= 0 && !roomKilled && t >= o.killRoomAt) {
+      seatedAtKill = g_servers[0]->seated;
+      g_servers[0]->killedMs = NowMs();
+      kill(o.rooms[0].pid, SIGKILL);
+      roomKilled = true;
+      std::printf("t=%.0f s: killed room server %s:%d (pid %d) with %ld players on it\n", t,
+                  o.rooms[0].host.c_str(), o.rooms[0].port, o.rooms[0].pid, seatedAtKill);
+      std::fflush(stdout);
+    }
+    if (o.killServicesAt >= 0 && !servicesKilled && t >= o.killServicesAt) {
+      kill(o.servicesPids[0], SIGKILL);
+      servicesKilled = true;
+      std::printf("t=%.0f s: killed services process pid %d\n", t, o.servicesPids[0]);
+      std::fflush(stdout);
+    }
+  }
+  g_running = false;
+  // Calls in flight end and pushes still on their way arrive.
+  std::this_thread::sleep_for(8s);
+  g_stopped = true;
+  work.reset();
+  io.stop();
+  for (auto& t : threads) t.join();
+
+  std::printf("signed in: %d of %d players\n", world.signedIn.load(), o.players);
+  g_stats.Print(o.seconds);
+  if (roomKilled)
+    std::printf("room server killed: %ld players on it; matches placed after: see the match rows\n",
+                seatedAtKill);
+  std::printf("pushes repeated (delivery is at least once): %ld\n", g_pushes.Repeats());
+  const long errors = g_stats.Errors();
+  const long lost = g_pushes.Lost();
+  std::printf("load: players %d, errors %ld, pushes lost %ld\n", o.players, errors, lost);
+  enet_deinitialize();
+  return 0;
+}
