@@ -9,8 +9,10 @@
 #include <random>
 
 #include "platform/engine/PlayerPrefs.h"
+#include "support/DiskFull.h"
 #include "support/LogCapture.h"
 #include "support/ReadFile.h"
+#include "support/SavedFile.h"
 #include "support/TempDir.h"
 
 namespace ra {
@@ -49,6 +51,8 @@ class PlayerPrefsTest : public ::testing::Test {
  protected:
   ~PlayerPrefsTest() override { PlayerPrefs::Close(); }
 
+  Pairs Saved() const { return test::SavedIn(file_); }
+
   std::vector<fs::path> Damaged() const {
     std::vector<fs::path> out;
     for (const auto& entry : fs::directory_iterator(dir_.path()))
@@ -84,8 +88,9 @@ TEST_F(PlayerPrefsTest, ValuesPersistAcrossCloseAndOpenAndListSortedAsText) {
   EXPECT_FALSE(log_.HasErrors());
 }
 
-// The child writes and is killed without closing anything: what it wrote must be on disk.
-TEST_F(PlayerPrefsTest, CompletedWritesSurviveAKilledProcess) {
+// The child saves a frame's changes, makes more, and is killed without closing anything: the
+// saved frame is on disk, the frame in progress is not, not even in part.
+TEST_F(PlayerPrefsTest, SavedFramesSurviveAKilledProcessAndTheFrameInProgressGoesWhole) {
   ASSERT_TRUE(PlayerPrefs::Open(file_));
   PlayerPrefs::SetInt("isFirstTime", 1);
   PlayerPrefs::Close();  // no connection may cross the fork
@@ -94,9 +99,12 @@ TEST_F(PlayerPrefsTest, CompletedWritesSurviveAKilledProcess) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (!PlayerPrefs::Open(file_)) _exit(3);
-    PlayerPrefs::SetInt("Diamonds", 504);
+    for (int d = 500; d <= 504; ++d) PlayerPrefs::SetInt("Diamonds", d);
     PlayerPrefs::SetString("PlayerName", "Grace");
     PlayerPrefs::DeleteKey("isFirstTime");
+    if (!PlayerPrefs::Save()) _exit(5);
+    PlayerPrefs::SetInt("Diamonds", 200);  // a purchase, cut off by the kill
+    PlayerPrefs::SetInt("BodyUnlocked3", 1);
     raise(SIGKILL);
     _exit(4);
   }
@@ -408,26 +416,51 @@ TEST_F(PlayerPrefsTest, EveryDamagedCopyIsKept) {
 
 // Another process holding the lock is not damage: at Open the file stays where it is and the run
 // goes on in memory; a write that cannot get the lock is logged and lasts for the run only.
-TEST_F(PlayerPrefsTest, ALockHeldByAnotherProcessIsNotDamage) {
+// Another process holding the write lock: a frame's save does not wait for it, keeps the
+// changes and a later save writes them; the file is never taken for damaged.
+TEST_F(PlayerPrefsTest, ALockHeldByAnotherProcessDelaysSavingAndIsNotDamage) {
   ASSERT_TRUE(PlayerPrefs::Open(file_));
   PlayerPrefs::SetInt("Diamonds", 640);
+  ASSERT_TRUE(PlayerPrefs::Save());
 
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
   PlayerPrefs::SetInt("Diamonds", 650);
+  PlayerPrefs::SetInt("BodyUnlocked2", 1);
+  EXPECT_FALSE(PlayerPrefs::Save());
+  EXPECT_FALSE(PlayerPrefs::Save());
   EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), 650);
-  EXPECT_TRUE(log_.Contains("could not save key \"Diamonds\" to " + file_.string()));
-  PlayerPrefs::Close();
-  log_.Clear();
-  EXPECT_FALSE(PlayerPrefs::Open(file_));
+  EXPECT_TRUE(log_.Contains("could not save progress to " + file_.string()));
+  EXPECT_EQ(log_.lines().size(), 1u) << "said once";
+  EXPECT_EQ(Saved(), (Pairs{{"Diamonds", "640"}}));
   sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(other);
 
+  EXPECT_TRUE(PlayerPrefs::Save());
+  EXPECT_EQ(Saved(), (Pairs{{"BodyUnlocked2", "1"}, {"Diamonds", "650"}}));
   EXPECT_TRUE(Damaged().empty());
-  EXPECT_TRUE(log_.Contains(file_.string() + " is locked by another process"));
+}
+
+// A full disk: a frame's changes are kept whole, saved together once space returns, and lost
+// neither in part nor by a reopen in between.
+TEST_F(PlayerPrefsTest, ChangesTheDiskCannotTakeAreKeptWholeAndSavedWhenSpaceReturns) {
   ASSERT_TRUE(PlayerPrefs::Open(file_));
-  EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), 640);
+  PlayerPrefs::SetInt("Diamonds", 500);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  {
+    test::DiskFull full;
+    PlayerPrefs::SetInt("Diamonds", 110);  // a purchase: the price paid, the part owned
+    PlayerPrefs::SetInt("BodyUnlocked2", 1);
+    for (int frame = 0; frame < 3; ++frame) EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_EQ(Saved(), (Pairs{{"Diamonds", "500"}})) << "nothing half saved";
+    PlayerPrefs::SetString("PlayerName", "Ada");  // a later frame's change joins them
+    EXPECT_FALSE(PlayerPrefs::Save());
+  }
+  EXPECT_TRUE(log_.Contains("could not save progress to " + file_.string()));
+  EXPECT_TRUE(PlayerPrefs::Save());
+  EXPECT_TRUE(log_.Contains(" could not be written is saved now"));
+  EXPECT_EQ(Saved(), (Pairs{{"BodyUnlocked2", "1"}, {"Diamonds", "110"}, {"PlayerName", "Ada"}}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "ShopFixture.h"
 #include "game/robot/RobotController.h"
@@ -11,6 +12,8 @@
 #include "game/state/Wallet.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/UiLayout.h"
+#include "support/DiskFull.h"
+#include "support/SavedFile.h"
 
 namespace ra::game::test {
 namespace {
@@ -210,6 +213,31 @@ TEST_F(ShopTest, TheKeptListsHoldOnlyTheNewShopsItemsAfterTheMenuReloadsTheScene
   Item(PartKind::Body, 2)->isUnlocked = true;
   Item(PartKind::Body, 2)->BuyThisItem();
   EXPECT_EQ(SavedProgress::Selected(PartKind::Body), 2);
+}
+
+// A purchase on a full disk: the price and the part are saved together once space returns,
+// never the price alone (it used to land later while the part never did).
+TEST_F(ShopTest, APurchaseOnAFullDiskIsSavedWholeOnceSpaceReturns) {
+  StartWith();
+  OpenGarage();
+  const auto saved = [] {
+    std::map<std::string, std::string> m;
+    for (auto& [key, value] : ra::test::SavedIn(PlayerPrefs::file())) m[key] = value;
+    return Str("Diamonds ", m["Diamonds"], ", BodyUnlocked2 ", m["BodyUnlocked2"]);
+  };
+  ASSERT_EQ(saved(), "Diamonds 500, BodyUnlocked2 ");
+  {
+    ra::test::DiskFull full;
+    Tap(Item(PartKind::Body, 2)->transform());
+    EXPECT_EQ(Wallet::Balance(), 110);
+    EXPECT_TRUE(SavedProgress::Unlocked(PartKind::Body, 2)) << "the player owns it this run";
+    Frames(5);
+    EXPECT_EQ(saved(), "Diamonds 500, BodyUnlocked2 ");
+  }
+  EXPECT_TRUE(log_.Contains("PlayerPrefs: could not save progress to "));
+  log_.Clear();
+  Frames(1);
+  EXPECT_EQ(saved(), "Diamonds 110, BodyUnlocked2 1");
 }
 
 TEST_F(ShopTest, TheListsOpenAtTheTopScrollByTheWheelAndKeepTheirHandlesAtTheSmallest) {

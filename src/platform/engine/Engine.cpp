@@ -6,13 +6,14 @@
 
 #include "platform/engine/ComponentCast.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/PlayerPrefs.h"
 
 namespace ra {
 
 namespace {
 Engine* g_engine = nullptr;
 constexpr float kMaximumDeltaTime = 1.0f / 3.0f;  // a long stall runs at most ~17 steps
-constexpr int kKeptScene = 1;                      // scene slot of DontDestroyOnLoad roots
+constexpr int kKeptScene = 1;                     // scene slot of DontDestroyOnLoad roots
 }  // namespace
 
 void RefMissingObject() {
@@ -75,6 +76,9 @@ void Engine::Frame(float realDeltaSeconds) {
   ProcessDestroys(false);
   ProcessLoads();
   CompactLists();
+  // Last, so that the frame's every change (OnDestroy's and a new scene's Awake included) is
+  // saved in one transaction.
+  PlayerPrefs::Save();
 }
 
 void Engine::RunPendingStarts() {
@@ -257,8 +261,9 @@ void Engine::ProcessDestroys(bool all) {
     for (auto& ref : due)
       if (Object* o = ref.get()) DestroyImmediate(o);
   }
-  Debug::LogError("Engine: OnDestroy handlers kept destroying objects for 64 rounds; "
-                  "the rest waits for the next frame");
+  Debug::LogError(
+      "Engine: OnDestroy handlers kept destroying objects for 64 rounds; "
+      "the rest waits for the next frame");
 }
 
 void Engine::DestroyComponent(Component* c) {
@@ -356,12 +361,12 @@ std::shared_ptr<SceneLoadOperation> Engine::RequestLoadAsync(int buildIndex) {
   load.buildIndex = buildIndex;
   load.op = std::make_shared<SceneLoadOperation>();
   if (source_ && buildIndex >= 0 && buildIndex < static_cast<int>(buildList_.size())) {
-    load.prepare = std::async(std::launch::async, [src = source_, op = load.op,
-                                                   name = buildList_[static_cast<std::size_t>(
-                                                       buildIndex)]] {
-      op->prepared_ = src->Prepare(name, op->work_);
-      op->preparedReady_.store(true, std::memory_order_release);
-    });
+    load.prepare = std::async(
+        std::launch::async,
+        [src = source_, op = load.op, name = buildList_[static_cast<std::size_t>(buildIndex)]] {
+          op->prepared_ = src->Prepare(name, op->work_);
+          op->preparedReady_.store(true, std::memory_order_release);
+        });
   } else {
     load.op->preparedReady_.store(true);
   }

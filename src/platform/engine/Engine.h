@@ -7,7 +7,8 @@
 //   fixedDeltaTime, each: FixedUpdate, systems' FixedStep (physics and contacts), routines
 //   waiting for a step → pending Starts → Update → routines waiting for a frame or seconds,
 //   then due Invokes → LateUpdate → systems' Render → routines waiting for the end of the
-//   frame → due destructions → a requested scene load.
+//   frame → due destructions → a requested scene load → the frame's saved progress written
+//   in one transaction (PlayerPrefs::Save).
 //
 // Sections: lifetime and access · loop and clocks · objects · scenes · internals.
 

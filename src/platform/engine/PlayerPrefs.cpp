@@ -52,6 +52,11 @@ struct Store {
   Db db;
   Stmt upsert, remove, removeAll;
   std::map<std::string, Value, std::less<>> values;
+  // Changes not yet in the file, by key: the value to write, or none for a removal. A key
+  // changed many times before a Save is written once, with its last value.
+  std::map<std::string, std::optional<Value>, std::less<>> pending;
+  bool pendingDeleteAll = false;  // the developer reset, before `pending`
+  bool saveFailing = false;       // the last Save failed and said so
   // Keys whose saved value the game could not use: the file keeps that value, and changes to
   // these keys last for this run only. Mapped to whether that was said yet.
   std::map<std::string, bool, std::less<>> held;
@@ -146,8 +151,6 @@ Attempt TryOpen(const fs::path& file, Store& store) {
                     [&](sqlite3_stmt* s) { schema.push_back(ColumnText(s, 0)); });
   if (rc != SQLITE_OK) return Failure(raw, rc);
 
-  rc = sqlite3_exec(raw, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return Failure(raw, rc);
   if (schema.empty() && applicationId == 0 && version == 0) {
     // New file (SQLite reads a zero-byte file as an empty database too): nothing to lose.
     const std::string create =
@@ -162,6 +165,19 @@ Attempt TryOpen(const fs::path& file, Store& store) {
     return {Verdict::Damaged, Str("has an unknown layout (schema version ", version, ")")};
   }
 
+  // Only now that the file is known to be ours: write-ahead logging with synchronous=NORMAL: a
+  // commit is one append to the log, without waiting for the disk. A killed process loses no
+  // committed transaction (the log is in the page cache and replayed on the next open); only a
+  // power cut can take the last few.
+  std::string mode;
+  rc = ForEachRow(raw, "PRAGMA journal_mode = WAL",
+                  [&](sqlite3_stmt* s) { mode = ColumnText(s, 0); });
+  if (rc == SQLITE_OK)
+    rc = sqlite3_exec(raw, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return Failure(raw, rc);
+  if (mode != "wal")
+    Debug::LogWarning(Str("PlayerPrefs: ", file.string(), " cannot use a write-ahead log here (",
+                          mode, " journal instead); saving costs more but stays safe"));
   std::map<std::string, Value, std::less<>> values;
   rc = ForEachRow(raw, "SELECT key, type, value FROM prefs", [&](sqlite3_stmt* s) {
     if (ColumnText(s, 1) == "int")
@@ -181,6 +197,9 @@ Attempt TryOpen(const fs::path& file, Store& store) {
     store = Store{};
     return failure;
   }
+  // A frame's Save never waits for a lock another process holds: its changes stay pending and
+  // the next frame tries again.
+  sqlite3_busy_timeout(raw, 0);
   store.file = file;
   store.db = std::move(db);
   store.values = std::move(values);
@@ -196,13 +215,19 @@ std::string UtcStamp() {
   return buf;
 }
 
-// Renames `file` to a name no earlier damaged copy holds; never overwrites one. No journal is
-// left to move: SQLite has replayed or discarded a hot journal by the time a file is judged.
+// Renames `file` to a name no earlier damaged copy holds; never overwrites one. Its write-ahead
+// log goes with it (it belongs to those bytes, and a fresh file must never replay it); the
+// shared-memory index is rebuilt from the log, so it is dropped.
 fs::path MoveAside(const fs::path& file, std::error_code& ec) {
   const std::string base = file.string() + ".damaged-" + UtcStamp();
   fs::path dest = base;
   for (int n = 2; fs::exists(fs::symlink_status(dest, ec)); ++n) dest = Str(base, "-", n);
   fs::rename(file, dest, ec);
+  if (ec) return dest;
+  std::error_code ignored;
+  const fs::path wal = file.string() + "-wal";
+  if (fs::exists(fs::symlink_status(wal, ignored))) fs::rename(wal, dest.string() + "-wal", ec);
+  fs::remove(file.string() + "-shm", ignored);
   return dest;
 }
 
@@ -212,16 +237,38 @@ void BindText(sqlite3_stmt* s, int index, std::string_view text) {
                       SQLITE_UTF8);
 }
 
-// Steps a write statement and resets it. A failed write keeps the in-memory value (the run
-// goes on as the player expects) and says plainly that it is not saved.
-void Run(sqlite3_stmt* s, std::string_view what) {
-  Store& store = Current();
+// Steps a write statement and resets it; false when it failed.
+bool Step(sqlite3_stmt* s) {
   const int rc = sqlite3_step(s);
-  if (rc != SQLITE_DONE)
-    Debug::LogError(Str("PlayerPrefs: could not save ", what, " to ", store.file.string(), " (",
-                        sqlite3_errmsg(store.db.get()), "); the change lasts for this run only"));
   sqlite3_reset(s);
   sqlite3_clear_bindings(s);
+  return rc == SQLITE_DONE;
+}
+
+// Writes every pending change in one transaction. On failure nothing of it is in the file and
+// the changes stay pending; the SQLite error is returned.
+std::optional<std::string> Commit(Store& store) {
+  sqlite3* db = store.db.get();
+  bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (ok && store.pendingDeleteAll) ok = Step(store.removeAll.get());
+  for (auto it = store.pending.begin(); ok && it != store.pending.end(); ++it) {
+    const auto& [key, value] = *it;
+    sqlite3_stmt* s = value ? store.upsert.get() : store.remove.get();
+    BindText(s, 1, key);
+    if (const long long* i = value ? std::get_if<long long>(&*value) : nullptr) {
+      BindText(s, 2, "int");
+      sqlite3_bind_int64(s, 3, *i);
+    } else if (value) {
+      BindText(s, 2, "string");
+      BindText(s, 3, std::get<std::string>(*value));
+    }
+    ok = Step(s);
+  }
+  if (ok) ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (ok) return std::nullopt;
+  std::string error = sqlite3_errmsg(db);
+  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return error;
 }
 
 // True when `key` must not reach the file: its saved value was unusable and stays for mending.
@@ -237,21 +284,13 @@ bool Held(std::string_view key) {
   return true;
 }
 
-void Write(std::string_view key, Value value) {
+void Write(std::string_view key, std::optional<Value> value) {
   Store& store = Current();
-  if (store.db && !Held(key)) {
-    sqlite3_stmt* s = store.upsert.get();
-    BindText(s, 1, key);
-    if (const long long* i = std::get_if<long long>(&value)) {
-      BindText(s, 2, "int");
-      sqlite3_bind_int64(s, 3, *i);
-    } else {
-      BindText(s, 2, "string");
-      BindText(s, 3, std::get<std::string>(value));
-    }
-    Run(s, Str("key \"", key, "\""));
-  }
-  store.values.insert_or_assign(std::string(key), std::move(value));
+  if (store.db && !Held(key)) store.pending.insert_or_assign(std::string(key), value);
+  if (value)
+    store.values.insert_or_assign(std::string(key), std::move(*value));
+  else if (auto it = store.values.find(key); it != store.values.end())
+    store.values.erase(it);
 }
 
 const Value* Find(std::string_view key) {
@@ -319,7 +358,37 @@ bool PlayerPrefs::Open(const fs::path& file) {
   return true;
 }
 
-void PlayerPrefs::Close() { Current() = Store{}; }
+void PlayerPrefs::Close() {
+  Store& store = Current();
+  if (store.db) sqlite3_busy_timeout(store.db.get(), kBusyTimeoutMs);  // the last chance
+  if (store.db && !Save())
+    Debug::LogError(Str("PlayerPrefs: ", store.pending.size() + store.pendingDeleteAll,
+                        " changes could not be saved to ", store.file.string(),
+                        " before it was closed; they are lost (free some disk space)"));
+  store = Store{};
+}
+
+bool PlayerPrefs::Save() {
+  Store& store = Current();
+  if (!store.db || (store.pending.empty() && !store.pendingDeleteAll)) return true;
+  const std::optional<std::string> error = Commit(store);
+  if (error) {
+    if (!store.saveFailing)
+      Debug::LogError(Str("PlayerPrefs: could not save progress to ", store.file.string(), " (",
+                          *error,
+                          "); the changes are kept and saved together as soon as the file takes "
+                          "them (is the disk full?)"));
+    store.saveFailing = true;
+    return false;
+  }
+  if (store.saveFailing)
+    Debug::Log(Str("PlayerPrefs: progress kept while ", store.file.string(),
+                   " could not be written is saved now"));
+  store.saveFailing = false;
+  store.pending.clear();
+  store.pendingDeleteAll = false;
+  return true;
+}
 
 bool PlayerPrefs::isOpen() { return Current().db != nullptr; }
 
@@ -335,31 +404,11 @@ int PlayerPrefs::GetInt(std::string_view key, int defaultValue, int min, int max
 }
 
 void PlayerPrefs::SetInt(std::string_view key, int value) {
-  Write(key, static_cast<long long>(value));
+  Write(key, Value(static_cast<long long>(value)));
 }
 
 void PlayerPrefs::SetInts(const std::vector<std::pair<std::string, int>>& values) {
-  Store& store = Current();
-  auto failed = [&] {
-    // The count goes in as text: GCC 12 at -O3 misreads the number's append as an overlapping
-    // copy (-Wrestrict) and the release build fails.
-    Debug::LogError(Str("PlayerPrefs: could not save ", std::to_string(values.size()),
-                        " values to ", store.file.string(), " (", sqlite3_errmsg(store.db.get()),
-                        "); the changes last for this run only"));
-  };
-  if (store.db &&
-      sqlite3_exec(store.db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    // Written one by one they could be cut apart by a kill: all stay in memory instead.
-    failed();
-    for (const auto& [key, value] : values)
-      store.values.insert_or_assign(key, static_cast<long long>(value));
-    return;
-  }
   for (const auto& [key, value] : values) SetInt(key, value);
-  if (store.db && sqlite3_exec(store.db.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    failed();
-    sqlite3_exec(store.db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-  }
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
@@ -371,7 +420,7 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaul
 }
 
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
-  Write(key, std::string(value));
+  Write(key, Value(std::string(value)));
 }
 
 bool PlayerPrefs::HasKey(std::string_view key) { return Find(key) != nullptr; }
@@ -382,19 +431,13 @@ std::optional<PrefType> PlayerPrefs::TypeOf(std::string_view key) {
   return std::holds_alternative<long long>(*v) ? PrefType::Int : PrefType::String;
 }
 
-void PlayerPrefs::DeleteKey(std::string_view key) {
-  Store& store = Current();
-  if (store.db && !Held(key)) {
-    BindText(store.remove.get(), 1, key);
-    Run(store.remove.get(), Str("the removal of key \"", key, "\""));
-  }
-  if (auto it = store.values.find(key); it != store.values.end()) store.values.erase(it);
-}
+void PlayerPrefs::DeleteKey(std::string_view key) { Write(key, std::nullopt); }
 
 void PlayerPrefs::DeleteAll() {
   Store& store = Current();
   // The developer reset: everything goes, a value kept for mending included.
-  if (store.db) Run(store.removeAll.get(), "the removal of every key");
+  store.pending.clear();
+  store.pendingDeleteAll = store.db != nullptr;
   store.values.clear();
   store.held.clear();
 }

@@ -6,9 +6,17 @@
 // - A key holds one value, either an int or a string. Setting a value of the other type
 //   replaces it. GetInt of a string key (and GetString of an int key) returns the default and
 //   holds the key (see GetInt): a value the game cannot read is never overwritten by it.
-// - Every write is durable when the call returns: each Set/Delete is its own committed
-//   transaction with synchronous=FULL, so a process killed right after loses nothing. Save()
-//   exists for callers that want to say so explicitly; it has nothing left to do.
+// - Changes are written together by Save(), which the engine calls at the end of every frame:
+//   one transaction for everything changed since the last Save, a key written once whatever
+//   the number of changes, appended to a write-ahead log without waiting for the disk
+//   (synchronous=NORMAL; tens of microseconds where a commit per change with synchronous=FULL
+//   cost milliseconds each). A process killed at any moment keeps every frame that ended
+//   before and all or nothing of the frame in progress, so what one frame changes together (a
+//   purchase's price and part, the first-run defaults) is never cut apart. Only a power cut
+//   can take the last transactions.
+// - A Save the file refuses (a full disk) keeps the changes, says so once, and the next Save
+//   writes them all together: nothing is half saved, and nothing is lost while the game runs.
+//   Close() saves, and says what it could not.
 // - A damaged or unreadable file (not a database, failing the quick check, a layout that is
 //   not ours) is moved aside to `prefs.sqlite.damaged-<UTC time>` and kept, an error naming
 //   both paths is logged, and a fresh file is opened: the game starts as on a fresh device.
@@ -53,8 +61,7 @@ class PlayerPrefs {
   static int GetInt(std::string_view key, int defaultValue = 0, int min = INT_MIN,
                     int max = INT_MAX);
   static void SetInt(std::string_view key, int value);
-  // Sets every value in one transaction: a process killed during the call leaves either all of
-  // them saved or none.
+  // Sets every value; like every change before the next Save, they are saved together.
   static void SetInts(const std::vector<std::pair<std::string, int>>& values);
   static std::string GetString(std::string_view key, std::string_view defaultValue = "");
   static void SetString(std::string_view key, std::string_view value);
@@ -64,8 +71,10 @@ class PlayerPrefs {
   static void DeleteKey(std::string_view key);
   // Every key, held ones included: the developer reset.
   static void DeleteAll();
-  // Every write is already durable; kept so that game code can state its intent.
-  static void Save() {}
+  // Writes every change since the last Save in one transaction; false when the file refused
+  // them (they stay pending for the next Save). True at once when nothing changed or no file
+  // is open.
+  static bool Save();
   // Every key with its value as text (ints in decimal), sorted by key bytes.
   static std::vector<std::pair<std::string, std::string>> All();
 };
