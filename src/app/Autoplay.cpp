@@ -452,8 +452,8 @@ void Autoplay::BeginFrame() {
 
   GameplayManager* match = GameplayManager::instance.get();
   LevelManager* levels = LevelManager::instance.get();
-  const bool fighting = match && match->isGameStarted && match->GeneratedRobot &&
-                        match->GeneratedRobot->activeSelf() && !(levels && levels->isLevelFailed);
+  const bool fighting = match && match->isGameStarted() && match->GeneratedRobot &&
+                        match->GeneratedRobot->activeSelf() && !(levels && levels->isLevelFailed());
   if (!fighting) {
     if (hold_ != Hold::Stroke) Release(script);
     nextStroke_ = std::max(nextStroke_, static_cast<double>(Time::time()) + 1.0);

@@ -164,7 +164,7 @@ void AutoplayRecorder::BeginFrame() {
     Begin(player);
   }
   if (!a_.open) return;
-  if (levels->myCurrentStage != a_.stage && match->isGameStarted)
+  if (levels->myCurrentStage != a_.stage && match->isGameStarted())
     EnterStage(levels->myCurrentStage);
   Track(now);
 
@@ -179,7 +179,7 @@ void AutoplayRecorder::BeginFrame() {
     }
   }
 
-  if (levels->isLevelFailed && !failedSeen_) {
+  if (levels->isLevelFailed() && !failedSeen_) {
     failedSeen_ = true;
     const RobotController* c = ControllerOf(player);
     const bool killzone = c && c->Health() > 0;
@@ -189,7 +189,7 @@ void AutoplayRecorder::BeginFrame() {
   }
   // The match's own word: a level whose last robot went in the same contact as the player's
   // robot is cleared, though the player's robot is gone too.
-  if (match->isLevelCleared) Finish("cleared", nullptr, now);
+  if (match->isLevelCleared()) Finish("cleared", nullptr, now);
 }
 
 }  // namespace ra::app

@@ -58,7 +58,7 @@ void OnlineRecorder::BeginFrame() {
   GameplayManager* match = GameplayManager::instance.get();
   if (!out_ || !match || (!match->GeneratedRobot && !match->OtherPlayerGeneratedRobot)) return;
   if (match->myGameType == GameplayManager::GameType::SINGLEPLAYER) return;
-  const bool result = match->isMPGameWon || match->isMPGameLost;
+  const bool result = match->isMPGameWon() || match->isMPGameLost();
   if (round_ == 0 || (ended_ && !result)) ++round_;  // the first robots, or a rematch
   ended_ = result;
   NetworkClient* net = NetworkClient::Find();
@@ -67,9 +67,9 @@ void OnlineRecorder::BeginFrame() {
   const nlohmann::json line = {{"t", wall},
                                {"time", Time::time()},
                                {"master", net && net->isMasterClient()},
-                               {"started", match->isGameStarted},
-                               {"won", match->isMPGameWon},
-                               {"lost", match->isMPGameLost},
+                               {"started", match->isGameStarted()},
+                               {"won", match->isMPGameWon()},
+                               {"lost", match->isMPGameLost()},
                                {"round", round_},
                                {"own", RobotLine(match->GeneratedRobot.get())},
                                {"other", RobotLine(match->OtherPlayerGeneratedRobot.get())}};

@@ -101,7 +101,7 @@ TEST_F(CameraLerpTest, TheFollowMoveStartsTheGameAndTheCameraKeepsItsOffset) {
   Frames(1, 1.0f / 64);
   EXPECT_EQ(started_, 1);
   EXPECT_TRUE(camera_->isFollowing);
-  EXPECT_TRUE(match_->isGameStarted);
+  EXPECT_TRUE(match_->isGameStarted());
   const Vector3 offset = camera_->offset;
   ExpectNear(offset, kStage + (kFollow - kStage) * (63.0f / 64) - Vector3{0, 1, 0});
   EXPECT_LT(Quaternion::Angle(camera_->transform()->rotation(), Quaternion::Euler(30, 0, 0)), 3.0f);
@@ -176,7 +176,7 @@ class StageCameraTest : public test::MatchFixture {
 // floor 24 m deep. Fights at the corners, along the edges and across the arena stay in the
 // picture, the camera stays between the ends, and only robots far apart pull it back.
 TEST_F(StageCameraTest, BothRobotsStayInViewAtTheCornersEdgesAndFarApart) {
-  match_->isGameStarted = true;
+  match_->results.BeginRound();
   struct Case {
     const char* where;
     float robotX, robotZ, cpuX, cpuZ;
@@ -213,7 +213,7 @@ TEST_F(StageCameraTest, BothRobotsStayInViewAtTheCornersEdgesAndFarApart) {
 // right by the player's robot does not count), between the pulled-in ends; a robot past an end
 // keeps it at that end, and ends at one x keep it at that x.
 TEST_F(StageCameraTest, TheCameraLooksMidwayToTheNearestLiveRobotBetweenTheEnds) {
-  match_->isGameStarted = true;
+  match_->results.BeginRound();
   GameObject* near = GameObject::Create("Near");
   GameObject* far = GameObject::Create("Far");
   GameObject* gone = GameObject::Create("Gone");
@@ -236,7 +236,7 @@ TEST_F(StageCameraTest, TheCameraLooksMidwayToTheNearestLiveRobotBetweenTheEnds)
   Seconds(3);
   EXPECT_NEAR(At().x, base_ - 20, 0.01f);
 
-  match_->isGameStarted = false;  // between stages the framing rests
+  match_->results.EndGame();  // between stages the framing rests
   match_->rightWall->transform()->SetPosition({base_ + 20, 0, 0});
   const Vector3 resting = At();
   Seconds(1);
@@ -246,7 +246,7 @@ TEST_F(StageCameraTest, TheCameraLooksMidwayToTheNearestLiveRobotBetweenTheEnds)
 // A fight that moves makes the camera glide, not jump: each frame covers part of the way, and
 // the way covered in a given time is the same at 30 and at 120 frames a second.
 TEST_F(StageCameraTest, TheCameraGlidesByFrameTime) {
-  match_->isGameStarted = true;
+  match_->results.BeginRound();
   Place(-15, -8, -12, -8);
   Seconds(3);
   const Vector3 from = At();
@@ -276,10 +276,10 @@ TEST_F(StageCameraTest, TheCameraGlidesByFrameTime) {
 // The next stage's framing starts where the move to the next arena left the camera: it does
 // not jump back to where the last stage's fight was framed.
 TEST_F(StageCameraTest, TheNextStagesFramingGlidesOnFromTheNextArena) {
-  match_->isGameStarted = true;
+  match_->results.BeginRound();
   Place(-15, -8, -12, -8);
   Seconds(3);
-  match_->isGameStarted = false;  // the stage is cleared; the move carries the camera on
+  match_->results.EndGame();  // the stage is cleared; the move carries the camera on
   const Vector3 next = match_->Basis[1]->transform()->Find("CameraPos")->position();
   camera_->transform()->SetPosition(next);
   Frames(1);
@@ -287,7 +287,7 @@ TEST_F(StageCameraTest, TheNextStagesFramingGlidesOnFromTheNextArena) {
   match_->leftWall = FindDeepChild(match_->currentbase->transform(), "leftdoor");
   match_->rightWall = FindDeepChild(match_->currentbase->transform(), "rightdoor");
   base_ = match_->currentbase->transform()->position().x;
-  match_->isGameStarted = true;
+  match_->results.BeginRound();
   Place(-15, -8, -12, -8);
   Frames(1);
   EXPECT_LT((At() - next).magnitude(), 2);
@@ -300,7 +300,7 @@ TEST_F(StageCameraTest, AClearedStageCarriesTheCameraToTheNextArenaThenStartsIt)
   int started = 0;
   GameplayManager::OnStageStarted.Add([&] { ++started; });
   levels_->myCurrentStage = 2;
-  match_->isGameStarted = true;
+  match_->results.BeginRound();
   match_->currentLevelInfo = levels_->getCurrentLevelInfo();
   GameplayManager::OnStageCleared.Raise();
   EXPECT_EQ(log_.Count("Lerp to next target"), 1);
@@ -322,7 +322,7 @@ TEST_F(StageCameraTest, AClearedStageCarriesTheCameraToTheNextArenaThenStartsIt)
   EXPECT_EQ(started, 1);
   EXPECT_EQ(levels_->myCurrentStage, 3);
   EXPECT_EQ(match_->currentbase, match_->Basis[2]);
-  EXPECT_TRUE(match_->isGameStarted);
+  EXPECT_TRUE(match_->isGameStarted());
   camera_->FixedUpdate();
   EXPECT_EQ(started, 1);
 }

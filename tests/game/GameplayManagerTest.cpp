@@ -11,6 +11,7 @@
 #include "game/GameFixture.h"
 #include "game/MatchFixture.h"
 #include "game/match/GameplayManager.h"
+#include "game/state/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/ui/Text.h"
@@ -139,13 +140,13 @@ TEST_F(MatchFlowTest, TheDiamondLabelShowsTheSavedBalance) {
 
 TEST_F(MatchFlowTest, OnlyTheLastRobotOfAStageClearsIt) {
   Play(10);  // two stages
-  match_->isGameStarted = true;
+  match_->results.BeginRound();
   match_->currentLevelInfo = levels_->getCurrentLevelInfo();
   bool startedInHandler = false;
   int cleared = 0;
   GameplayManager::OnStageCleared.Add([&] {
     ++cleared;
-    startedInHandler = match_->isGameStarted;
+    startedInHandler = match_->isGameStarted();
   });
   Wave(2);
   match_->GeneratedAI[0]->SetActive(false);
@@ -153,33 +154,38 @@ TEST_F(MatchFlowTest, OnlyTheLastRobotOfAStageClearsIt) {
   EXPECT_EQ(log_.Count("Stage Clearewd "), 1);
   EXPECT_EQ(log_.Count("Stage1 info 2"), 1);
   EXPECT_EQ(cleared, 0);
-  EXPECT_TRUE(match_->isGameStarted);
+  EXPECT_TRUE(match_->isGameStarted());
 
   Destroy(match_->GeneratedAI[1]);  // a destroyed robot counts as gone too
   Frames(1);
   match_->checkForStageClear();
   EXPECT_EQ(cleared, 1);
   EXPECT_TRUE(startedInHandler);
-  EXPECT_FALSE(match_->isGameStarted);
-  EXPECT_TRUE(match_->isStageCleared);
-  EXPECT_FALSE(match_->isLevelCleared);
+  EXPECT_FALSE(match_->isGameStarted());
+  EXPECT_TRUE(match_->isStageCleared());
+  EXPECT_FALSE(match_->isLevelCleared());
   EXPECT_FALSE(levels_->isLevelCleared);
 }
 
 TEST_F(MatchFlowTest, TheLastStageEmptiedClearsTheLevel) {
   Play(7);
   match_->currentLevelInfo = levels_->getCurrentLevelInfo();
-  match_->isGameStarted = true;
+  match_->results.BeginRound();
   int stageCleared = 0, levelCleared = 0;
+  bool clearedInHandler = false;
   GameplayManager::OnStageCleared.Add([&] { ++stageCleared; });
-  LevelManager::OnLevelCleared.Add([&] { ++levelCleared; });
+  LevelManager::OnLevelCleared.Add([&] {
+    ++levelCleared;
+    clearedInHandler = GameManager::isLevelCleared();
+  });
   PlayerPrefs::SetInt("Diamonds", 0);
   Wave(1);
   match_->GeneratedAI[0]->SetActive(false);
   match_->checkForStageClear();
   EXPECT_EQ(stageCleared, 0);
   EXPECT_EQ(levelCleared, 1);
-  EXPECT_TRUE(match_->isLevelCleared);
+  EXPECT_TRUE(clearedInHandler) << "the game state sees the level cleared before its handlers";
+  EXPECT_TRUE(match_->isLevelCleared());
   EXPECT_TRUE(levels_->isLevelCleared);
   EXPECT_EQ(log_.Count("Level Cleared"), 1);
   EXPECT_EQ(PlayerPrefs::GetInt("Diamonds") % 7, 0);
@@ -191,20 +197,20 @@ TEST_F(MatchFlowTest, TheLastStageEmptiedClearsTheLevel) {
 
 TEST_F(MatchFlowTest, GameOverFailsTheLevelAndEndsTheGame) {
   Play(3);
-  match_->isGameStarted = true;
+  match_->results.BeginRound();
   int failed = 0, ended = 0;
   bool failedFlagInHandler = true;
   LevelManager::OnLevelFailed.Add([&] {
     ++failed;
-    failedFlagInHandler = levels_->isLevelFailed;
+    failedFlagInHandler = levels_->isLevelFailed();
   });
   GameplayManager::OnGameEnded.Add([&] { ++ended; });
   match_->GameOver();
   EXPECT_EQ(failed, 1);
   EXPECT_EQ(ended, 1);
   EXPECT_FALSE(failedFlagInHandler);
-  EXPECT_TRUE(levels_->isLevelFailed);
-  EXPECT_TRUE(match_->isGameStarted);  // the robots are held by isLevelFailed instead
+  EXPECT_TRUE(levels_->isLevelFailed());
+  EXPECT_TRUE(match_->isGameStarted());  // the robots are held by isLevelFailed instead
   EXPECT_FALSE(joystickCanvas_->activeSelf());
   const auto events = AnalyticsEvents("progression");
   ASSERT_EQ(events.size(), 1u);
@@ -222,7 +228,7 @@ TEST_F(MatchFlowTest, ALevelIsEitherFailedOrClearedNeverBoth) {
     failed = cleared = 0;
     Play(7);
     match_->currentLevelInfo = levels_->getCurrentLevelInfo();
-    match_->isGameStarted = true;
+    match_->results.BeginRound();
     PlayerPrefs::SetInt("Diamonds", 0);
     Wave(1);
     auto lastRobotGoes = [&] {

@@ -39,7 +39,7 @@ class HealthBarLayoutTest : public test::RobotFixture {
     cam->transform()->SetPosition({0, 12.5f, -14.5f});
     cam->transform()->SetRotation(Quaternion::Euler(52, 0, 0));
     match_ = Make<GameplayManager>("GameplayManager");
-    match_->isGameStarted = false;  // the robots stand where they are put
+    match_->results.EndGame();  // the robots stand where they are put
     Make<HealthBarLayout>("HealthBars");
   }
 

@@ -166,7 +166,7 @@ TEST_F(ResultPanelTest, AFailedLevelOffersARetryOfTheSameLevel) {
   panel_->RestarteLevel();
   EXPECT_FALSE(views_[0]->activeSelf());
   EXPECT_EQ(reloaded, 1);
-  EXPECT_FALSE(LevelManager::instance->isLevelFailed);
+  EXPECT_FALSE(LevelManager::instance->isLevelFailed());
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 4);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/engine/Strings.h"
 #include "platform/physics/Collider.h"
 #include "support/AnalyticsEvents.h"
+#include "support/ReadFile.h"
 
 namespace ra::game {
 namespace {
@@ -84,7 +85,7 @@ TEST_F(MatchStartTest, TheFirstStageFollowsTheLevelsRow) {
     EXPECT_LE(count, c.most);
     EXPECT_EQ(log_.Count(Str("Total bots", count)), 1);
     EXPECT_EQ(log_.Count("total count100"), 1);
-    EXPECT_TRUE(match_->isGameStarted);
+    EXPECT_TRUE(match_->isGameStarted());
     EXPECT_EQ(match_->currentLevelInfo.level, c.level);
 
     // The player's robot: body 2, weapon 3, wheels 1, at "PlayerPos", health raised by the
@@ -170,8 +171,8 @@ TEST_F(MatchStartTest, TheNextStageMovesThePlayerToTheNextArenaAndDrawsFromTheTo
   EXPECT_EQ(levels_->myCurrentStage, 2);
   EXPECT_EQ(match_->currentbase, match_->Basis[1]);
   EXPECT_EQ(match_->leftWall->transform()->root(), match_->Basis[1]->transform());
-  EXPECT_TRUE(match_->isGameStarted);
-  EXPECT_FALSE(match_->isStageCleared);
+  EXPECT_TRUE(match_->isGameStarted());
+  EXPECT_FALSE(match_->isStageCleared());
   const Vector3 playerPos = match_->Basis[1]->transform()->Find("PlayerPos")->position();
   EXPECT_LT((match_->GeneratedRobot->transform()->position() - playerPos).magnitude(), 0.01f);
   EXPECT_FLOAT_EQ(Player()->Health(), health);
@@ -208,8 +209,46 @@ TEST_F(MatchStartTest, NextLevelAndRetryRebuildTheArenasAndStartAgain) {
   levels_->LevelFaield();
   levels_->ReloadThisLevel();
   EXPECT_EQ(started, 2);
-  EXPECT_FALSE(levels_->isLevelFailed);
+  EXPECT_FALSE(levels_->isLevelFailed());
   EXPECT_EQ(match_->currentLevelInfo.level, 10);
+}
+
+// The last level's robots go at the end of the frame that starts the next one, and a physics
+// step can run before that (a frame of two steps): the old player's robot, standing where the
+// next level's arena has its kill zone, went there and failed the attempt that had just begun.
+// Only the current round's robots count.
+TEST_F(MatchStartTest, ARobotOfTheLastLevelEndingInTheNextLevelsKillZoneFailsNothing) {
+  nlohmann::json lava =
+      nlohmann::json::parse(ra::test::ReadFile(content_.path() / "prefabs/Arena.json"));
+  lava["name"] = "LavaArena";
+  lava["children"].push_back(nlohmann::json::parse(R"({"name": "Lava", "layer": "destroyer",
+      "transform": {"position": [0, 1, 9]},
+      "components": [{"type": "BoxCollider", "size": [4, 4, 4], "isTrigger": true}]})"));
+  Write("prefabs/LavaArena.json", lava.dump());
+  Play(9);
+  for (std::size_t i = 0; i < match_->GeneratedAI.size(); ++i) Cpu(i)->SetHealth(0);
+  ASSERT_TRUE(match_->isLevelCleared());
+  Ref<GameObject> old = match_->GeneratedRobot;
+  old->transform()->SetPosition({0, 1, 9});  // where the fight ended
+
+  int ended = 0;
+  GameplayManager::OnGameEnded.Add([&] { ++ended; });
+  match_->basePrefab = {Prefab::Load("LavaArena")};
+  levels_->LoadNextLevel();
+  ASSERT_TRUE(old) << "only queued for destruction";
+  Steps(1);
+  EXPECT_FALSE(old);
+  EXPECT_EQ(
+      log_.Count(
+          "GameplayManager: robot 'Generated Robot' is not of this round; its end decides nothing"),
+      1)
+      << "the old robot went in the kill zone";
+  EXPECT_EQ(ended, 0);
+  EXPECT_FALSE(levels_->isLevelFailed());
+  EXPECT_TRUE(match_->isGameStarted());
+  EXPECT_EQ(match_->currentLevelInfo.level, 10);
+  EXPECT_TRUE(match_->GeneratedRobot && match_->GeneratedRobot->activeSelf());
+  EXPECT_EQ(ra::test::AnalyticsEvents("progression").back()["status"], "Start");
 }
 
 TEST_F(MatchStartTest, LeavingASinglePlayerGameClearsTheFieldAndBuildsFreshArenas) {
@@ -226,7 +265,7 @@ TEST_F(MatchStartTest, LeavingASinglePlayerGameClearsTheFieldAndBuildsFreshArena
   match_->LeaveGame();
   EXPECT_EQ(left, 1);
   EXPECT_TRUE(menu->activeSelf());
-  EXPECT_FALSE(match_->isGameStarted);
+  EXPECT_FALSE(match_->isGameStarted());
   EXPECT_EQ(levels_->myCurrentStage, 1);
   ASSERT_EQ(match_->Basis.size(), 2u);
   Steps(1);

@@ -232,8 +232,8 @@ TEST_F(MultiplayerMatchTest, EachGameJudgesItsOwnRobotsEndAndTheFirstResultHolds
       if (step == "word") copy->RemoveHealthOnNetwork(kGoneWord);
     }
     EXPECT_EQ(events, c.outcome);
-    EXPECT_EQ(match_->isMPGameWon, std::string(c.outcome) == "win ended ");
-    EXPECT_EQ(match_->isMPGameLost, std::string(c.outcome) == "lose ended ");
+    EXPECT_EQ(match_->isMPGameWon(), std::string(c.outcome) == "win ended ");
+    EXPECT_EQ(match_->isMPGameLost(), std::string(c.outcome) == "lose ended ");
     EXPECT_EQ(copy->isDestroyed, c.copyGone);
     int told = 0;
     for (const RecordingNetwork::Sent& s : net_->sent) {
@@ -360,20 +360,21 @@ TEST_F(RoomConnectionTest, AnOpponentLeavingGivesTheWinOnlyToARunningRound) {
   };
   for (const Case c :
        {Case{true, false, true}, Case{true, true, false}, Case{false, false, false}}) {
-    match_->isGameStarted = c.started;
-    match_->isMPGameLost = c.lost;
-    match_->isMPGameWon = false;
+    if (c.started)
+      match_->results.BeginRound();
+    else
+      match_->results.EndGame();
+    if (c.lost) match_->LoseMultiPlayer();
     room_->OnPlayerLeftRoom(2);
     EXPECT_EQ(line_->text, "Other Player Left ");
-    EXPECT_EQ(match_->isMPGameWon, c.wins) << "started " << c.started << " lost " << c.lost;
+    EXPECT_EQ(match_->isMPGameWon(), c.wins) << "started " << c.started << " lost " << c.lost;
   }
   // A rematch clears the loss: the previous loser wins when the opponent leaves the new round.
-  match_->isGameStarted = true;
-  match_->isMPGameLost = true;
-  match_->isMPGameWon = false;
+  match_->results.BeginRound();
+  match_->LoseMultiPlayer();
   match_->RestartGameMultiplayer();
   room_->OnPlayerLeftRoom(2);
-  EXPECT_TRUE(match_->isMPGameWon);
+  EXPECT_TRUE(match_->isMPGameWon());
 }
 
 // The social features as far as the versus panel needs them: each picture asked for waits

@@ -164,7 +164,7 @@ TEST_F(RobotContentTest, AComputerRobotHuntsDownAPlayerAtRest) {
   cpu->otherPlayer = player->transform();
   match_->GeneratedRobot = player->gameObject();
   match_->GeneratedAI = {cpu->gameObject()};
-  match_->isGameStarted = true;
+  match_->results.BeginRound();
 
   const float full = player->Health();
   float closest = 10;

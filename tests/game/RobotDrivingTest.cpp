@@ -33,7 +33,7 @@ class RobotDrivingTest : public test::RobotFixture {
     GameObject* pad = ra::test::UiFixture::MakeElement(
         "Joystick", ra::test::UiFixture::MakeCanvas("JoystickCanvas"), {100, 100, 200, 200});
     match_->myJoystick = pad->AddComponent<Joystick>();
-    match_->isGameStarted = true;
+    match_->results.BeginRound();
   }
   // Where a finger on the stick reads `direction`.
   static Vector2 OnStick(Vector2 direction) { return Vector2{200, 200} + direction * 100; }
@@ -324,8 +324,8 @@ TEST_F(RobotDrivingTest, ClearedStagesAndFailedLevelsHoldEveryRobotEvenWhenPushe
   GameplayManager::OnStageStarted.Raise();
   EXPECT_GT(pushed(cpu), 0.1f);
 
-  auto* levels = Make<LevelManager>("LevelManager");
-  levels->isLevelFailed = true;
+  Make<LevelManager>("LevelManager");
+  match_->GameOver();  // the level is lost
   EXPECT_LT(pushed(player), 0.01f);
   EXPECT_LT(pushed(cpu), 0.01f);
 }
@@ -333,11 +333,11 @@ TEST_F(RobotDrivingTest, ClearedStagesAndFailedLevelsHoldEveryRobotEvenWhenPushe
 TEST_F(RobotDrivingTest, BeforeTheMatchStartsAndAfterDestructionNothingDrives) {
   RobotController* player = Player();
   RobotController* cpu = Cpu({3, 0.6f, 0}, player);
-  match_->isGameStarted = false;
+  match_->results.EndGame();
   Steps(1);
   EXPECT_FLOAT_EQ(Wheel(cpu, cpu->myParts.wheelFL)->motorTorque, 0);
   EXPECT_FALSE(Weapons(cpu)->hitting());
-  match_->isGameStarted = true;
+  match_->results.BeginRound();
   cpu->isDestroyed = true;
   Steps(1);
   EXPECT_FLOAT_EQ(Wheel(cpu, cpu->myParts.wheelFL)->motorTorque, 0);
@@ -377,7 +377,7 @@ TEST_F(RobotDrivingTest, VisibleWheelsFollowTheirCollidersAndShouldersTurn) {
 
 TEST_F(RobotDrivingTest, SpaceThrowsARunningRobotBackwardsOnceAFrame) {
   RobotController* cpu = Cpu({0, 0.6f, 20}, Player());
-  match_->isGameStarted = false;
+  match_->results.EndGame();
   Steps(30);  // settle on the wheels
   Face(cpu, 90);
   cpu->myBody->SetAngularVelocity(Vector3::zero());
@@ -385,7 +385,7 @@ TEST_F(RobotDrivingTest, SpaceThrowsARunningRobotBackwardsOnceAFrame) {
   Steps(2);
   EXPECT_EQ(log_.Count("Applying backwards force "), 0) << "a waiting robot does not move";
 
-  match_->isGameStarted = true;
+  match_->results.BeginRound();
   // A frame of two physics steps and one of none: the key is read once a frame either way.
   input().KeyDown(KeyCode::Space).NextFrame().KeyUp(KeyCode::Space);
   Frames(1, 2 * kStep);

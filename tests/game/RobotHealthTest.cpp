@@ -107,12 +107,19 @@ TEST_F(RobotHealthTest, DestructionReportsToTheMatchByModeAndType) {
     auto* levels = Make<LevelManager>("LevelManager");
     auto* match = Make<GameplayManager>("GameplayManager");
     match->myGameType = k.mode;
-    match->isGameStarted = true;
+    match->results.BeginRound();
     events.clear();
     log_.Clear();
 
     RobotController* c = Build({2, 1, 3});
     c->SetControllerType(k.type);
+    // One of the round's robots: only those count.
+    if (k.type == RT::PLAYER)
+      match->GeneratedRobot = c->gameObject();
+    else if (k.type == RT::CPU)
+      match->GeneratedAI = {c->gameObject()};
+    else
+      match->OtherPlayerGeneratedRobot = c->gameObject();
     const Vector3 at = c->transform()->position();
     c->SetHealth(0);
     EXPECT_TRUE(c->isDestroyed);
@@ -120,13 +127,13 @@ TEST_F(RobotHealthTest, DestructionReportsToTheMatchByModeAndType) {
     ASSERT_EQ(CountRoots("TBoom"), 1);
 
     const std::string outcome = k.outcome;
-    EXPECT_EQ(levels->isLevelFailed, outcome == "game over");
+    EXPECT_EQ(levels->isLevelFailed(), outcome == "game over");
     EXPECT_EQ(log_.Count("Stage Clearewd "), outcome == "stage check" ? 1 : 0);
-    EXPECT_EQ(match->isMPGameLost, outcome == "lost");
-    EXPECT_EQ(match->isMPGameWon, outcome == "won");
+    EXPECT_EQ(match->isMPGameLost(), outcome == "lost");
+    EXPECT_EQ(match->isMPGameWon(), outcome == "won");
     // A win stops the round, and the last computer robot gone clears the stage; a loss leaves
     // the robots to the failed level's hold.
-    EXPECT_EQ(match->isGameStarted, outcome != "won" && outcome != "stage check");
+    EXPECT_EQ(match->isGameStarted(), outcome != "won" && outcome != "stage check");
     EXPECT_EQ(events, outcome == "game over" ? "ended "
                       : outcome == "lost"    ? "lose ended "
                       : outcome == "won"     ? "win ended "
@@ -151,6 +158,7 @@ TEST_F(RobotHealthTest, ARobotIsDestroyedOnceUntilItIsResetForARematch) {
   int losses = 0;
   GameplayManager::OnMultiplayerLose.Add([&] { ++losses; });
   RobotController* c = Build({4, 1, 0});
+  match->GeneratedRobot = c->gameObject();
   Steps(1);  // the first frame records the start pose and health
   c->transform()->SetPosition({9, 3, 9});
   c->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
@@ -162,7 +170,6 @@ TEST_F(RobotHealthTest, ARobotIsDestroyedOnceUntilItIsResetForARematch) {
   EXPECT_EQ(CountRoots("TBoom"), 1);
   EXPECT_EQ(losses, 1);
 
-  match->GeneratedRobot = c->gameObject();
   match->RestartGameMultiplayer();  // resets the robot and lets the new round end again
   EXPECT_FALSE(c->isDestroyed);
   EXPECT_TRUE(c->gameObject()->activeSelf());

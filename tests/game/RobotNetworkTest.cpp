@@ -35,7 +35,7 @@ class RobotNetworkTest : public test::RobotFixture {
     net_ = engine().AddSystem(std::make_unique<RecordingNetwork>());
     match_ = Make<GameplayManager>("GameplayManager");
     match_->myGameType = GameplayManager::GameType::MULTIPLAYER;
-    match_->isGameStarted = true;
+    match_->results.BeginRound();
     match_->myJoystick = GameObject::Create("Joystick")->AddComponent<Joystick>();
   }
 

@@ -19,7 +19,7 @@ TEST_F(ArenaGatesTest, ThePlayingArenasGatesSinkThreeUnitsWhenItsStageStarts) {
   ASSERT_GE(match()->Basis.size(), 2u);
   const float closed = GateHeight(match()->Basis[0], "LeftGate");
   Press("Menu/PlayButton");
-  ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted; }));
+  ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted(); }));
   ASSERT_TRUE(RunUntil(5, [&] {
     return GateHeight(match()->Basis[0], "LeftGate") <= closed - 3 + 0.021f &&
            GateHeight(match()->Basis[0], "RightGate") <= closed - 3 + 0.021f;

@@ -15,7 +15,7 @@ using AutoplayShopTest = GameRunFixture;
 TEST_F(AutoplayShopTest, TheBotBuysAndSelectsTheCheapestAffordablePartThenPlays) {
   Start(1, 21, true);
   PlayerPrefs::SetInt("Diamonds", 280);  // the 260-diamond wheels, and nothing else after them
-  ASSERT_TRUE(RunUntil(20, [this] { return match()->isGameStarted; }));
+  ASSERT_TRUE(RunUntil(20, [this] { return match()->isGameStarted(); }));
   EXPECT_EQ(PlayerPrefs::GetInt("WheelUnlocked2"), 1);
   EXPECT_EQ(PlayerPrefs::GetInt("WheelSelected"), 2);
   EXPECT_EQ(PlayerPrefs::GetInt("Diamonds"), 20);
@@ -30,7 +30,7 @@ TEST_F(AutoplayShopTest, TheBotBuysAndSelectsTheCheapestAffordablePartThenPlays)
   bool opened = false;
   ASSERT_TRUE(RunUntil(10, [&] {
     opened = opened || game::ShopPanel::instance->gameObject()->activeInHierarchy();
-    return match()->isGameStarted;
+    return match()->isGameStarted();
   }));
   EXPECT_FALSE(opened) << "the garage was visited a second time";
 }

@@ -31,7 +31,7 @@ class AutoplayTest : public GameRunFixture {
 
 TEST_F(AutoplayTest, ShopsTheBestAffordableUpgradeBeforeItPressesPlay) {
   Start(1, 2, true);
-  ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted; }));
+  ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted(); }));
   // 500 diamonds: the second weapon (320, 1.4 times the first one's damage) is a larger gain
   // than the second wheels (260, 4 against 3) or body (390, 118 against 100), and then nothing
   // else is affordable.
@@ -113,12 +113,12 @@ TEST_F(AutoplayTest, ALevelWhoseLastRobotGoesWithThePlayersIsRecordedCleared) {
   // player's robot is gone too: the report says so instead of leaving the attempt unfinished.
   AutoplayRecorder::Install(engine(), report_);
   Start(1, 2, true);
-  ASSERT_TRUE(RunUntil(30, [this] { return match()->isGameStarted && match()->GeneratedRobot; }));
+  ASSERT_TRUE(RunUntil(30, [this] { return match()->isGameStarted() && match()->GeneratedRobot; }));
   for (const Ref<GameObject>& cpu : match()->GeneratedAI)
     if (cpu) cpu->GetComponent<game::RobotController>()->SetHealth(0);
   match()->GeneratedRobot->GetComponent<game::RobotController>()->SetHealth(0);
   Frames(2);
-  ASSERT_TRUE(match()->isLevelCleared);
+  ASSERT_TRUE(match()->isLevelCleared());
   engine().GetSystem<AutoplayRecorder>()->Stop();
   const auto lines = Report();
   ASSERT_EQ(lines.size(), 1u);

@@ -37,7 +37,7 @@ TEST_F(FightCameraTest, FightsAtEachArenasCornersAndEdgesStayInThePicture) {
     match()->basePrefab = {arena};
     match()->LoadNextLevel();  // this arena, and a game on it
     Frames(1);
-    ASSERT_TRUE(match()->isGameStarted && match()->GeneratedRobot);
+    ASSERT_TRUE(match()->isGameStarted() && match()->GeneratedRobot);
     ASSERT_FALSE(match()->GeneratedAI.empty());
     const Ref<GameObject> cpu = match()->GeneratedAI[0];
     for (size_t i = 1; i < match()->GeneratedAI.size(); ++i)

@@ -94,7 +94,7 @@ TEST_F(GameRunTest, AClearedStageCarriesTheCameraToTheSecondArenaWhereStageTwoSt
   Frames(2);
   ASSERT_EQ(match()->Basis.size(), 2u);
   Press("Menu/PlayButton");
-  ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted; }));
+  ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted(); }));
   EXPECT_FALSE(Shown("Menu"));
   Ref<GameObject> secondArena = match()->Basis[1];
   Transform* camera = nullptr;
@@ -106,13 +106,13 @@ TEST_F(GameRunTest, AClearedStageCarriesTheCameraToTheSecondArenaWhereStageTwoSt
   for (const Ref<GameObject>& cpu : match()->GeneratedAI)
     cpu->GetComponent<game::RobotController>()->SetHealth(0);
   EXPECT_EQ(log_.Count("Lerp to next target"), 1);
-  EXPECT_FALSE(match()->isGameStarted);
+  EXPECT_FALSE(match()->isGameStarted());
   ASSERT_TRUE(RunUntil(3, [this] { return levels()->myCurrentStage == 2; }));
   // The stage started once the camera stood at the second arena's camera place.
   const Vector3 cameraPos = secondArena->transform()->Find("CameraPos")->position();
   EXPECT_LT((cameraAtStart - cameraPos).magnitude(), 1e-3f);
   EXPECT_EQ(match()->currentbase, secondArena);
-  EXPECT_TRUE(match()->isGameStarted);
+  EXPECT_TRUE(match()->isGameStarted());
   const Vector3 playerPos = secondArena->transform()->Find("PlayerPos")->position();
   EXPECT_LT((match()->GeneratedRobot->transform()->position() - playerPos).magnitude(), 1.5f);
   ASSERT_FALSE(match()->GeneratedAI.empty());
@@ -128,12 +128,12 @@ TEST_F(GameRunTest, ARobotInAKillZoneFailsTheLevelAndRetryStartsItAgain) {
   Start(4, 5, false);
   Frames(2);
   Press("Menu/PlayButton");
-  ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted; }));
+  ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted(); }));
   Ref<GameObject> player = match()->GeneratedRobot;
   // Knocked off the arena: it falls onto the kill zone under it.
   player->transform()->SetPosition(match()->currentbase->transform()->position() +
                                    Vector3{0, -6, 0});
-  ASSERT_TRUE(RunUntil(3, [this] { return levels()->isLevelFailed; }));
+  ASSERT_TRUE(RunUntil(3, [this] { return levels()->isLevelFailed(); }));
   EXPECT_FALSE(player->activeSelf());
   EXPECT_TRUE(Shown("ResultPanel/SingleResult"));
   EXPECT_TRUE(Shown("ResultPanel/SingleResult/Retry"));
@@ -146,8 +146,8 @@ TEST_F(GameRunTest, ARobotInAKillZoneFailsTheLevelAndRetryStartsItAgain) {
 
   Press("ResultPanel/SingleResult/Retry");
   EXPECT_FALSE(Shown("ResultPanel/SingleResult"));
-  EXPECT_FALSE(levels()->isLevelFailed);
-  EXPECT_TRUE(match()->isGameStarted);
+  EXPECT_FALSE(levels()->isLevelFailed());
+  EXPECT_TRUE(match()->isGameStarted());
   ASSERT_TRUE(match()->GeneratedRobot);
   EXPECT_TRUE(match()->GeneratedRobot->activeSelf());
   EXPECT_FALSE(player);  // the lost robot is gone
@@ -163,7 +163,7 @@ TEST_F(GameRunTest, AStrokeInTheDrawingBoxHangsAPairOfArmsOnTheShoulders) {
   Start(1, 1, false);
   Frames(2);
   Press("Menu/PlayButton");  // the box is a match's
-  ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted; }));
+  ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted(); }));
   Frames(1);
   game::InputManager* box = game::InputManager::instance.get();
   ASSERT_TRUE(box);

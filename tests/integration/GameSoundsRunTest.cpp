@@ -38,7 +38,7 @@ TEST_F(GameSoundsRunTest, MenuMusicThenTheFightWithItsMotors) {
 
   Press("Menu/PlayButton");
   ASSERT_TRUE(RunUntil(
-      6, [] { return GameplayManager::instance && GameplayManager::instance->isGameStarted; }));
+      6, [] { return GameplayManager::instance && GameplayManager::instance->isGameStarted(); }));
   Frames(2);
   EXPECT_EQ(Playing("music_fight"), 1);
   EXPECT_EQ(Playing("music_menu"), 0);

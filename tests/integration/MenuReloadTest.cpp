@@ -29,7 +29,7 @@ class MenuReloadTest : public GameRunFixture {
 
   void Play() {
     Press("Menu/PlayButton");
-    ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted; }));
+    ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted(); }));
   }
 
   // The current stage's wave destroyed as a fight would: its health runs out.
@@ -43,7 +43,7 @@ class MenuReloadTest : public GameRunFixture {
   void FallIntoTheKillZone() {
     match()->GeneratedRobot->transform()->SetPosition(
         match()->currentbase->transform()->position() + Vector3{0, -6, 0});
-    ASSERT_TRUE(RunUntil(3, [this] { return levels()->isLevelFailed; }));
+    ASSERT_TRUE(RunUntil(3, [this] { return levels()->isLevelFailed(); }));
   }
 
   // The result panel's menu button, pressed as a player would.
@@ -117,7 +117,7 @@ TEST_F(MenuReloadTest, AfterAClearedLevelTheMenuLeadsToAGameOnTheNewSceneAndTheN
   EXPECT_FALSE(oldArena);
   EXPECT_FALSE(oldRobot);
   EXPECT_FALSE(oldLevelText);
-  EXPECT_FALSE(m->isGameStarted);
+  EXPECT_FALSE(m->isGameStarted());
   EXPECT_EQ(l->myCurrentStage, 1);
   ASSERT_EQ(m->Basis.size(), 1u);  // level 3 has one stage
   EXPECT_TRUE(m->Basis[0]);
@@ -153,7 +153,7 @@ TEST_F(MenuReloadTest, AfterAClearedLevelTheMenuLeadsToAGameOnTheNewSceneAndTheN
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 4);
   EXPECT_EQ(l->myCurrentLevel, 4);
   EXPECT_EQ(m->levelText->text, "LEVEL 4");
-  EXPECT_TRUE(m->isGameStarted);
+  EXPECT_TRUE(m->isGameStarted());
   ExpectAGameOnTheNewScene();
   EXPECT_FALSE(log_.HasErrors());
 }
@@ -167,13 +167,13 @@ TEST_F(MenuReloadTest, AfterAFailedLevelTheMenuLeadsToAGameThatCanBeLostAndRetri
 
   GoToMenu();
   EXPECT_FALSE(log_.HasErrors());
-  EXPECT_FALSE(match()->isGameStarted);
+  EXPECT_FALSE(match()->isGameStarted());
   EXPECT_EQ(match()->Basis.size(), 2u);
   EXPECT_TRUE(match()->Basis[0] && match()->Basis[1]);
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 12);
 
   Play();
-  EXPECT_FALSE(levels()->isLevelFailed);
+  EXPECT_FALSE(levels()->isLevelFailed());
   ExpectAGameOnTheNewScene();
   // The robot drives: the joystick the match hands it is the new scene's.
   const Vector3 before = match()->GeneratedRobot->transform()->position();
@@ -186,8 +186,8 @@ TEST_F(MenuReloadTest, AfterAFailedLevelTheMenuLeadsToAGameThatCanBeLostAndRetri
 
   FallIntoTheKillZone();
   Press("ResultPanel/SingleResult/Retry");
-  EXPECT_FALSE(levels()->isLevelFailed);
-  EXPECT_TRUE(match()->isGameStarted);
+  EXPECT_FALSE(levels()->isLevelFailed());
+  EXPECT_TRUE(match()->isGameStarted());
   ExpectAGameOnTheNewScene();
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 12);
   EXPECT_FALSE(log_.HasErrors());

@@ -119,7 +119,7 @@ TEST_F(MenuScreensTest, TheMenuShowsNoDrawingBoxAndItsFirstTabLandsOnPlay) {
   ASSERT_TRUE(selected);
   EXPECT_EQ(selected, At("Menu/PlayButton"));
   keys.KeyDown(KeyCode::Return).NextFrame().KeyUp(KeyCode::Return);
-  ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted; }));
+  ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted(); }));
   Frames(1);
   EXPECT_TRUE(box->enabled()) << "a match has its drawing box";
 }

@@ -75,8 +75,8 @@ TEST_F(OnlineBotTest, AWinnersRobotStandsUntilTheRematch) {
   RunUntil(10, [] { return false; });
   EXPECT_LT(Speed(), 0.01f);
   EXPECT_FALSE(match()->GeneratedRobot->GetComponent<game::RobotController>()->isDestroyed);
-  EXPECT_TRUE(match()->isMPGameWon);
-  EXPECT_FALSE(match()->isMPGameLost);
+  EXPECT_TRUE(match()->isMPGameWon());
+  EXPECT_FALSE(match()->isMPGameLost());
   // The rematch lets it go.
   match()->RestartGameMultiplayer();
   EXPECT_TRUE(RunUntil(3, [this] { return Speed() > 1; }));

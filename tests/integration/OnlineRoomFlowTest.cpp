@@ -151,8 +151,8 @@ TEST_F(OnlineRoomFlowTest, AnOpponentWhoGoesDuringTheCountdownCallsTheMatchOff) 
   EXPECT_FALSE(Shown("Online/Countdown"));
   RunUntil(5, [] { return false; });
   EXPECT_FALSE(match()->GeneratedRobot);
-  EXPECT_FALSE(match()->isGameStarted);
-  EXPECT_FALSE(match()->isMPGameWon);
+  EXPECT_FALSE(match()->isGameStarted());
+  EXPECT_FALSE(match()->isMPGameWon());
   EXPECT_FALSE(log_.Contains("Creating our robot on"));
   EXPECT_TRUE(Shown("Menu"));
   EXPECT_FALSE(Shown("Online/VsPanel"));
@@ -165,7 +165,7 @@ TEST_F(OnlineRoomFlowTest, ALostRoomServerEndsTheRoundAndTheGameReconnectsWhenIt
   ASSERT_TRUE(FramesUntil([&] { return !TextAt("Online/RoomID").empty(); }));
   FillTheRoom(net->roomName());
   // The countdown ends and this game, the master client, builds its robot: the round is on.
-  ASSERT_TRUE(FramesUntil([&] { return match()->GeneratedRobot && match()->isGameStarted; }));
+  ASSERT_TRUE(FramesUntil([&] { return match()->GeneratedRobot && match()->isGameStarted(); }));
 
   const int port = rooms_->port();
   rooms_->Stop();
@@ -175,8 +175,8 @@ TEST_F(OnlineRoomFlowTest, ALostRoomServerEndsTheRoundAndTheGameReconnectsWhenIt
   EXPECT_EQ(TextAt("Online/Notice"), "Lost the connection to the room server; reconnecting...");
   Frames(2);
   EXPECT_FALSE(match()->GeneratedRobot);
-  EXPECT_FALSE(match()->isGameStarted);
-  EXPECT_FALSE(match()->isMPGameWon || match()->isMPGameLost);
+  EXPECT_FALSE(match()->isGameStarted());
+  EXPECT_FALSE(match()->isMPGameWon() || match()->isMPGameLost());
   EXPECT_TRUE(Shown("Menu"));
   EXPECT_FALSE(Shown("Online/VsPanel"));
 

@@ -63,7 +63,7 @@ TEST_F(ShowcaseSceneTest, VehiclesDriveUnderTheStickAndTheMenuButtonLeadsBackToA
   Tap(FindIn("ShowcaseCanvas", "MenuButton"), 4);
   ASSERT_EQ(SceneManager::GetActiveScene().name, "Main");
   Press("Menu/PlayButton");
-  EXPECT_TRUE(RunUntil(5, [this] { return match()->isGameStarted; }))
+  EXPECT_TRUE(RunUntil(5, [this] { return match()->isGameStarted(); }))
       << "a game plays after visiting the showcase";
   EXPECT_FALSE(log_.HasErrors());
 }

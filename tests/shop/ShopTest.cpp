@@ -170,7 +170,7 @@ TEST_F(ShopTest, TheNextMatchIsFoughtWithTheSelectedParts) {
   EXPECT_FALSE(ShopPanel::instance->garageRobot());
   EXPECT_TRUE(Shown("Menu"));
   Press("Menu/PlayButton");
-  ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted; }));
+  ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted(); }));
   auto* player = match()->GeneratedRobot->GetComponent<RobotController>();
   ASSERT_TRUE(player);
   EXPECT_EQ(player->myParts.wheelRadius1, state().AllWheels[1].wheelRadius);

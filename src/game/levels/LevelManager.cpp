@@ -128,14 +128,13 @@ void LevelManager::ClearLevel() {
   // A saved level below 1 plays as level 1 (RowFor) and pays as one, so a reward never spends;
   // a huge one pays up to the top of the balance instead of wrapping into a spend.
   Wallet::Add(Wallet::SaturatingMultiply(multiple, std::max(1, myCurrentLevel)));
-  if (GameManager::_instance) GameManager::_instance->isLevelCleared = true;
   if (OnLevelCleared.hasHandlers()) OnLevelCleared.Raise();
 }
 
 void LevelManager::LevelFaield() {
-  if (GameManager::_instance) GameManager::_instance->isLevelCleared = false;
+  // The failure itself is the match's phase (isLevelFailed, GameManager::isLevelCleared), set
+  // once these handlers ran, so they still see the level as not failed.
   if (OnLevelFailed.hasHandlers()) OnLevelFailed.Raise();
-  isLevelFailed = true;  // after the handlers: they still see the level as not failed
 }
 
 void LevelManager::LoadNextLevel() {
@@ -144,7 +143,7 @@ void LevelManager::LoadNextLevel() {
 }
 
 void LevelManager::ReloadThisLevel() {
-  isLevelFailed = false;
+  if (MatchSeam* match = MatchSeam::Current()) match->LevelRetried();
   if (OnLevelReloaded.hasHandlers()) OnLevelReloaded.Raise();
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "game/seams/LevelEvents.h"
+#include "game/seams/MatchSeam.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 
@@ -45,7 +46,8 @@ class LevelManager : public Behaviour, public LevelEvents {
   int myCurrentStage = 0;  // 1-based
   bool isLevelCleared = false;
   // From a failure until a retry or the next game start; robots are held still while it is set.
-  bool isLevelFailed = false;
+  // A view of the match's phase, which the match moves after LevelFaield's handlers ran.
+  bool isLevelFailed() const { return MatchSeam::IsLevelFailed(); }
   // A level number set in the scene; GoToLevel saves it as the level to play next start.
   int LevelJump = 0;
 

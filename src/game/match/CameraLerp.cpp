@@ -94,7 +94,7 @@ void CameraLerp::Update() {
 
   if (StageToMakerPosition && Glide(StagePosition, MakerPosition)) StageToMakerPosition = false;
 
-  if (GameplayManager::instance && GameplayManager::instance->isGameStarted)
+  if (GameplayManager::instance && GameplayManager::instance->isGameStarted())
     transform()->SetPosition(TargetPosition() + offset);
 }
 

@@ -3,7 +3,6 @@
 #include "game/levels/LevelPanel.h"
 #include "game/match/MatchArenas.h"
 #include "game/match/MatchArms.h"
-#include "game/match/MatchResults.h"
 #include "game/match/MatchWaves.h"
 #include "game/match/MultiplayerMatch.h"
 #include "game/robot/Damage.h"
@@ -66,8 +65,7 @@ void GameplayManager::EnterReloadedScene() {
   // The robots, arenas and arms went with the old scene, so the game in progress is over as
   // when it is left: nothing runs, the stage counter is back at 1, and the new scene gets its
   // arenas and labels as at the first start. The level, the balance and the catalogue live on.
-  isGameStarted = false;
-  isStageCleared = false;
+  results.EndGame();
   GeneratedRobot = nullptr;
   GeneratedAI.clear();
   leftArm = RightArm = nullptr;
@@ -87,13 +85,13 @@ void GameplayManager::MakeStage() { MatchArenas(*this).Build(); }
 
 void GameplayManager::StartGame() {
   myGameType = GameType::SINGLEPLAYER;
-  MatchResults(*this).NewRound();
   totalDiamondsCaughtThisRound = 0;
   for (const Ref<GameObject>& g : ObjToDisable)
     if (g) g->SetActive(false);
   MatchWaves waves(*this);
   waves.DestroyComputerRobots();
-  isGameStarted = true;
+  // A new attempt: running, neither cleared nor failed yet.
+  results.BeginRound();
   LevelManager* levels = LevelManager::instance.get();
   if (!levels) {
     Debug::LogError(
@@ -101,9 +99,6 @@ void GameplayManager::StartGame() {
         "from; add one");
     return;
   }
-  levels->isLevelFailed = false;
-  // A new attempt: neither cleared nor failed yet.
-  isLevelCleared = false;
   ShowJoystick();
   Destroy(GeneratedRobot);
   GeneratedRobot = nullptr;
@@ -121,15 +116,14 @@ void GameplayManager::StartGame() {
 
   if (OnGameStarted.hasHandlers()) OnGameStarted.Raise();
   if (LevelPanel::instance) LevelPanel::instance->SetLevelBars();
-  MatchResults(*this).ReportProgression(Analytics::ProgressionStatus::Start);
+  results.ReportProgression(Analytics::ProgressionStatus::Start);
 }
 
 // --- stages --------------------------------------------------------------------------------
 
 void GameplayManager::StartNextStage() {
   if (OnStageStarted.hasHandlers()) OnStageStarted.Raise();
-  isGameStarted = true;
-  isStageCleared = false;
+  results.BeginStage();
   LevelManager* levels = LevelManager::instance.get();
   if (!levels) return;
   MatchArenas arenas(*this);
@@ -152,20 +146,13 @@ void GameplayManager::StartNextStage() {
   waves.BuildNextWave(info, count);
 }
 
-void GameplayManager::checkForStageClear() { MatchResults(*this).CheckStage(); }
+void GameplayManager::checkForStageClear() { results.CheckStage(); }
 
-void GameplayManager::GameOver() { MatchResults(*this).LevelLost(); }
+void GameplayManager::GameOver() { results.LevelLost(); }
 
-void GameplayManager::LoseMultiPlayer() { MatchResults(*this).RoundLost(); }
+void GameplayManager::LoseMultiPlayer() { results.RoundLost(); }
 
-void GameplayManager::WinMultiplayer() { MatchResults(*this).RoundWon(); }
-
-Coroutine GameplayManager::TakeOwnersWordAsSaid() {
-  co_await WaitForSecondsRealtime{kOwnersWordSeconds};
-  pendingMPWin = {};
-  if (RobotController* copy = MatchWaves::ControllerOf(OtherPlayerGeneratedRobot))
-    if (copy->Health() <= 0) copy->RemoveHealthOnNetwork(kGoneWord);
-}
+void GameplayManager::WinMultiplayer() { results.RoundWon(); }
 
 void GameplayManager::LoadNextLevel() { RebuildLevel(); }
 
@@ -193,7 +180,7 @@ void GameplayManager::LeaveGame() {
     if (g) g->SetActive(false);
   for (const Ref<GameObject>& g : objToEnableOnLeave)
     if (g) g->SetActive(true);
-  isGameStarted = false;
+  results.EndGame();
   Destroy(GeneratedRobot);
   if (myGameType != GameType::SINGLEPLAYER) {
     MultiplayerMatch(*this).Leave();
@@ -208,16 +195,11 @@ void GameplayManager::LeaveGame() {
 
 // --- the seam ------------------------------------------------------------------------------
 
-bool GameplayManager::LevelFailed() const {
-  LevelManager* levels = LevelManager::instance.get();
-  return levels && levels->isLevelFailed;
+void GameplayManager::RobotDestroyed(const GameObject& robot, bool playersOwn) {
+  results.RobotDestroyed(robot, playersOwn);
 }
 
-void GameplayManager::RobotDestroyed(bool playersOwn) {
-  MatchResults(*this).RobotDestroyed(playersOwn);
-}
-
-void GameplayManager::CopyOutOfHealth() { MatchResults(*this).CopyOutOfHealth(); }
+void GameplayManager::CopyOutOfHealth() { results.CopyOutOfHealth(); }
 
 // --- labels --------------------------------------------------------------------------------
 

@@ -13,8 +13,8 @@
 //   MatchArenas   the level's arenas and the playing one (MakeStage, StartNextStage's arena)
 //   MatchWaves    the player's robot and the computer robots' waves
 //   MatchArms     the arms drawn in the drawing box
-//   MatchResults  what a destroyed robot means: stage and level cleared, level lost, round
-//                 won or lost, and the progression events
+//   MatchResults  the match's phase (MatchPhase), and what a destroyed robot means: stage and
+//                 level cleared, level lost, round won or lost, and the progression events
 //   MultiplayerMatch  the multiplayer half: profiles, both games' robots, rematch, leave
 // The diamond balance is the Wallet's (state); AddDiamonds passes through and keeps the
 // round's total. The static events come from MatchEvents and let the level table, the robots,
@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "game/levels/LevelManager.h"
+#include "game/match/MatchResults.h"
 #include "game/seams/MatchEvents.h"
 #include "game/seams/MatchSeam.h"
 #include "platform/content/Prefab.h"
@@ -98,16 +99,19 @@ class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
 
   // --- runtime state -----------------------------------------------------------------------
   GameType myGameType = GameType::SINGLEPLAYER;
+  // The phase of the match and its results; the one writer of the phase (MatchPhase.h).
+  MatchResults results{*this};
+  // The flags the rest of the game reads, as views of the phase:
   // True while robots may drive and fight: from a game or stage start until a stage is
-  // cleared. A lost level leaves it set (LevelManager::isLevelFailed holds the robots).
-  bool isGameStarted = false;
-  bool isStageCleared = false;
-  bool isLevelCleared = false;
-  bool isMPGameLost = false;
-  bool isMPGameWon = false;
-  // Set while the opponent's copy stands out of health waiting for its owner's word, until the
+  // cleared or a round won. A lost level or round leaves it set (the result holds the robots).
+  bool isGameStarted() const { return GameStartedIn(results.phase()); }
+  bool isStageCleared() const { return results.phase() == MatchPhase::StageCleared; }
+  bool isLevelCleared() const { return results.phase() == MatchPhase::LevelCleared; }
+  bool isMPGameLost() const { return results.phase() == MatchPhase::RoundLost; }
+  bool isMPGameWon() const { return results.phase() == MatchPhase::RoundWon; }
+  // While the opponent's copy stands out of health waiting for its owner's word, until the
   // word is taken as said (MatchResults::CopyOutOfHealth).
-  RoutineId pendingMPWin;
+  bool pendingMPWin() const { return results.phase() == MatchPhase::CopyDown; }
   LevelManager::LevelInfo currentLevelInfo;
   std::vector<Ref<GameObject>> Basis;  // the level's arenas in stage order; [0] is stage 1
   Ref<GameObject> currentbase;         // the current stage's arena
@@ -159,8 +163,6 @@ class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
   // older game never sends the word. As long as the room lets a peer go silent (its peers time
   // out after 5 s), so a word that is on its way has come by then, or its game is gone.
   static constexpr float kOwnersWordSeconds = 5.0f;
-  // The routine of pendingMPWin: the copy's end after kOwnersWordSeconds.
-  Coroutine TakeOwnersWordAsSaid();
   // Handlers of LevelManager::OnLevelLoaded and OnLevelReloaded: rebuild and start the level.
   void LoadNextLevel();
   void ReloadSameLevel();
@@ -208,14 +210,13 @@ class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
   void DestroyArms();
 
   // --- what the robots and the level table ask (MatchSeam) ---------------------------------
-  bool GameStarted() const override { return isGameStarted; }
+  MatchPhase Phase() const override { return results.phase(); }
   bool SinglePlayer() const override { return myGameType == GameType::SINGLEPLAYER; }
-  bool LevelFailed() const override;
-  bool RoundDecided() const override { return isMPGameLost || isMPGameWon; }
   GameObject* PlayerRobot() const override { return GeneratedRobot.get(); }
   const std::vector<Ref<GameObject>>& ComputerRobots() const override { return GeneratedAI; }
   Joystick* PlayerJoystick() const override { return myJoystick.get(); }
-  void RobotDestroyed(bool playersOwn) override;
+  void RobotDestroyed(const GameObject& robot, bool playersOwn) override;
+  void LevelRetried() override { results.LevelRetried(); }
   void CopyOutOfHealth() override;
   void DiamondBurst(Vector3 point) override { ProduceDiamonds(point); }
 

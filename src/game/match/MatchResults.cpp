@@ -1,8 +1,11 @@
 #include "game/match/MatchResults.h"
 
+#include <algorithm>
+
 #include "game/levels/LevelManager.h"
 #include "game/match/GameplayManager.h"
 #include "game/match/MatchWaves.h"
+#include "game/robot/Damage.h"
 #include "game/robot/RobotController.h"
 #include "game/shell/behaviours/UiManager.h"
 #include "platform/engine/Debug.h"
@@ -10,7 +13,60 @@
 
 namespace ra::game {
 
-void MatchResults::RobotDestroyed(bool playersOwn) {
+// --- starts ----------------------------------------------------------------------------------
+
+void MatchResults::BeginRound() {
+  DropOwnersWordWait();
+  phase_ = MatchPhase::Fighting;
+}
+
+void MatchResults::BeginStage() {
+  if (phase_ != MatchPhase::LevelFailed) phase_ = MatchPhase::Fighting;
+}
+
+void MatchResults::ClearResult() {
+  DropOwnersWordWait();
+  switch (phase_) {
+    case MatchPhase::RoundWon:  // a win had stopped the round
+      phase_ = MatchPhase::Idle;
+      break;
+    case MatchPhase::RoundLost:  // a loss or a lost level had left it running
+    case MatchPhase::LevelFailed:
+    case MatchPhase::CopyDown:
+      phase_ = MatchPhase::Fighting;
+      break;
+    default:
+      break;
+  }
+}
+
+void MatchResults::EndGame() {
+  DropOwnersWordWait();
+  phase_ = MatchPhase::Idle;
+}
+
+void MatchResults::LevelRetried() {
+  if (phase_ == MatchPhase::LevelFailed) phase_ = MatchPhase::Idle;
+}
+
+// --- results ---------------------------------------------------------------------------------
+
+bool MatchResults::OfThisRound(const GameObject& robot) const {
+  if (&robot == match_.GeneratedRobot.get() || &robot == match_.OtherPlayerGeneratedRobot.get())
+    return true;
+  return std::any_of(match_.GeneratedAI.begin(), match_.GeneratedAI.end(),
+                     [&](const Ref<GameObject>& r) { return r.get() == &robot; });
+}
+
+void MatchResults::RobotDestroyed(const GameObject& robot, bool playersOwn) {
+  // A robot the match has let go (the last level's player's robot, a wave before this one)
+  // stays in the world until the end of the frame, and a physics step in between can still
+  // end it: standing in the new level's kill zone, it failed the attempt that had just begun.
+  if (!OfThisRound(robot)) {
+    Debug::Log(Str("GameplayManager: robot '", robot.name,
+                   "' is not of this round; its end decides nothing"));
+    return;
+  }
   if (match_.myGameType != GameplayManager::GameType::SINGLEPLAYER) {
     // Each game judges its own robot's end and tells the other (RobotController): so the own
     // robot's end here is a loss at once, and the copy's, which comes with its owner's word,
@@ -37,55 +93,61 @@ void MatchResults::CheckStage() {
   Debug::Log(Str("Stage", stage, " info ", match_.currentLevelInfo.NoOfStages));
   // A lost level stays lost: the last computer robot going after the player's robot (a mutual
   // kill in one contact, a fall into a kill zone) clears neither the stage nor the level.
-  if (!empty || (levels && levels->isLevelFailed)) return;
+  if (!empty || phase_ == MatchPhase::LevelFailed) return;
   if (stage == match_.currentLevelInfo.NoOfStages) {
     ReportProgression(Analytics::ProgressionStatus::Complete);
-    match_.isLevelCleared = true;
+    phase_ = MatchPhase::LevelCleared;
     Debug::Log("Level Cleared");
     if (levels) levels->ClearLevel();
     return;
   }
+  // The handlers still see the stage running.
   if (GameplayManager::OnStageCleared.hasHandlers()) GameplayManager::OnStageCleared.Raise();
-  match_.isGameStarted = false;
-  match_.isStageCleared = true;
+  phase_ = MatchPhase::StageCleared;
 }
 
 void MatchResults::LevelLost() {
   // A cleared level stays cleared: the player's robot going in the same contact as the last
   // computer robot, or after it, fails nothing.
-  if (match_.isLevelCleared) return;
+  if (phase_ == MatchPhase::LevelCleared) return;
   if (match_.joyStickCanvas) match_.joyStickCanvas->SetActive(false);
-  // isGameStarted stays set: LevelManager::isLevelFailed holds every robot still.
+  // isGameStarted stays set: the failed level holds every robot still.
   ReportProgression(Analytics::ProgressionStatus::Fail);
   if (LevelManager* levels = LevelManager::instance.get()) levels->LevelFaield();
+  // After the level's handlers: they still see the level as not failed.
+  phase_ = MatchPhase::LevelFailed;
   if (GameplayManager::OnGameEnded.hasHandlers()) GameplayManager::OnGameEnded.Raise();
 }
 
 void MatchResults::CopyOutOfHealth() {
-  if (match_.pendingMPWin || match_.RoundDecided()) return;
-  match_.pendingMPWin = match_.StartCoroutine(match_.TakeOwnersWordAsSaid());
+  if (phase_ != MatchPhase::Fighting) return;  // waiting already, or the round has its result
+  phase_ = MatchPhase::CopyDown;
+  ownersWord_ = match_.StartCoroutine(TakeOwnersWordAsSaid());
 }
 
-void MatchResults::NewRound() {
-  match_.isMPGameLost = match_.isMPGameWon = false;
-  DropPendingWin();
+Coroutine MatchResults::TakeOwnersWordAsSaid() {
+  co_await WaitForSecondsRealtime{GameplayManager::kOwnersWordSeconds};
+  ownersWord_ = {};
+  if (RobotController* copy = MatchWaves::ControllerOf(match_.OtherPlayerGeneratedRobot))
+    if (copy->Health() <= 0) copy->RemoveHealthOnNetwork(kGoneWord);  // wins the round
+  if (phase_ == MatchPhase::CopyDown) phase_ = MatchPhase::Fighting;
 }
 
-void MatchResults::DropPendingWin() {
-  match_.StopCoroutine(match_.pendingMPWin);
-  match_.pendingMPWin = {};
+void MatchResults::DropOwnersWordWait() {
+  match_.StopCoroutine(ownersWord_);
+  ownersWord_ = {};
 }
 
 bool MatchResults::RoundOver(const char* result) const {
-  if (!match_.isMPGameLost && !match_.isMPGameWon) return false;
-  Debug::Log(Str("GameplayManager: this round is ", match_.isMPGameWon ? "won" : "lost",
+  if (!RoundDecidedIn(phase_)) return false;
+  Debug::Log(Str("GameplayManager: this round is ", phase_ == MatchPhase::RoundWon ? "won" : "lost",
                  " already; the ", result, " after it is ignored"));
   return true;
 }
 
 void MatchResults::RoundLost() {
   if (RoundOver("loss")) return;
-  match_.isMPGameLost = true;
+  phase_ = MatchPhase::RoundLost;
   if (UiManager* ui = UiManager::_instance.get())
     ui->SetTotalDiamondsCaught(match_.totalDiamondsCaughtThisRound);
   if (GameplayManager::OnMultiplayerLose.hasHandlers()) GameplayManager::OnMultiplayerLose.Raise();
@@ -94,10 +156,9 @@ void MatchResults::RoundLost() {
 
 void MatchResults::RoundWon() {
   if (RoundOver("win")) return;
-  match_.isMPGameWon = true;
+  phase_ = MatchPhase::RoundWon;  // the round stops
   if (UiManager* ui = UiManager::_instance.get())
     ui->SetTotalDiamondsCaught(match_.totalDiamondsCaughtThisRound);
-  match_.isGameStarted = false;
   // The round is over here, so nothing drives the robot any more, but its wheels keep the last
   // torque: left alone it drove on behind the result, off the arena into a kill zone, and the
   // winner lost too (a loss the other game never saw). It stands, as robots do on a cleared

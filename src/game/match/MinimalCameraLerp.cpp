@@ -110,7 +110,7 @@ Vector3 MinimalCameraLerp::FramingPosition(Vector3 focus, Quaternion rotation,
 
 void MinimalCameraLerp::Update() {
   GameplayManager* match = GameplayManager::instance.get();
-  if (!match || !match->isGameStarted || !match->leftWall || !match->rightWall ||
+  if (!match || !match->isGameStarted() || !match->leftWall || !match->rightWall ||
       !match->GeneratedRobot) {
     framing_ = false;
     return;

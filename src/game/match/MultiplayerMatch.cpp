@@ -6,7 +6,6 @@
 #include "game/levels/LevelManager.h"
 #include "game/match/GameplayManager.h"
 #include "game/match/MatchArenas.h"
-#include "game/match/MatchResults.h"
 #include "game/match/MatchWaves.h"
 #include "game/robot/RobotBuilder.h"
 #include "game/robot/RobotController.h"
@@ -110,8 +109,7 @@ bool MultiplayerMatch::FriendExistsAlready(const GameplayManager& match, const s
 // --- robots --------------------------------------------------------------------------------
 
 void MultiplayerMatch::ResetRound() {
-  MatchResults(match_).NewRound();
-  if (LevelManager* levels = LevelManager::instance.get()) levels->isLevelFailed = false;
+  match_.results.ClearResult();
   match_.totalDiamondsCaughtThisRound = 0;
   if (match_.myJoystick) match_.myJoystick->gameObject()->SetActive(true);
 }
@@ -120,7 +118,7 @@ void MultiplayerMatch::ClearArenaForRound() {
   for (const Ref<GameObject>& g : match_.ObjToDisable)
     if (g) g->SetActive(false);
   MatchWaves(match_).DestroyComputerRobots();
-  match_.isGameStarted = true;
+  match_.results.BeginRound();
   if (match_.joyStickCanvas) match_.joyStickCanvas->SetActive(true);
   Destroy(match_.GeneratedRobot);
   match_.GeneratedRobot = nullptr;
@@ -265,7 +263,7 @@ void MultiplayerMatch::Restart() {
     GameplayManager::OnMultiplayerRestarted.Raise();
   match_.myRematchRequested = match_.otherPlayerRematchRequested = false;
   ResetRound();
-  match_.isGameStarted = true;
+  match_.results.BeginRound();
   // A won round left this game's robot standing (MatchResults::RoundWon).
   for (const Ref<GameObject>* robot : {&match_.GeneratedRobot, &match_.OtherPlayerGeneratedRobot})
     if (RobotController* controller = MatchWaves::ControllerOf(*robot)) {
@@ -275,7 +273,6 @@ void MultiplayerMatch::Restart() {
 }
 
 void MultiplayerMatch::Leave() {
-  MatchResults(match_).DropPendingWin();  // a game left is won no more
   if (NetworkClient* client = NetworkClient::Find()) client->LeaveRoom();
   Destroy(match_.OtherPlayerGeneratedRobot);
   match_.OtherPlayerGeneratedRobot = nullptr;

@@ -297,7 +297,7 @@ void PhotonConnect::ConnectionLost(DisconnectCause cause) {
     GameplayManager* match = GameplayManager::instance.get();
     // The round cannot go on without the room: it ends here, as a leave, with no result.
     if (match && match->myGameType != GameplayManager::GameType::SINGLEPLAYER &&
-        (match->GeneratedRobot || match->OtherPlayerGeneratedRobot || match->isGameStarted))
+        (match->GeneratedRobot || match->OtherPlayerGeneratedRobot || match->isGameStarted()))
       match->LeaveGame();
     BackToMenus();
   }
@@ -380,7 +380,7 @@ void PhotonConnect::OnPlayerLeftRoom(int) {
   }
   GameplayManager* match = GameplayManager::instance.get();
   // A player who already lost the round, or won it, gets no win from the departure.
-  if (match && match->isGameStarted && Client() && Client()->InRoom() && !match->isMPGameLost)
+  if (match && match->isGameStarted() && Client() && Client()->InRoom() && !match->isMPGameLost())
     match->WinMultiplayer();
 }
 

@@ -229,7 +229,7 @@ void RobotController::DestroyRobot() {
   if (NetworkView* view = OwnView(); view && !MatchSeam::IsRoundDecided())
     view->RPC("RemoveHealthOnNetwork", RpcTarget::Others, {kGoneWord});
   if (MatchSeam* match = MatchSeam::Current())
-    match->RobotDestroyed(myType == RobotControllerType::PLAYER);
+    match->RobotDestroyed(*gameObject(), myType == RobotControllerType::PLAYER);
 }
 
 void RobotController::EnterKillZone() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/seams/MatchSeam.h"
 #include "game/seams/ShopItemSeam.h"
 #include "game/state/RobotBody.h"
 #include "game/state/RobotWeapons.h"
@@ -53,10 +54,11 @@ class GameManager : public Behaviour {
   gameState myState = gameState::PLAYSCREEN;  // declared; nothing reads or writes it
   // Developer switch: set it and the next frame resets the saved progress.
   bool deleteAll = false;
-  bool isLevelCleared = false;  // set on a cleared level, cleared on a failed one
-  std::string timeData;         // raw text of the last time-service answer
-  std::string currentDate;      // its date part
-  std::string currentTime;      // its time part
+  // The last level cleared, until the next attempt starts or fails: a view of the match's phase.
+  static bool isLevelCleared() { return MatchSeam::CurrentPhase() == MatchPhase::LevelCleared; }
+  std::string timeData;     // raw text of the last time-service answer
+  std::string currentDate;  // its date part
+  std::string currentTime;  // its time part
   // Content file the three catalogue lists are read from when the component wakes
   // ("catalogue.json"); empty leaves the lists as they were set.
   std::string catalogue;
