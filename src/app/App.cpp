@@ -206,6 +206,9 @@ int RunGame(const Options& o) {
     code = RunWindowed(engine, o, g_interrupted);
     Window::Close();
   }
+  // A clean end says goodbye where the others would otherwise notice only a silence (friends
+  // would see this player online for minutes).
+  engine.BroadcastQuit();
   if (recorder) recorder->Stop();
   PlayerPrefs::Close();
   return code;
@@ -250,6 +253,9 @@ int RunPrefs(const Options& o, std::ostream& out, std::ostream& err) {
   } else if (o.sets.empty()) {
     for (const auto& [key, value] : PlayerPrefs::All()) out << key << " = " << value << '\n';
   } else {
+    // A profile that never started gets its first-start values first, as the game would write
+    // them over everything at its first start; the values set here then hold.
+    if (!game::SavedProgress::FirstRunDone()) game::SavedProgress::WriteFirstRunDefaults();
     for (const auto& [key, value] : o.sets) {
       // The game's keys are written as the game reads them; any other key keeps the type it
       // holds, or is a number when it looks like one.

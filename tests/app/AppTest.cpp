@@ -84,7 +84,13 @@ TEST(PrefsCommandTest, SetThenPrintSortedWithTypes) {
   auto print = Parse({"prefs", "--data-dir", dir.path().c_str()}, error);
   std::ostringstream listing;
   EXPECT_EQ(RunPrefs(*print, listing, err), 0);
-  EXPECT_EQ(listing.str(), "CurrentLevel = 3\nDiamonds = 150\nName = 42\n");
+  // The profile never started, so its first-start values came first; the set ones hold.
+  std::vector<std::string> lines;
+  std::istringstream in(listing.str());
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end())) << listing.str();
+  for (const char* line : {"CurrentLevel = 3", "Diamonds = 150", "Name = 42", "isFirstTime = 1"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << listing.str();
 }
 
 int CountLines(const std::string& text, std::string_view line) {
@@ -119,6 +125,28 @@ TEST(RunGameTest, FirstStartWritesItsKeysOnceAndTheSecondRunKeepsThem) {
   EXPECT_EQ(RunGame(*o), 0);
   EXPECT_EQ(CountLines(ReadFile(log), "Setting first timne preferences"), 1);
   EXPECT_EQ(listPrefs(), firstStart);
+}
+
+// A value set on a profile that never started outlives its first start.
+TEST(RunGameTest, ValuesSetBeforeTheFirstStartAreKeptByIt) {
+  test::TempDir dir;
+  std::string error;
+  auto set = Parse({"prefs", "--data-dir", dir.path().c_str(), "--set", "Diamonds=777", "--set",
+                    "WeaponSelected=6", "--set", "WeaponUnlocked6=1"},
+                   error);
+  ASSERT_TRUE(set) << error;
+  std::ostringstream out, err;
+  ASSERT_EQ(RunPrefs(*set, out, err), 0) << err.str();
+  auto o = Parse({"--headless", "--frames", "30", "--seed", "1", "--data-dir", dir.path().c_str()},
+                 error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(RunGame(*o), 0);
+  auto list = Parse({"prefs", "--data-dir", dir.path().c_str()}, error);
+  std::ostringstream prefs;
+  EXPECT_EQ(RunPrefs(*list, prefs, err), 0) << err.str();
+  for (const char* kept :
+       {"Diamonds = 777\n", "WeaponSelected = 6\n", "WeaponUnlocked6 = 1\n", "CurrentLevel = 1\n"})
+    EXPECT_NE(prefs.str().find(kept), std::string::npos) << kept << prefs.str();
 }
 
 TEST(LevelsCommandTest, PrintsOneRowPerLevelInFieldOrder) {

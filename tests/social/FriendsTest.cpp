@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "game/social/AlertPopup.h"
@@ -21,6 +22,9 @@ namespace {
 
 class FriendsTest : public SocialFixture {
  protected:
+  explicit FriendsTest(std::vector<std::string> servicesArgs = {})
+      : SocialFixture(false, std::move(servicesArgs)) {}
+
   void SetUp() override {
     ASSERT_NE(port(), 0);
     // The alert: message, one friend button, one invitation button, the close button.
@@ -31,8 +35,9 @@ class FriendsTest : public SocialFixture {
       a.AlertCloseButton = MakeButton("Close");
     });
     alert_->gameObject()->SetActive(false);
-    list_ = Make<FriendListScript>("Friends", [](FriendListScript& l) {
+    list_ = Make<FriendListScript>("Friends", [this](FriendListScript& l) {
       l.FriendPrefab = Prefab::Load("social/FriendRow");
+      l.friendsButton = MakeButton("FriendsButton");
       l.noFriendsNote = GameObject::Create("NoFriends");
       l.noFriendsNote->SetActive(false);  // as in the panel, until a fetch
     });
@@ -57,6 +62,25 @@ class FriendsTest : public SocialFixture {
     for (const Ref<GameObject>& row : list_->friendPrefabList)
       if (row) ids.push_back(row->GetComponent<FriendItemScript>()->FriendPlayFabId());
     return ids;
+  }
+  // Sends a friend request to `id` and returns the first outcome line the feedback line then
+  // shows; empty when none came.
+  std::string RequestOutcome(const std::string& id) {
+    const std::size_t from = log_.texts().size();
+    push_->SendFriendRequestToOtherPlayer(id, SocialIds::playFabId);
+    static const std::vector<std::string> outcomes = {
+        "Friend Request sent successfully", "User Not found", "You are friends already",
+        "Too many friend requests today, try again tomorrow",
+        "Friend request not sent: the game services do not answer"};
+    std::string seen;
+    FramesUntil([&] {
+      const std::vector<std::string> texts = log_.texts();
+      for (std::size_t i = from; i < texts.size() && seen.empty(); ++i)
+        if (std::find(outcomes.begin(), outcomes.end(), texts[i]) != outcomes.end())
+          seen = texts[i];
+      return !seen.empty();
+    });
+    return seen;
   }
   ra::test::Reply Call(const ra::test::Player& as, std::string_view name, const std::string& opid) {
     return api().Call(as, std::string(name), {{api::kOPID, opid}, {api::kMPID, as.playerId}});
@@ -169,11 +193,75 @@ TEST_F(FriendsTest, AKeptTokenTheServicesRefuseIsReplacedOnceAndPushesReachTheNe
   EXPECT_EQ(log_.Count(dropped), 1);
 }
 
-TEST_F(FriendsTest, AFriendRequestToAnUnknownPlayerOrAFriendShowsUserNotFound) {
-  push_->SendFriendRequestToOtherPlayer("0000000000000000", SocialIds::playFabId);
-  EXPECT_TRUE(FramesUntil([this] { return log_.Contains("User Not found"); }));
-  EXPECT_TRUE(log_.Contains("Problem with sending friend request"));
+// A request says what became of it once the services answered, by cause; a refused one leaves
+// no one-sided friend behind.
+TEST_F(FriendsTest, AFriendRequestSaysWhatBecameOfIt) {
+  ra::test::Player bob = api().SignUp("Bob");
+  push_->SendFriendRequestToOtherPlayer(bob.playerId, SocialIds::playFabId);
+  EXPECT_FALSE(log_.Contains("Friend Request sent successfully")) << "said before the answer";
+  EXPECT_TRUE(FramesUntil([this] { return log_.Contains("Friend Request sent successfully"); }));
+  // Asked again before bob answered: it goes again.
+  EXPECT_EQ(RequestOutcome(bob.playerId), "Friend Request sent successfully");
+  ASSERT_EQ(api().AddFriend(bob, SocialIds::playFabId).status, 200);
+  EXPECT_EQ(RequestOutcome(bob.playerId), "You are friends already");
+  EXPECT_EQ(RequestOutcome("0000000000000000"), "User Not found");
   EXPECT_EQ(push_->OtherPlayerID, "0000000000000000");
+  EXPECT_TRUE(FramesUntil([&] { return RowIds() == std::vector<std::string>{bob.playerId}; }))
+      << "only bob is on the list";
+  server_->Stop();
+  EXPECT_EQ(RequestOutcome(bob.playerId),
+            "Friend request not sent: the game services do not answer");
+}
+
+class FriendLimitTest : public FriendsTest {
+ protected:
+  FriendLimitTest() : FriendsTest({"--friend-requests-per-day", "1"}) {}
+};
+
+TEST_F(FriendLimitTest, TheDaysLimitSaysSo) {
+  ra::test::Player bob = api().SignUp("Bob"), cara = api().SignUp("Cara");
+  EXPECT_EQ(RequestOutcome(bob.playerId), "Friend Request sent successfully");
+  EXPECT_EQ(RequestOutcome(cara.playerId), "Too many friend requests today, try again tomorrow");
+}
+
+// The alert accepts the player whose request it shows, whoever wrote OtherPlayerID since (a
+// request this player sent meanwhile, or the online opponent).
+TEST_F(FriendsTest, TheAlertAcceptsThePlayerItShows) {
+  ra::test::Player asker = api().SignUp("Asker"), other = api().SignUp("Other");
+  ASSERT_EQ(Call(asker, api::kSendFriendRequest, SocialIds::playFabId).status, 200);
+  ASSERT_EQ(api().AddFriend(asker, SocialIds::playFabId).status, 200);
+  ASSERT_TRUE(FramesUntil([this] { return alert_->gameObject()->activeSelf(); }));
+  EXPECT_EQ(RequestOutcome(other.playerId), "Friend Request sent successfully");
+  ASSERT_EQ(push_->OtherPlayerID, other.playerId);
+  alert_->AcceptFriendRequest();
+  EXPECT_TRUE(FramesUntil([&] {
+    std::vector<std::string> ids = RowIds();
+    return std::find(ids.begin(), ids.end(), asker.playerId) != ids.end();
+  })) << ::testing::PrintToString(log_.texts());
+  const auto friends = api().Get(std::string(api::kFriendsPath), asker.ticket);
+  ASSERT_EQ(friends.json[api::kFriends].size(), 1u) << friends.body;
+  EXPECT_EQ(friends.json[api::kFriends][0][api::kPlayerId], SocialIds::playFabId);
+}
+
+// Closed by a press on the arena instead of its X, the list opens again from FRIENDS.
+TEST_F(FriendsTest, FriendsOpensAgainAfterAPressOnTheArenaClosedTheList) {
+  ASSERT_TRUE(FramesUntil([this] { return list_->friendsButton->interactable; }));
+  list_->ShowFriendsTab();
+  EXPECT_FALSE(list_->friendsButton->interactable);
+  input().PointerDown({400, 300}).NextFrame().PointerUp({400, 300});
+  Frames(3);
+  EXPECT_FALSE(list_->isFriendListShowing);
+  EXPECT_TRUE(list_->friendsButton->interactable);
+}
+
+// The push stream is the standing connection to the services: its loss reaches the player.
+TEST_F(FriendsTest, ALostServicesConnectionIsShownToThePlayer) {
+  ASSERT_TRUE(FramesUntil([] { return PushClient::connected(); }));
+  Frames(2);
+  server_->Stop();
+  EXPECT_TRUE(FramesUntil([this] {
+    return log_.Contains("Lost the connection to the game services; reconnecting...");
+  }));
 }
 
 TEST_F(FriendsTest, ASentRequestReachesTheOtherPlayerAndListsThem) {
@@ -198,9 +286,6 @@ TEST_F(FriendsTest, ASentRequestReachesTheOtherPlayerAndListsThem) {
   EXPECT_TRUE(FramesUntil([&] { return RowIds() == std::vector<std::string>{other.playerId}; }))
       << ::testing::PrintToString(log_.texts());
   EXPECT_FALSE(list_->noFriendsNote->activeSelf());
-  // Sending again to a friend fails at add-friend.
-  push_->SendFriendRequestToOtherPlayer(other.playerId, SocialIds::playFabId);
-  EXPECT_TRUE(FramesUntil([this] { return log_.Contains("User Not found"); }));
 }
 
 TEST_F(FriendsTest, PushesWithOtherTitlesOrWithoutNotificationChangeNothingButLastMsg) {

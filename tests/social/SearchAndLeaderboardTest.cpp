@@ -81,7 +81,8 @@ TEST_F(SearchAndLeaderboardTest, SearchFindsOthersButNotOneselfAndNoOldItemStays
   // The item's button sends a friend request to the found player.
   Search(bob.playerId);
   search_->friendItemInstantiated->GetComponent<FriendSearchItemScript>()->SendFriendRequest();
-  EXPECT_TRUE(log_.Contains("Friend Request sent successfully")) << "the press shows it went out";
+  EXPECT_TRUE(FramesUntil([this] { return log_.Contains("Friend Request sent successfully"); }))
+      << "the answer says it went out";
   EXPECT_TRUE(FramesUntil([this] { return log_.Contains("Friend added successfully!"); }));
 }
 

@@ -20,6 +20,8 @@ class SignInTest : public SocialFixture {
  protected:
   // The persistent object of the main scene: sign-in, leaderboard and push.
   void StartSocial() {
+    // Presence carries the game's clock; a test that sets none plays at 5000.
+    if (!GameManager::_instance) SetClock(5000);
     GameObject* g = GameObject::Create("Social");
     auth_ = g->AddComponent<PlayFabFacebookAuth>();
     g->AddComponent<LeaderboardsScript>();
@@ -82,6 +84,25 @@ TEST_F(SignInTest, FirstSignInSavesTheNameAndSetsTheDisplayNameAndWritesPresence
     EXPECT_EQ(line.find(SocialClient::AccessToken()), std::string::npos) << line;
   }
   EXPECT_TRUE(FramesUntil([&] { return log_.Contains("PlayFab: Push Registration Successful"); }));
+}
+
+// The sign-in comes before the game's first time check; its presence write still carries the
+// time service's time, not the unread clock's 0, which every friend would take for a player
+// gone long ago. A clean exit then says offline at once.
+TEST_F(SignInTest, TheFirstPresenceCarriesTheRealTimeAndACleanExitSaysOffline) {
+  ASSERT_NE(port(), 0);
+  SetClock(0);
+  StartSocial();
+  ASSERT_TRUE(SignedIn()) << ::testing::PrintToString(log_.texts());
+  ra::test::Player other = api().SignUp("Other");
+  BecomeFriends(other);
+  const std::string status = StatusSeenBy(other);
+  ASSERT_EQ(status.substr(0, 2), "1/") << status;
+  const long long written = std::stoll(status.substr(2));
+  EXPECT_GT(written, 0);
+  EXPECT_EQ(written, GameManager::_instance->currentTimeInt);
+  engine().BroadcastQuit();
+  EXPECT_EQ(StatusSeenBy(other), "0/" + std::to_string(written));
 }
 
 TEST_F(SignInTest, ASavedNameIsKeptAndTheDisplayNameIsNotSent) {

@@ -22,7 +22,7 @@ void SocialFixture::ForgetEverySession() {
   SocialIds::joinRoomID.clear();
 }
 
-SocialFixture::SocialFixture(bool withTicketKey) {
+SocialFixture::SocialFixture(bool withTicketKey, std::vector<std::string> extraArgs) {
   ForgetEverySession();
   OnlineServices::Install(engine());
   const std::string db = "sqlite:" + (dir_.path() / "services.sqlite").string();
@@ -31,11 +31,14 @@ SocialFixture::SocialFixture(bool withTicketKey) {
       "1000"};
   std::ofstream(ticketKeyFile()) << std::string(48, 'k') << '\n';
   if (withTicketKey) args.insert(args.end(), {"--ticket-key-file", ticketKeyFile().string()});
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   server_ = std::make_unique<ra::test::ServerProcess>(args);
   if (server_->port() == 0) return;
   const auto config = dir_.path() / "robot-arena.json";
   std::ofstream(config) << R"({"services": {"url": "http://127.0.0.1:)" << server_->port()
                         << R"(", "connectTimeoutSeconds": 5, "readTimeoutSeconds": 10},
+      "timeService": {"url": "http://127.0.0.1:)"
+                        << server_->port() << R"(/time"},
       "social": {"appId": "robot-arena"},
       "gameServices": {"leaderboardId": "level_reached"},
       "ads": {"interstitialUnitId": "test-interstitial"}})";

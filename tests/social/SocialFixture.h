@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ServicesFixture.h"
 #include "game/GameFixture.h"
@@ -18,8 +19,8 @@ namespace ra::game::test {
 class SocialFixture : public GameFixture {
  protected:
   // `withTicketKey`: the services sign room tickets with ticketKeyFile() (which a room server
-  // may check them with either way).
-  explicit SocialFixture(bool withTicketKey = false);
+  // may check them with either way). `extraArgs` go to the services' command line.
+  explicit SocialFixture(bool withTicketKey = false, std::vector<std::string> extraArgs = {});
   ~SocialFixture() override;
 
   // The game's clock (GameManager::currentTimeInt), through a manager that never wakes.

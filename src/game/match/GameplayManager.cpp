@@ -302,12 +302,12 @@ void GameplayManager::RequestRematch(Ref<Button> sender) {
 
 void GameplayManager::sendFriendRequest() {
   if (SocialSeam* social = SocialSeam::Current())
-    social->SendFriendRequestToOtherPlayer(SocialIds::OtherPlayerID, SocialIds::playFabId);
+    // The outcome comes on the feedback line once the services answered.
+    social->SendFriendRequestToOtherPlayer(otherPlayerPlayFabId, SocialIds::playFabId);
   else
-    Debug::LogWarning(
-        "GameplayManager.sendFriendRequest: the player is not signed in to the "
-        "social features; no request goes out");
-  RoomSeam::Feedback("Friend Request sent successfully");
+    RoomSeam::Feedback(
+        "No friend request sent: sign in to the game services to send one (this run is "
+        "offline)");
 }
 
 bool GameplayManager::FriendExistsAlready(const std::string& id) const {

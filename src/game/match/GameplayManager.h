@@ -130,7 +130,10 @@ class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
   std::string myFirstName = "Player5522";
   std::shared_ptr<Texture2D> myFbProfilePic;
   std::shared_ptr<Sprite> otherPlayerProfilePic;
-  std::string otherPlayerSocialId;            // whose picture otherPlayerProfilePic is, or is to be
+  std::string otherPlayerSocialId;  // whose picture otherPlayerProfilePic is, or is to be
+  // The opponent's backend id, as their game sent it: ADD FRIEND asks them, whoever wrote
+  // FireBasePushNotif::OtherPlayerID since (a friend request pushed during the round does).
+  std::string otherPlayerPlayFabId;
   Ref<GameObject> OtherPlayerGeneratedRobot;  // this game's copy of the opponent's robot
   Ref<NetworkView> robotView;                 // the master client's own robot's view
   bool myRematchRequested = false;

@@ -82,6 +82,7 @@ void MultiplayerMatch::ReceiveProfile(const std::string& userID, const std::stri
 
 void MultiplayerMatch::ForgetOpponent() {
   match_.otherPlayerSocialId.clear();
+  match_.otherPlayerPlayFabId.clear();
   match_.otherPlayerProfilePic = nullptr;
   if (match_.otherPorfilePicHolder)
     match_.otherPorfilePicHolder->sprite = match_.otherPlayerDefaultPic;
@@ -90,6 +91,7 @@ void MultiplayerMatch::ForgetOpponent() {
 
 void MultiplayerMatch::ReceiveBackendId(const std::string& id) {
   SocialIds::OtherPlayerID = id;
+  match_.otherPlayerPlayFabId = id;
   if (RoomSeam* room = RoomSeam::Current())
     room->SetOtherPlayerInFriendsList(FriendExistsAlready(match_, id));
 }

@@ -2,6 +2,7 @@
 
 #include "game/social/FireBasePushNotif.h"
 #include "game/social/FriendListScript.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 
 namespace ra::game {
@@ -35,8 +36,12 @@ void AlertPopup::showCustomBigAlert(const std::string& alertMessage) {
 void AlertPopup::showMyIDAlert() { showCustomBigAlert("My ID : " + SocialIds::playFabId); }
 
 void AlertPopup::AcceptFriendRequest() {
+  if (requestingPlayerId.empty()) {
+    Debug::LogWarning("AlertPopup: ACCEPT on an alert that shows no friend request; nothing sent");
+    return;
+  }
   if (FireBasePushNotif* push = FireBasePushNotif::instance.get())
-    push->AcceptFriendRequest(push->OtherPlayerID, push->playFabId);
+    push->AcceptFriendRequest(requestingPlayerId, push->playFabId);
 }
 
 void AlertPopup::InvokeOnChallengeAccept() {

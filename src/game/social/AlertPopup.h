@@ -24,12 +24,17 @@ class AlertPopup : public Behaviour {
   // Their click actions run, in order, when an invitation is accepted.
   std::vector<Ref<Button>> buttonsToInvokeOnChallengeAccept;
 
+  // The backend id of the player whose friend request the alert shows, set with its message:
+  // ACCEPT accepts that player, whoever wrote FireBasePushNotif::OtherPlayerID since.
+  std::string requestingPlayerId;
+
   // The two leave MessageText to the caller. showFriendAdded also has the friends list fetched.
   void showFriendAdded();
   void showInvitationRecieved();
   void showCustomBigAlert(const std::string& alertMessage);
   void showMyIDAlert();
 
+  // Accepts requestingPlayerId's request; nothing when the alert shows no request.
   void AcceptFriendRequest();
   void InvokeOnChallengeAccept();
   void AcceptPartyInvite() {}

@@ -18,6 +18,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Strings.h"
 #include "platform/services/Config.h"
 #include "platform/services/SocialClient.h"
 #include "platform/services/api/ServicesApi.h"
@@ -59,6 +60,16 @@ void FireBasePushNotif::Start() {
 void FireBasePushNotif::Update() {
   if (!IsKeptCopy(instance, *this)) return;
   if (PushClient::refused()) DropRefusedToken();
+  // The stream is the one connection to the services that stays open, so its drops are the
+  // ones the player hears of; the client reconnects on its own.
+  if (const bool connected = PushClient::connected(); connected != servicesConnected_) {
+    if (servicesConnected_)
+      RoomSeam::Feedback("Lost the connection to the game services; reconnecting...");
+    else if (servicesLost_)
+      RoomSeam::Feedback("Connected to the game services again");
+    servicesLost_ = servicesLost_ || servicesConnected_;
+    servicesConnected_ = connected;
+  }
   bool handled = false;
   for (const PushClient::Message& message : PushClient::TakeMessages()) {
     OnMessageReceived(message);
@@ -190,12 +201,13 @@ void FireBasePushNotif::OnMessageReceived(const PushClient::Message& message) {
   if (!message.hasNotification) return;
   const std::string body = Value(message.data, std::string(api::kBody));
   if (message.title == api::kNewFriendRequestTitle) {
+    OtherPlayerID = Value(message.data, std::string(api::kOPID));
     if (Alert_instance) {
       Alert_instance->gameObject()->SetActive(true);
       Alert_instance->showFriendAdded();
       if (Alert_instance->MessageText) Alert_instance->MessageText->text = body;
+      Alert_instance->requestingPlayerId = OtherPlayerID;
     }
-    OtherPlayerID = Value(message.data, std::string(api::kOPID));
     FriendListScript::OnFriendListUpdated.Raise();
   } else if (message.title == api::kFriendRequestAcceptedTitle) {
     FriendListScript::OnFriendListUpdated.Raise();
@@ -204,6 +216,7 @@ void FireBasePushNotif::OnMessageReceived(const PushClient::Message& message) {
       Alert_instance->gameObject()->SetActive(true);
       Alert_instance->showInvitationRecieved();
       if (Alert_instance->MessageText) Alert_instance->MessageText->text = body;
+      Alert_instance->requestingPlayerId.clear();
     }
     joinRoomID = Value(message.data, std::string(api::kRoomIdKey));
   }
@@ -214,10 +227,48 @@ void FireBasePushNotif::OnMessageReceived(const PushClient::Message& message) {
 void FireBasePushNotif::SendFriendRequestToOtherPlayer(const std::string& otherPlayerPlayfabID,
                                                        const std::string& myPlayFabID) {
   OtherPlayerID = otherPlayerPlayfabID;
-  CallFunction(
-      std::string(api::kSendFriendRequest),
-      {{std::string(api::kOPID), otherPlayerPlayfabID}, {std::string(api::kMPID), myPlayFabID}});
-  AddFriend(FriendIdType::PlayFabId, otherPlayerPlayfabID);
+  StartCoroutine(SendFriendRequest(otherPlayerPlayfabID, myPlayFabID));
+}
+
+Coroutine FireBasePushNotif::SendFriendRequest(std::string other, std::string me) {
+  // The request first, and the other player on this player's list only once it went: a
+  // refused request (an unknown id, the day's limit) leaves no one-sided friend behind.
+  std::map<std::string, std::string> params;
+  params[std::string(api::kOPID)] = other;
+  params[std::string(api::kMPID)] = me;
+  const BackendClient::FunctionResult sent =
+      co_await BackendClient::ExecuteFunction(std::string(api::kSendFriendRequest), params);
+  LogFunctionResult(sent);
+  if (!sent.error.empty()) {
+    RoomSeam::Feedback(FriendRequestFailure(sent.status));
+    co_return;
+  }
+  const ServiceReply added = co_await BackendClient::AddFriend(other);
+  // On the list already: a request sent before and not yet accepted, which has gone again.
+  if (added.ok() || added.status == 409) {
+    if (added.ok()) FriendAdded();
+    RoomSeam::Feedback("Friend Request sent successfully");
+    co_return;
+  }
+  AddFriendFailed(added);
+}
+
+std::string FireBasePushNotif::FriendRequestFailure(int status) {
+  switch (status) {
+    case 404:
+      return "User Not found";
+    case 409:
+      return "You are friends already";
+    case 429:
+      return "Too many friend requests today, try again tomorrow";
+    case 401:
+    case 403:
+      return "Sign in again to send friend requests";
+    case 0:
+      return "Friend request not sent: the game services do not answer";
+    default:
+      return Str("Friend request not sent: the game services failed (", status, ")");
+  }
 }
 
 void FireBasePushNotif::AcceptFriendRequest(const std::string& otherPlayerPlayfabID,
@@ -265,7 +316,10 @@ void FireBasePushNotif::CallFunction(const std::string& name,
 
 Coroutine FireBasePushNotif::AwaitFunction(
     std::shared_ptr<Async<BackendClient::FunctionResult>> op) {
-  const BackendClient::FunctionResult r = co_await op;
+  LogFunctionResult(co_await op);
+}
+
+void FireBasePushNotif::LogFunctionResult(const BackendClient::FunctionResult& r) {
   if (r.error.empty())
     Debug::Log("Request sent successfully " + r.json);
   else
@@ -284,14 +338,21 @@ void FireBasePushNotif::AddFriend(FriendIdType idType, const std::string& friend
 
 Coroutine FireBasePushNotif::AwaitAddFriend(std::shared_ptr<Async<ServiceReply>> op) {
   const ServiceReply r = co_await op;
-  if (r.ok()) {
-    Debug::Log("Friend added successfully!");
-    FriendListScript::OnFriendListUpdated.Raise();
-    co_return;
-  }
+  if (r.ok())
+    FriendAdded();
+  else
+    AddFriendFailed(r);
+}
+
+void FireBasePushNotif::FriendAdded() {
+  Debug::Log("Friend added successfully!");
+  FriendListScript::OnFriendListUpdated.Raise();
+}
+
+void FireBasePushNotif::AddFriendFailed(const ServiceReply& r) {
   Debug::LogError("Problem with sending friend request");
   Debug::Log(r.error);
-  RoomSeam::Feedback("User Not found");
+  RoomSeam::Feedback(FriendRequestFailure(r.status));
 }
 
 // --- SocialSeam ----------------------------------------------------------------------------

@@ -7,8 +7,10 @@
 // and the room connection below read, and it publishes SocialSeam for them.
 //
 // One component kept across scene loads, reached through `instance`; a copy from a reloaded
-// scene removes itself. Cloud-function results are only logged; an add-friend failure is the
-// one the player sees ("User Not found" on the feedback line). Nothing is retried, except that
+// scene removes itself. A friend request's outcome reaches the feedback line by its cause
+// ("Friend Request sent successfully", "User Not found", "You are friends already", the day's
+// limit, the services failing), once the services answered; other cloud-function results are
+// only logged, and an add-friend failure shows its cause too. Nothing is retried, except that
 // a kept push token the services no longer know is replaced by a new one, once per run.
 
 #include <filesystem>
@@ -90,10 +92,20 @@ class FireBasePushNotif : public Behaviour, public SocialIds, public SocialSeam 
   // Runs a cloud function and logs its outcome as a friend request's.
   void CallFunction(const std::string& name, const std::map<std::string, std::string>& params);
   Coroutine AwaitFunction(std::shared_ptr<Async<BackendClient::FunctionResult>> op);
+  void LogFunctionResult(const BackendClient::FunctionResult& r);
+  // The request, then the add-friend once it went; the outcome on the feedback line.
+  Coroutine SendFriendRequest(std::string other, std::string me);
   Coroutine AwaitAddFriend(std::shared_ptr<Async<ServiceReply>> op);
+  void FriendAdded();
+  void AddFriendFailed(const ServiceReply& r);
+  // What the player reads when the services refused a friend request or an add-friend with
+  // the HTTP `status` (0: no answer).
+  static std::string FriendRequestFailure(int status);
 
-  std::string lastPushId_;     // PushClient::Message::id of the last push handled on pushToken
-  bool tokenRenewed_ = false;  // a refused token was replaced in this run; a second one is not
+  std::string lastPushId_;          // PushClient::Message::id of the last push handled on pushToken
+  bool tokenRenewed_ = false;       // a refused token was replaced in this run; a second one is not
+  bool servicesConnected_ = false;  // the push stream was open at the last frame
+  bool servicesLost_ = false;       // and it has dropped since it first opened
 };
 
 }  // namespace ra::game

@@ -55,6 +55,7 @@ Coroutine FriendListScript::Fetch() {
 }
 
 void FriendListScript::Display() {
+  displayed_ = true;
   if (friendsButton) friendsButton->interactable = true;
   if (noFriendsNote) noFriendsNote->SetActive(_friends.empty());
   for (const Ref<GameObject>& row : friendPrefabList) Destroy(row);
@@ -88,6 +89,8 @@ void FriendListScript::HideFriendsTab() {
   if (friendsSidebar) friendsSidebar->Play("GoOut");
   friendTabShown = false;
   OnFriendsTabHide.Raise();
+  // However it closed (its X, a press on the arena), the panel can be opened again.
+  if (displayed_) ActivateFriendsButton();
 }
 
 void FriendListScript::EnableInviteFriendButton() {

@@ -61,6 +61,8 @@ class FriendListScript : public Behaviour {
   void OnLogin(const BackendClient::LoginResult&) { GetFriendsAgain(); }
   Coroutine Fetch();
   void Display();
+
+  bool displayed_ = false;  // a list has been shown: the friends button opens something
 };
 
 }  // namespace ra::game

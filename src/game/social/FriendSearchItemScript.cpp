@@ -1,7 +1,6 @@
 #include "game/social/FriendSearchItemScript.h"
 
 #include "game/match/GameplayManager.h"
-#include "game/seams/RoomSeam.h"
 #include "game/social/FireBasePushNotif.h"
 #include "game/social/ProfilePicture.h"
 
@@ -26,11 +25,9 @@ void FriendSearchItemScript::Start() {
 }
 
 void FriendSearchItemScript::SendFriendRequest() {
+  // The outcome comes on the feedback line when the services answered.
   if (FireBasePushNotif* push = FireBasePushNotif::instance.get())
     push->SendFriendRequestToOtherPlayer(PlayfabIDstring, SocialIds::playFabId);
-  // Said at once, as after an online match: the press shows it went out. A request that
-  // fails says "User Not found" on the same line when the answer comes.
-  RoomSeam::Feedback("Friend Request sent successfully");
 }
 
 }  // namespace ra::game

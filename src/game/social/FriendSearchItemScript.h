@@ -2,7 +2,7 @@
 // FriendSearchItemScript: the result of a friend search, with the found player's name, id and
 // picture and the button that sends them a friend request. A player already in the friends
 // list as last shown is marked "Already Friends" and the button is off. Each press sends
-// another request and says "Friend Request sent successfully" on the menus' feedback line.
+// another request, whose outcome the menus' feedback line gives once the services answered.
 
 #include <string>
 

@@ -1,6 +1,8 @@
 #include "game/social/PlayFabFacebookAuth.h"
 
+#include <chrono>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "game/match/GameplayManager.h"
 #include "game/seams/KeptCopy.h"
@@ -116,22 +118,52 @@ void PlayFabFacebookAuth::OnApplicationFocus(bool focus) {
     WritePresence(focus ? 1 : 0, false);
 }
 
-void PlayFabFacebookAuth::WritePresence(int status, bool first) {
-  const GameManager* state = GameManager::_instance.get();
-  const int now = state ? state->currentTimeInt : 0;
-  StartCoroutine(AwaitPresence(
-      BackendClient::UpdatePlayerStatistics(
-          {{std::string(api::kOnlineStatus), status}, {std::string(api::kUpdateTime), now}}),
-      first));
+void PlayFabFacebookAuth::OnApplicationQuit() {
+  if (!IsKeptCopy(_instance, *this) || !BackendClient::IsSignedIn()) return;
+  // No frame follows to take the answer, so it is waited for here, briefly.
+  const auto op = PresenceRequest(0);
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(kQuitWaitSeconds);
+  while (!op->isDone() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (op->isDone() && op->result().ok())
+    Debug::Log("User statistics updated: offline at the exit");
+  else
+    Debug::LogWarning(
+        "PlayFabFacebookAuth: the services did not take the offline status at the exit; friends "
+        "see this player online until the status goes stale");
 }
 
-Coroutine PlayFabFacebookAuth::AwaitPresence(std::shared_ptr<Async<ServiceReply>> op, bool first) {
-  const ServiceReply r = co_await op;
-  if (!r.ok()) {
-    Debug::LogError(r.error);
-    co_return;
+void PlayFabFacebookAuth::WritePresence(int status, bool first) {
+  StartCoroutine(PresenceWrite(status, first));
+}
+
+std::shared_ptr<Async<ServiceReply>> PlayFabFacebookAuth::PresenceRequest(int status) {
+  const GameManager* state = GameManager::_instance.get();
+  const int now = state ? state->currentTimeInt : 0;
+  return BackendClient::UpdatePlayerStatistics(
+      {{std::string(api::kOnlineStatus), status}, {std::string(api::kUpdateTime), now}});
+}
+
+Coroutine PlayFabFacebookAuth::PresenceWrite(int status, bool first) {
+  // At the sign-in the clock is still unread: its first reading comes with the time check,
+  // up to 25 s later, and a write of 0 reads as stale to every friend, who then sets this
+  // player offline.
+  if (GameManager* state = GameManager::_instance.get(); state && state->currentTimeInt == 0)
+    co_await state->GetTime();
+  const GameManager* state = GameManager::_instance.get();
+  if (!state || state->currentTimeInt == 0) {
+    Debug::LogWarning(
+        "PlayFabFacebookAuth: no time from the time service, so no presence is written now "
+        "(friends would take this player for long gone); the next write tries again");
+  } else {
+    const ServiceReply r = co_await PresenceRequest(status);
+    if (!r.ok()) {
+      Debug::LogError(r.error);
+      co_return;
+    }
+    Debug::Log("User statistics updated");
   }
-  Debug::Log("User statistics updated");
   if (first)
     InvokeRepeating(&PlayFabFacebookAuth::keepUpdatingUserOnlineStat, kPresenceSeconds,
                     kPresenceSeconds);

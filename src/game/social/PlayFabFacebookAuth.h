@@ -4,7 +4,8 @@
 // is made on first use). It then fetches the player's picture and name, hands the backend id
 // to the push component, raises onLoginToPlayFab and keeps the player's presence in the
 // statistics "OnlineStatus" and "UpdateTime": at once, every 30 s once the first write worked,
-// and on every focus change (0 when the window loses focus).
+// on every focus change (0 when the window loses focus) and 0 at a clean exit. Every write
+// carries the time service's time, read first when the game has none yet.
 //
 // One component kept across scene loads, reached through _instance; a copy from a reloaded
 // scene removes itself. It sits on the object of LeaderboardsScript, whose sign-in a failed
@@ -38,6 +39,10 @@ class PlayFabFacebookAuth : public Behaviour {
   void Start() override;
   void OnDestroy() override;
   void OnApplicationFocus(bool focus) override;
+  // A clean exit writes "OnlineStatus" 0, waiting for the answer at most kQuitWaitSeconds.
+  void OnApplicationQuit() override;
+
+  static constexpr double kQuitWaitSeconds = 2;
 
   void SetMessage(const std::string& message, bool error = false);
   // One presence write with "OnlineStatus" 1, when the backend session is there.
@@ -48,9 +53,12 @@ class PlayFabFacebookAuth : public Behaviour {
   // Tells the run how the chain ended (the room connection waits for it, OnlineServices).
   void SignInEnded(bool signedIn);
   // Writes "OnlineStatus" `status` and "UpdateTime" now; `first` starts the repeating write
-  // when it succeeds.
+  // when it succeeds. A clock not read yet is read first: friends take an "UpdateTime" of 0
+  // for a player gone long ago.
   void WritePresence(int status, bool first);
-  Coroutine AwaitPresence(std::shared_ptr<Async<ServiceReply>> op, bool first);
+  Coroutine PresenceWrite(int status, bool first);
+  // The presence statistics request for `status` at the game's clock.
+  static std::shared_ptr<Async<ServiceReply>> PresenceRequest(int status);
   Coroutine GetFirstName();
 };
 

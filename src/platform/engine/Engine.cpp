@@ -234,6 +234,12 @@ void Engine::BroadcastFocus(bool focused) {
       if (b->isActiveAndEnabled()) b->OnApplicationFocus(focused);
 }
 
+void Engine::BroadcastQuit() {
+  for (GameObject* r : std::vector<GameObject*>(roots_))
+    for (Behaviour* b : r->GetComponentsInChildren<Behaviour>())
+      if (b->isActiveAndEnabled()) b->OnApplicationQuit();
+}
+
 void Engine::Destroy(Object* object, float delaySeconds) {
   if (!object) return;
   pendingDestroy_.push_back({Ref<Object>(object), time_ + std::max(0.0f, delaySeconds)});

@@ -104,6 +104,8 @@ class Engine {
   void RefreshActive(GameObject* g);
   void RefreshLive(Component* c);
   void BroadcastFocus(bool focused);
+  // The run ends: every active behaviour's OnApplicationQuit, once, before the engine goes.
+  void BroadcastQuit();
   float deltaTime() const { return inFixed_ ? fixedDt_ : dt_; }
   float unscaledDeltaTime() const { return inFixed_ ? fixedDt_ : unscaledDt_; }
   float fixedDeltaTime() const { return fixedDt_; }

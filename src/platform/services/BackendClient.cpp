@@ -142,7 +142,7 @@ std::shared_ptr<Async<BackendClient::FunctionResult>> BackendClient::ExecuteFunc
     const ServiceReply r =
         ServiceHttp::Exchange(endpoint, "POST", std::string(api::kCloudFunctionPath), t,
                               {{api::kFunctionName, functionName}, {api::kParameters, parameters}});
-    return FunctionResult{r.error, functionName,
+    return FunctionResult{r.error, r.status, functionName,
                           r.ok() ? ServiceHttp::Text(r.json, api::kResult) : "", r.body};
   });
 }

@@ -54,6 +54,7 @@ class BackendClient {
   };
   struct FunctionResult {
     std::string error;
+    int status = 0;  // the HTTP status; 0 when no answer came
     std::string functionName;
     std::string result;  // the function's text result ("1/23848710" for a status check)
     std::string json;    // the whole answer, for the log
