@@ -5,12 +5,17 @@
 // payload, about one uncompressed rigid-body state) and sends one reliable remote call a
 // second to the other. The same traffic goes (a) through robot-arena-rooms, with its checks,
 // and (b) through a bare relay built here that forwards each packet to the partner and does
-// nothing else. Each server is pinned to one core; the generator runs on the others.
+// nothing else, its peers set up as ours sets up its own (no throttle of unreliable packets,
+// the same timeouts). Each server is pinned to one core; the generator's threads are pinned
+// one each to the cores below it, and service their ENet hosts from the first connection to
+// the last packet, so no server ever sees a silent client.
 //
 // Latency is one-way and open loop: each packet carries its scheduled send time, and the
 // receiver measures from that, so a stalled sender shows up as latency instead of hiding it.
-// Per R this prints the server's CPU share, p50/p99 latency and loss; the last line compares
-// the CPU per relayed message of the two at the largest R.
+// The generator waits for packets in its socket until the next send is due rather than
+// sleeping, so its own pace adds nothing. Per R this prints the server's CPU share, p50/p99
+// latency and loss; the last line compares the CPU per relayed message of the two (the
+// server's CPU time over the messages it delivered) at the largest R.
 //
 //   bench-rooms [--rooms 250,500,1000] [--seconds 3] [--server-core N]
 
@@ -45,6 +50,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kStreamHz = 40;
 constexpr std::size_t kPayload = 40;
 constexpr int kThreads = 4;
+// Peer timeouts as the room server sets them (RoomServer.cpp), for the bare relay too.
+constexpr enet_uint32 kPeerTimeoutMinimumMs = 3000, kPeerTimeoutMaximumMs = 5000;
 
 volatile pid_t g_server = 0;  // the running server, for the signal handlers
 
@@ -94,7 +101,11 @@ double CpuSeconds(pid_t pid) {
     ENetEvent event;
     int r = enet_host_service(host, &event, 10);
     while (r > 0) {
-      if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+      if (event.type == ENET_EVENT_TYPE_CONNECT) {
+        // As the room server configures each peer.
+        enet_peer_timeout(event.peer, 0, kPeerTimeoutMinimumMs, kPeerTimeoutMaximumMs);
+        enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
+      } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
         ENetPacket* p = event.packet;
         if (event.peer->data == nullptr) {
           // The pair number comes first on the reliable channel; a stream that overtook it on
@@ -156,13 +167,15 @@ class Generator {
   }
   ~Generator() { enet_host_destroy(host_); }
 
-  // Services until every client is in its room (ours) or paired (bare), 30 s at most; the
-  // clients not ready by then send nothing.
-  void Setup(std::atomic<int>& readyCount) {
+  // Services until every client of every thread is in its room (ours) or paired (bare), 30 s
+  // at most; the clients not ready by then send nothing. A thread whose clients are ready
+  // keeps servicing its host while the others finish, or the server would time them out.
+  void Setup(std::atomic<int>& readyCount, int total) {
     int ready = 0;
     const std::int64_t deadline = NowNs() + 30'000'000'000;
-    while (ready < static_cast<int>(clients_.size()) && NowNs() < deadline) {
+    while (readyCount.load() < total && NowNs() < deadline) {
       ENetEvent event;
+      const int before = ready;
       while (enet_host_service(host_, &event, 5) > 0) {
         Client& c = clients_[reinterpret_cast<std::uintptr_t>(event.peer->data)];
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
@@ -199,8 +212,8 @@ class Generator {
           enet_packet_destroy(event.packet);
         }
       }
+      readyCount += ready - before;
     }
-    readyCount += ready;
   }
 
   // Sends on schedule and receives until `end` (ns); counts and times what lands inside
@@ -230,17 +243,26 @@ class Generator {
           }
         }
       }
+      // Wait in the socket until the next send is due (whole milliseconds; under one, poll):
+      // a packet is timed the moment it arrives.
+      std::int64_t due = end;
+      for (const Client& c : clients_)
+        if (c.ready && now < to) due = std::min({due, c.nextStream, c.nextCall});
+      const auto waitMs =
+          static_cast<enet_uint32>(std::max<std::int64_t>(0, due - NowNs()) / 1'000'000);
       ENetEvent event;
-      while (enet_host_service(host_, &event, 0) > 0) {
-        if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
-        const std::int64_t scheduled = Scheduled(event.packet);
-        if (scheduled >= from && scheduled < to) {
-          ++totals_.received;
-          lat.push_back(NowNs() - scheduled);
+      int r = enet_host_service(host_, &event, waitMs);
+      while (r > 0) {
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+          const std::int64_t scheduled = Scheduled(event.packet);
+          if (scheduled >= from && scheduled < to) {
+            ++totals_.received;
+            lat.push_back(NowNs() - scheduled);
+          }
+          enet_packet_destroy(event.packet);
         }
-        enet_packet_destroy(event.packet);
+        r = enet_host_service(host_, &event, 0);
       }
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
   }
 
@@ -290,7 +312,13 @@ struct Result {
   double cpuPercent = 0, p50ms = 0, p99ms = 0, lossPercent = 0, usPerMsg = 0;
 };
 
-Result Measure(pid_t server, int port, bool ours, int rooms, double seconds) {
+// Generator thread t runs on core (serverCore - 1 - t), wrapping round below core 0.
+int GeneratorCore(int serverCore, int thread) {
+  const int cores = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+  return ((serverCore - 1 - thread) % cores + cores) % cores;
+}
+
+Result Measure(pid_t server, int serverCore, int port, bool ours, int rooms, double seconds) {
   Totals totals;
   std::vector<std::unique_ptr<Generator>> gens;
   int first = 0;
@@ -301,15 +329,19 @@ Result Measure(pid_t server, int port, bool ours, int rooms, double seconds) {
     first += pairs * 2;
   }
   std::atomic<int> ready{0};
-  {
+  const std::int64_t start = [&] {
     std::vector<std::thread> threads;
-    for (auto& g : gens) threads.emplace_back([&g, &ready] { g->Setup(ready); });
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        PinTo(GeneratorCore(serverCore, t));
+        gens[static_cast<std::size_t>(t)]->Setup(ready, rooms * 2);
+      });
     for (auto& t : threads) t.join();
-  }
+    return NowNs() + 100'000'000;
+  }();
   if (ready < rooms * 2)
     std::printf("R=%-5d %-4s only %d of %d clients got into their rooms\n", rooms,
                 ours ? "ours" : "bare", ready.load(), rooms * 2);
-  const std::int64_t start = NowNs() + 100'000'000;
   const std::int64_t from = start + 1'000'000'000;  // a second to warm up
   const std::int64_t to = from + static_cast<std::int64_t>(seconds * 1e9);
   const std::int64_t end = to + 300'000'000;  // late packets of the window still count
@@ -322,8 +354,11 @@ Result Measure(pid_t server, int port, bool ours, int rooms, double seconds) {
   });
   {
     std::vector<std::thread> threads;
-    for (auto& g : gens)
-      threads.emplace_back([&g, start, from, to, end] { g->Run(start, from, to, end); });
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        PinTo(GeneratorCore(serverCore, t));
+        gens[static_cast<std::size_t>(t)]->Run(start, from, to, end);
+      });
     for (auto& t : threads) t.join();
   }
   watch.join();
@@ -411,8 +446,9 @@ int main(int argc, char** argv) {
   enet_initialize();
   std::printf(
       "bench-rooms: 2 clients a room, streams at %d Hz with %zu-byte payloads, one call "
-      "a second each; servers pinned to core %d, %.0f s measured per case\n",
-      kStreamHz, kPayload, core, seconds);
+      "a second each; servers pinned to core %d, the generator's %d threads to the %d below "
+      "it, %.0f s measured per case\n",
+      kStreamHz, kPayload, core, kThreads, kThreads, seconds);
   Result lastOurs, lastBare;
   int lastRooms = 0;
   for (int rooms : sweep) {
@@ -421,7 +457,7 @@ int main(int argc, char** argv) {
       int port = 0;
       const pid_t pid = StartServer(ours == 1, core, port);
       g_server = pid;
-      r[ours] = Measure(pid, port, ours == 1, rooms, seconds);
+      r[ours] = Measure(pid, core, port, ours == 1, rooms, seconds);
       if (ours) {
         kill(pid, SIGUSR1);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -35,7 +35,7 @@ class SettingsTest : public test::GameFixture {
   ~SettingsTest() override {
     RenderSystem::SetResolutionScale(1);
     RenderSystem::SetEffectsEnabled(true);
-    Application::SetFrameRateCap(0);
+    Application::SetFrameRateCap(-1);
   }
   // A restart as far as the saved progress goes: the file closed and opened again.
   void Restart() {
@@ -118,6 +118,21 @@ TEST_F(SettingsTest, ApplyHandsEverySettingToThePlatform) {
   EXPECT_EQ(Application::frameRateCap(), 30);
   EXPECT_FLOAT_EQ(RenderSystem::resolutionScale(), 0.5f);
   EXPECT_FALSE(RenderSystem::effectsEnabled());
+}
+
+TEST_F(SettingsTest, ThePlayersFrameRateReplacesTheGamesTarget) {
+  struct Case {
+    int target, cap, pace;
+  };
+  const Case cases[] = {{60, -1, 60}, {60, 30, 30}, {60, 120, 120},
+                        {60, 0, 0},   {-1, -1, 0},  {-1, 45, 45}};
+  const int target = Application::targetFrameRate();
+  for (const Case& c : cases) {
+    Application::SetTargetFrameRate(c.target);
+    Application::SetFrameRateCap(c.cap);
+    EXPECT_EQ(Application::framePace(), c.pace) << "target " << c.target << ", cap " << c.cap;
+  }
+  Application::SetTargetFrameRate(target);
 }
 
 TEST_F(SettingsTest, TheStartOfTheGameAppliesWhatWasSaved) {
@@ -209,11 +224,13 @@ TEST_F(SettingsPanelTest, TapsChangeSaveAndApplyEachSetting) {
   Restart();
   EXPECT_EQ(PlayerSettings::Load(), panel_->settings());
 
-  // The choices go round.
+  // The choices go round, and each is the window's pace over the game's own 60.
   Tap("FrameRate/Change");
   EXPECT_EQ(Label("FrameRate"), "No cap");
+  EXPECT_EQ(Application::framePace(), 0);
   Tap("FrameRate/Change");
   EXPECT_EQ(Label("FrameRate"), "30 fps");
+  EXPECT_EQ(Application::framePace(), 30);
 
   Tap("Close");
   EXPECT_FALSE(panel_->gameObject()->activeSelf());

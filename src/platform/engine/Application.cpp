@@ -10,7 +10,7 @@ namespace ra {
 namespace {
 struct AppState {
   int targetFrameRate = -1;
-  int frameRateCap = 0;
+  int frameRateCap = -1;
   bool focused = true;
   bool quit = false;
   std::filesystem::path data = std::filesystem::temp_directory_path() / "robot-arena";
@@ -28,7 +28,11 @@ AppState& A() {
 int Application::targetFrameRate() { return A().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { A().targetFrameRate = fps; }
 int Application::frameRateCap() { return A().frameRateCap; }
-void Application::SetFrameRateCap(int fps) { A().frameRateCap = fps > 0 ? fps : 0; }
+void Application::SetFrameRateCap(int fps) { A().frameRateCap = fps >= 0 ? fps : -1; }
+int Application::framePace() {
+  const int fps = A().frameRateCap >= 0 ? A().frameRateCap : A().targetFrameRate;
+  return fps > 0 ? fps : 0;
+}
 
 bool Application::isFocused() { return A().focused; }
 void Application::SetFocused(bool focused) {
@@ -44,8 +48,9 @@ void Application::SetDataPath(const std::filesystem::path& dataDir) {
   A().cache = dataDir / "cache";
   std::error_code ec;
   std::filesystem::create_directories(A().cache, ec);
-  if (ec) Debug::LogError("Application: cannot create the data folder " + A().cache.string() +
-                          ": " + ec.message() + "; pass --data-dir with a writable folder");
+  if (ec)
+    Debug::LogError("Application: cannot create the data folder " + A().cache.string() + ": " +
+                    ec.message() + "; pass --data-dir with a writable folder");
 }
 
 std::string Application::systemCopyBuffer() {

@@ -13,10 +13,14 @@ class Application {
   // Frames per second the windowed loop aims for; -1 means the display's rate.
   static int targetFrameRate();
   static void SetTargetFrameRate(int fps);
-  // The player's ceiling on the frame rate (a setting), 0 for none: the windowed loop runs at
-  // the lower of it and the target, so the game asking for its rate never lifts the cap.
+  // The player's frame rate (a setting): at most that many frames a second, 0 for as many as
+  // the machine draws, -1 while the player has made no choice. Negative values set -1.
   static int frameRateCap();
   static void SetFrameRateCap(int fps);
+  // Frames per second the windowed loop keeps to, 0 for no pacing: the player's choice once
+  // made, else the game's target. The game asks for 60 at its start; a player who picked
+  // "No cap" or 120 gets that, not the game's 60.
+  static int framePace();
 
   static bool isFocused();
   // The app shell reports focus changes; behaviours get OnApplicationFocus.

@@ -340,8 +340,7 @@ bool Window::PumpEvents() {
 void Window::Swap() {
   if (!S().window) return;
   SDL_GL_SwapWindow(S().window);
-  const int target = Application::targetFrameRate(), cap = Application::frameRateCap();
-  const int fps = target > 0 && cap > 0 ? std::min(target, cap) : target > 0 ? target : cap;
+  const int fps = Application::framePace();
   auto now = std::chrono::steady_clock::now();
   if (fps > 0) {
     const auto due = S().lastSwap + std::chrono::nanoseconds(1'000'000'000LL / fps);

@@ -42,8 +42,7 @@ class Window {
   // once the window was asked to close or Application::Quit() was called.
   static bool PumpEvents();
   // Shows the frame just drawn, then sleeps as needed so that frames are no closer than
-  // 1 / Application::targetFrameRate() (when it is positive), or the player's
-  // Application::frameRateCap() when that is lower.
+  // 1 / Application::framePace() (when it is positive).
   static void Swap();
   static void SetFullscreen(bool fullscreen);
   static bool fullscreen();
