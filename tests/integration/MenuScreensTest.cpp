@@ -124,6 +124,34 @@ TEST_F(MenuScreensTest, TheMenuShowsNoDrawingBoxAndItsFirstTabLandsOnPlay) {
   EXPECT_TRUE(box->enabled()) << "a match has its drawing box";
 }
 
+TEST_F(MenuScreensTest, AFirstRunHintStandsClearOfTheStickTheDrawingBoxAndTheResult) {
+  Start(1, 5, false);
+  Frames(2);
+  Press("Menu/PlayButton");
+  ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted(); }));
+  Frames(1);
+  GameObject* hint = At("Hints/Box");
+  ASSERT_TRUE(hint);
+  EXPECT_TRUE(hint->activeInHierarchy()) << "a new player's first game shows how to steer";
+  At("ResultPanel/SingleResult")->SetActive(true);
+  Frames(1);
+  Vector2 centre, half;
+  ASSERT_TRUE(UiLayout::ScreenRect(*hint->GetComponent<RectTransform>(), centre, half));
+  Transform* box = nullptr;
+  for (GameObject* r : engine().roots())
+    if (r->name == "DrawCanvas") box = r->transform()->Find("DrawingBox");
+  ASSERT_TRUE(box);
+  for (RectTransform* other : {At("JoystickPanel/Joystick")->GetComponent<RectTransform>(),
+                               box->GetComponent<RectTransform>(),
+                               At("ResultPanel/SingleResult")->GetComponent<RectTransform>()}) {
+    Vector2 c, h;
+    ASSERT_TRUE(UiLayout::ScreenRect(*other, c, h));
+    EXPECT_TRUE(std::fabs(c.x - centre.x) >= h.x + half.x ||
+                std::fabs(c.y - centre.y) >= h.y + half.y)
+        << "the hint covers " << other->gameObject()->name;
+  }
+}
+
 TEST_F(MenuScreensTest, TheResultViewsHoldTheirButtonsInsideTheirBorder) {
   Start(1, 5, false);
   Frames(2);

@@ -1,5 +1,6 @@
 #include "game/shell/ShellRegistration.h"
 
+#include "game/shell/FirstRunHints.h"
 #include "game/shell/GameSounds.h"
 #include "game/shell/LoadToMainScene.h"
 #include "game/shell/SceneLink.h"
@@ -35,6 +36,11 @@ void RegisterShellComponents() {
       .Field("menuMusic", &GameSounds::menuMusic)
       .Field("fightMusic", &GameSounds::fightMusic)
       .Field("music", &GameSounds::music);
+  registry.Add<FirstRunHints>("FirstRunHints")
+      .Field("box", &FirstRunHints::box)
+      .Field("message", &FirstRunHints::message)
+      .Method("Next", &FirstRunHints::Next)
+      .Method("SkipAll", &FirstRunHints::SkipAll);
   registry.Add<SettingsPanel>("SettingsPanel")
       .Field("masterLabel", &SettingsPanel::masterLabel)
       .Field("musicLabel", &SettingsPanel::musicLabel)

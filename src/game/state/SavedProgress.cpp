@@ -38,6 +38,7 @@ std::optional<KeyRule> RuleFor(std::string_view key) {
   if (key == kPlayerName) return KeyRule{PrefType::String};
   // Drawn from 1 to 999 with the name; 0 until then.
   if (key == kPlayerNameNumber) return KeyRule{PrefType::Int, 0, 999};
+  if (key == kHintsSeen) return kZeroUp;
   for (PartKind kind : {PartKind::Body, PartKind::Weapon, PartKind::Wheels}) {
     if (key == SelectedKey(kind)) return kOneUp;
     if (key == CurrentRobotKey(kind)) return kZeroUp;
@@ -112,5 +113,8 @@ bool Unlocked(PartKind kind, int index) { return Read(UnlockedKey(kind, index), 
 void SetUnlocked(PartKind kind, int index) { PlayerPrefs::SetInt(UnlockedKey(kind, index), 1); }
 
 int CurrentRobotPosition(PartKind kind) { return Read(CurrentRobotKey(kind), 0); }
+
+bool HintSeen(int hint) { return (Read(kHintsSeen, 0) >> hint) & 1; }
+void SetHintSeen(int hint) { PlayerPrefs::SetInt(kHintsSeen, Read(kHintsSeen, 0) | (1 << hint)); }
 
 }  // namespace ra::game::SavedProgress

@@ -27,6 +27,7 @@ inline constexpr std::string_view kCurrentLevel = "CurrentLevel";
 inline constexpr std::string_view kStage = "myStage";
 inline constexpr std::string_view kPlayerName = "PlayerName";
 inline constexpr std::string_view kPlayerNameNumber = "PlayerNameNumber";
+inline constexpr std::string_view kHintsSeen = "HintsSeen";
 std::string_view SelectedKey(PartKind kind);
 std::string UnlockedKey(PartKind kind, int index);
 std::string_view CurrentRobotKey(PartKind kind);
@@ -77,6 +78,10 @@ void SetUnlocked(PartKind kind, int index);
 
 // The current-robot record's list position (0-based).
 int CurrentRobotPosition(PartKind kind);
+
+// The first-run hints already shown, one bit each (bit n: hint n); none when never written.
+bool HintSeen(int hint);
+void SetHintSeen(int hint);
 
 }  // namespace SavedProgress
 
