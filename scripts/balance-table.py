@@ -108,8 +108,104 @@ def main(folder):
         f"diamonds per minute: cleared attempts {per_minute([a for a in ended if a['result'] == 'cleared']):.1f}, "
         f"failed attempts {per_minute(deaths):.1f}",
     ]
+    policy_file = folder / "policy"
+    if policy_file.exists() and policy_file.read_text().strip() == "idle":
+        lines += idle(folder)
+    lines += kill_zones(deaths)
     lines += curve(by_level, per_minute)
+    lines += cliffs(by_level)
     (folder / "summary.txt").write_text("\n".join(lines) + "\n")
+
+
+IDLE_LAST_LEVEL = 10          # an idle player passes no level after this in an hour
+IDLE_MINUTES = 60
+KILL_ZONE_SHARE = 0.25        # of all losses, over the campaign
+KILL_ZONE_ARENA_SHARE = 0.30  # of an arena's losses
+CLIFF_DROP = 0.25             # below the levels on each side
+CLIFF_WIDTH = 3               # levels in a row
+CLIFF_SIDE = 5                # levels on each side it is held against
+
+
+def idle(folder):
+    """The idle player's target: one who never touches the robot clears no level past
+    IDLE_LAST_LEVEL in IDLE_MINUTES of fights (each run's attempts in order, their seconds
+    added up)."""
+    best = []
+    for report in sorted(folder.glob("runs/*/report.jsonl")):
+        spent, cleared = 0.0, 0
+        with open(report) as f:
+            for line in f:
+                try:
+                    a = json.loads(line)
+                except json.JSONDecodeError:
+                    continue
+                spent += a["seconds"]
+                if spent > IDLE_MINUTES * 60:
+                    break
+                if a["result"] == "cleared":
+                    cleared = max(cleared, a["level"])
+        best.append(cleared)
+    if not best:
+        return []
+    over = sum(b > IDLE_LAST_LEVEL for b in best)
+    return [f"idle player: highest level cleared in {IDLE_MINUTES} minutes {max(best)}, "
+            f"median {sorted(best)[len(best) // 2]}; runs past level {IDLE_LAST_LEVEL}: {over} "
+            f"(target 0: {'met' if over == 0 else 'NOT MET'})"]
+
+
+def kill_zones(deaths):
+    """How many losses the kill zones decide, over the campaign and by arena, against their
+    targets: an edge that decides too many fights makes the arena, not the fight, the enemy."""
+    if not deaths:
+        return []
+    def share(rows):
+        return sum(a["cause"] == "killzone" for a in rows) / len(rows)
+    total = share(deaths)
+    by_arena = defaultdict(list)
+    for a in deaths:
+        by_arena[a.get("arena") or "?"].append(a)
+    over = [name for name, rows in by_arena.items() if share(rows) > KILL_ZONE_ARENA_SHARE]
+    parts = ", ".join(f"{name} {100 * share(rows):.0f} % of {len(rows)}"
+                      for name, rows in sorted(by_arena.items()))
+    return [
+        f"kill zones decide {100 * total:.1f} % of losses (target <= {100 * KILL_ZONE_SHARE:.0f} %: "
+        f"{'met' if total <= KILL_ZONE_SHARE else 'NOT MET'})",
+        f"  by arena: {parts}; above {100 * KILL_ZONE_ARENA_SHARE:.0f} %: "
+        + (", ".join(sorted(over)) + " (target none: NOT MET)" if over else "none (target met)"),
+    ]
+
+
+def cliffs(by_level):
+    """Stretches of CLIFF_WIDTH levels whose mean first-attempt win rate lies more than CLIFF_DROP
+    below the mean of the CLIFF_SIDE levels on each side: single levels that the bands of ten
+    hide. Each level counts once, whatever its number of first attempts, so that a level many runs
+    met weighs no more than its neighbours; stretches that overlap are listed as one."""
+    rate = {}
+    for level, rows in by_level.items():
+        first = [a["result"] == "cleared" for a in rows if a["attempt"] == 1]
+        if first:
+            rate[level] = sum(first) / len(first)
+    found = []
+    for start in sorted(rate):
+        stretch = range(start, start + CLIFF_WIDTH)
+        sides = [*range(start - CLIFF_SIDE, start), *range(start + CLIFF_WIDTH,
+                                                           start + CLIFF_WIDTH + CLIFF_SIDE)]
+        if not all(lv in rate for lv in [*stretch, *sides]):
+            continue
+        inside = mean([rate[lv] for lv in stretch])
+        around = mean([rate[lv] for lv in sides])
+        if inside < around - CLIFF_DROP:
+            found.append((start, inside, around))
+    merged = []
+    for start, inside, around in found:
+        if merged and start <= merged[-1][1] + 1:
+            merged[-1][1] = start + CLIFF_WIDTH - 1
+            merged[-1][2] = min(merged[-1][2], inside - around)
+        else:
+            merged.append([start, start + CLIFF_WIDTH - 1, inside - around])
+    listed = ", ".join(f"{a}-{b} ({drop:+.2f})" for a, b, drop in merged)
+    return [f"cliffs ({CLIFF_WIDTH} levels more than {CLIFF_DROP:.2f} below the {CLIFF_SIDE} on "
+            f"each side): {len(merged)} (target 0" + (f": NOT MET): {listed}" if merged else ": met)")]
 
 
 def curve(by_level, per_minute):

@@ -174,6 +174,7 @@ int RunGame(const Options& o) {
       if (o.onlineReport) OnlineRecorder::Install(e, *o.onlineReport);
       if (o.multiplayer != OnlinePlay::None) bot.PlayOnline(o.multiplayer, o.multiplayerCode);
       if (o.onlineDrive) bot.DriveOnly(static_cast<float>(*o.onlineDrive));
+      if (o.autoplayIdle) bot.PlayIdle();
       if (o.social) SocialBot::Install(e, o.befriend);
     }
   };

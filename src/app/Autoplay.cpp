@@ -158,7 +158,7 @@ bool Autoplay::PressShownControl(InputScript& script) {
     Button* button = shown ? shown->GetComponent<Button>() : nullptr;
     if (!button || !button->IsInteractable()) continue;
     // Between games, before the next one is built from the saved selections.
-    Shop();
+    if (!idle_) Shop();
     if (PressControl(script, path)) return true;
   }
   return false;
@@ -447,8 +447,9 @@ void Autoplay::BeginFrame() {
     return;
   }
   if (hold_ != Hold::Stroke && Time::time() >= nextPress_ &&
-      (VisitShop(script) || PressShownControl(script)))
+      ((!idle_ && VisitShop(script)) || PressShownControl(script)))
     return;
+  if (idle_) return;
 
   GameplayManager* match = GameplayManager::instance.get();
   LevelManager* levels = LevelManager::instance.get();

@@ -69,6 +69,9 @@ class Autoplay : public EngineSystem {
   // lock, clear of the walls and of the other robot), then lets go and waits for the run to
   // end. For checking the robots' streams.
   void DriveOnly(float seconds);
+  // As a player who never touches the robot: presses play, next level and retry, and nothing
+  // else (no garage, no shopping, no stick, no strokes). What the levels give away for free.
+  void PlayIdle() { idle_ = true; }
 
   void BeginFrame() override;
 
@@ -105,6 +108,7 @@ class Autoplay : public EngineSystem {
   Vector2 StrokePoint(float t, Vector2 half) const;
 
   Online online_ = Online::None;
+  bool idle_ = false;
   std::string code_;
   bool roomAsked_ = false;      // the room button was pressed (once per run)
   bool fieldPressed_ = false;   // the join panel's code field was tapped

@@ -14,7 +14,8 @@ const char* UsageText() {
   return "usage:\n"
          "  robot-arena [--profile NAME] [--data-dir DIR] [--config FILE] [--content-dir DIR]\n"
          "              [--headless] [--frames N | --seconds S] [--seed N] [--autoplay]\n"
-         "              [--autoplay-report FILE] [--screenshot FILE] [--log FILE]\n"
+         "              [--autoplay-report FILE] [--autoplay-policy bot|idle]\n"
+         "              [--screenshot FILE] [--log FILE]\n"
          "              [--scene NAME] [--rooms HOST:PORT]\n"
          "              [--multiplayer random|create|join=CODE]  (with --autoplay)\n"
          "              [--online-report FILE] [--online-drive SECONDS]  (with --multiplayer)\n"
@@ -87,6 +88,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     return s;
   };
   const bool play = o.command == Options::Command::Play;
+  bool policySet = false;  // --autoplay-policy given
   const bool prefs = o.command == Options::Command::Prefs;
   const bool whoami = o.command == Options::Command::WhoAmI;
   for (; i < argc; ++i) {
@@ -122,6 +124,15 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       auto v = value(a);
       if (!v) return std::nullopt;
       o.autoplayReport = *v;
+    } else if (play && a == "--autoplay-policy") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      if (*v != "bot" && *v != "idle") {
+        error = "--autoplay-policy takes bot or idle, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.autoplayIdle = *v == "idle";
+      policySet = true;
     } else if (play && a == "--online-report") {
       auto v = value(a);
       if (!v) return std::nullopt;
@@ -234,6 +245,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   }
   if (o.onlineReport && o.multiplayer == OnlinePlay::None) {
     error = "--online-report records the autoplay bot's online match, so it needs --multiplayer";
+    return std::nullopt;
+  }
+  if (policySet && !o.autoplay) {
+    error = "--autoplay-policy tells the autoplay bot how to play, so it needs --autoplay";
     return std::nullopt;
   }
   if (o.autoplayReport && !o.autoplay) {

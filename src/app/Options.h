@@ -2,7 +2,8 @@
 // The command line:
 //   robot-arena [--profile NAME] [--data-dir DIR] [--config FILE] [--content-dir DIR]
 //               [--headless] [--frames N | --seconds S] [--seed N] [--autoplay]
-//               [--autoplay-report FILE] [--screenshot FILE] [--log FILE] [--scene NAME]
+//               [--autoplay-report FILE] [--autoplay-policy bot|idle] [--screenshot FILE]
+//               [--log FILE] [--scene NAME]
 //               [--rooms HOST:PORT] [--multiplayer random|create|join=CODE]
 //               [--online-report FILE] [--online-drive SECONDS]
 //               [--services URL] [--social] [--befriend ID]
@@ -34,6 +35,9 @@ struct Options {
   std::optional<unsigned> seed;
   bool autoplay = false;
   std::optional<std::filesystem::path> autoplayReport;  // one line per attempt of the bot
+  // How the autoplay bot plays: as a player who fights and shops, or as one who only presses
+  // the menu's and the result's buttons and leaves the robot to itself.
+  bool autoplayIdle = false;
   std::optional<std::filesystem::path> screenshot;
   std::optional<std::filesystem::path> logFile;
   // A scene of the build list to start in instead of the loading screen and the main scene

@@ -41,6 +41,8 @@ TEST(OptionsTest, BadCommandLinesNameTheProblem) {
       {{"--autoplay", "--multiplayer", "random", "--online-drive", "0"},
        "--online-drive takes a positive number of seconds, not '0'"},
       {{"--headless", "--screenshot", "shot.png"}, "--screenshot needs the window"},
+      {{"--autoplay", "--autoplay-policy", "lazy"}, "--autoplay-policy takes bot or idle"},
+      {{"--autoplay-policy", "idle"}, "--autoplay-policy tells the autoplay bot how to play"},
       {{"--profile", "../other"}, "--profile takes a plain name"},
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"levels", "--headless"}, "unknown option '--headless'"},
@@ -60,6 +62,7 @@ TEST(OptionsTest, PlayOptionsAndDataFolder) {
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
   EXPECT_TRUE(o->autoplay);
+  EXPECT_FALSE(o->autoplayIdle) << "the bot fights unless told";
   EXPECT_DOUBLE_EQ(*o->seconds, 2.5);
   EXPECT_EQ(*o->seed, 7u);
   setenv("XDG_DATA_HOME", "/tmp/xdg", 1);

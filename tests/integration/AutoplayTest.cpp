@@ -45,6 +45,21 @@ TEST_F(AutoplayTest, ShopsTheBestAffordableUpgradeBeforeItPressesPlay) {
   EXPECT_EQ(player->myStats.Damage, 14);
 }
 
+TEST_F(AutoplayTest, AnIdlePlayerPressesPlayAndLeavesTheRobotAndTheGarageAlone) {
+  Start(1, 4, true);
+  Autoplay::Install(engine()).PlayIdle();
+  ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted(); }));
+  bool steered = false;
+  RunUntil(15, [&] {
+    steered = steered || (match()->myJoystick && match()->myJoystick->pressed());
+    return false;
+  });
+  EXPECT_FALSE(steered);
+  EXPECT_TRUE(match()->leftArmParts.empty()) << "no stroke was drawn";
+  EXPECT_EQ(PlayerPrefs::GetInt("WeaponSelected"), 1) << "nothing was bought";
+  EXPECT_FALSE(PlayerPrefs::HasKey("WeaponUnlocked2"));
+}
+
 TEST_F(AutoplayTest, DrawsStrokesOfManyPointsThatHangOnTheShoulders) {
   Start(1, 4, true);
   ASSERT_TRUE(RunUntil(30, [this] { return match()->leftArmParts.size() > 0; }))
