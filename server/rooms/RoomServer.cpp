@@ -103,6 +103,7 @@ void RoomServer::Run(const std::atomic<bool>& stop, std::atomic<bool>& metricsWa
       r = enet_host_service(host_, &event, 0);
     }
     enet_host_flush(host_);
+    load_.store(static_cast<int>(connections_.size()), std::memory_order_relaxed);
     if (metricsWanted.exchange(false)) {
       std::fputs(Metrics().c_str(), stdout);
       std::fflush(stdout);
@@ -186,7 +187,8 @@ void RoomServer::OnHello(Connection& c, const Hello& hello) {
     return;
   }
   if (options_.ticketKey) {
-    auto player = VerifyConnectTicket(*options_.ticketKey, hello.ticket, std::time(nullptr));
+    auto player = VerifyConnectTicket(*options_.ticketKey, hello.ticket, std::time(nullptr),
+                                      options_.serverId);
     if (!player) {
       Refuse(c, "the connect ticket is missing, forged or expired; sign in again");
       return;

@@ -31,6 +31,9 @@ struct RoomServerOptions {
   std::string appId;
   std::string appVersion;
   std::optional<std::string> ticketKey;  // none: open, any Hello is welcome
+  // The id this server has in the room directory: tickets naming another server are refused.
+  // Empty outside a directory (then only tickets for any server are taken).
+  std::string serverId;
   int maxRooms = 10000;
   std::size_t maxPeers = 4095;
 };
@@ -58,6 +61,8 @@ class RoomServer {
   // Opens the UDP port; false with the reason in `error`.
   bool Start(std::string& error);
   std::uint16_t port() const { return port_; }
+  // Connections now, as the room directory counts load; safe to read from any thread.
+  int load() const { return load_.load(std::memory_order_relaxed); }
   // Serves until `stop` is set; prints the metrics whenever `metricsWanted` is set.
   void Run(const std::atomic<bool>& stop, std::atomic<bool>& metricsWanted);
   // Prometheus text format: rooms, players, messages in and out, drops by reason.
@@ -124,6 +129,7 @@ class RoomServer {
   std::uint16_t port_ = 0;
   std::uint32_t nextConnection_ = 1;
   std::unordered_map<std::uint32_t, std::unique_ptr<Connection>> connections_;
+  std::atomic<int> load_{0};  // connections_.size(), for other threads
   std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
   std::vector<Room*> roomOrder_;  // creation order: random joins take the oldest free room
   enet_uint32 lastSweep_ = 0;

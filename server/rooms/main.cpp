@@ -2,6 +2,11 @@
 //
 //   robot-arena-rooms [--port 5055] [--address 0.0.0.0] [--ticket-key-file FILE] [--max-rooms N]
 //                     [--config FILE]
+//                     [--services URL --operator-key-file FILE --server-id ID [--public-host H]]
+//
+// With --services the server announces itself to that room directory under --server-id, with
+// the operator key, as reachable at --public-host (default: --address, or 127.0.0.1 when that
+// is 0.0.0.0) and its port; it then takes only tickets for itself or for any server.
 //
 // --address is the IPv4 address to serve on: all interfaces by default, as a deployed server
 // wants; 127.0.0.1 keeps a server for one machine off the network. --port 0 takes any free
@@ -13,15 +18,18 @@
 #include <arpa/inet.h>
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
+#include "Announcer.h"
 #include "RoomServer.h"
 #include "platform/network/protocol/ConnectTicket.h"
 
@@ -33,7 +41,8 @@ std::atomic<bool> g_metrics{false};
 int Usage(const std::string& problem) {
   std::fprintf(stderr,
                "robot-arena-rooms: %s\nusage: robot-arena-rooms [--port 5055] [--address 0.0.0.0] "
-               "[--ticket-key-file FILE] [--max-rooms N] [--config FILE]\n",
+               "[--ticket-key-file FILE] [--max-rooms N] [--config FILE] [--services URL "
+               "--operator-key-file FILE --server-id ID [--public-host HOST]]\n",
                problem.c_str());
   return 2;
 }
@@ -50,6 +59,8 @@ int main(int argc, char** argv) {
   ra::rooms::RoomServerOptions options;
   std::string keyFile;
   std::string configFile = RA_CONFIG_FILE;
+  ra::rooms::AnnounceSettings announce;
+  std::string operatorKeyFile;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -70,6 +81,16 @@ int main(int argc, char** argv) {
       keyFile = argv[++i];
     } else if (arg == "--config" && hasValue) {
       configFile = argv[++i];
+    } else if (arg == "--services" && hasValue) {
+      announce.servicesUrl = argv[++i];
+    } else if (arg == "--operator-key-file" && hasValue) {
+      operatorKeyFile = argv[++i];
+    } else if (arg == "--server-id" && hasValue) {
+      if (!ra::protocol::IsValidPlayerId(argv[++i]))
+        return Usage("--server-id takes 1 to 64 of A-Z, a-z, 0-9, _ and -");
+      options.serverId = argv[i];
+    } else if (arg == "--public-host" && hasValue) {
+      announce.host = argv[++i];
     } else {
       return Usage("unknown or incomplete option '" + std::string(arg) + "'");
     }
@@ -101,6 +122,23 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (!announce.servicesUrl.empty()) {
+    if (options.serverId.empty() || operatorKeyFile.empty() || !options.ticketKey)
+      return Usage("--services needs --server-id, --operator-key-file and --ticket-key-file");
+    std::string error;
+    const auto key = ra::protocol::LoadTicketKey(operatorKeyFile, error);
+    if (!key) {
+      std::fprintf(stderr, "robot-arena-rooms: --operator-key-file: %s\n", error.c_str());
+      return 1;
+    }
+    announce.operatorKey = *key;
+    announce.serverId = options.serverId;
+    if (announce.host.empty())
+      announce.host = options.address == "0.0.0.0" ? "127.0.0.1" : options.address;
+    announce.capacity = static_cast<int>(
+        std::min<long>(static_cast<long>(options.maxPeers), 2L * options.maxRooms));
+  }
+
   if (enet_initialize() != 0) {
     std::fprintf(stderr, "robot-arena-rooms: ENet failed to initialise\n");
     return 1;
@@ -114,6 +152,12 @@ int main(int argc, char** argv) {
     ra::rooms::RoomServer server(options);
     std::string error;
     if (server.Start(error)) {
+      std::unique_ptr<ra::rooms::Announcer> announcer;
+      if (!announce.servicesUrl.empty()) {
+        announce.port = server.port();
+        announcer =
+            std::make_unique<ra::rooms::Announcer>(announce, [&server] { return server.load(); });
+      }
       server.Run(g_stop, g_metrics);
     } else {
       std::fprintf(stderr, "robot-arena-rooms: %s\n", error.c_str());

@@ -16,7 +16,8 @@ struct Context {
   const ServerOptions& options;
   RateLimiter& limits;
   PushHub& push;
-  std::string ticketKey;  // the room servers' key; empty when connect tickets are off
+  std::string ticketKey;    // the room servers' key; empty when connect tickets are off
+  std::string operatorKey;  // what room servers announce themselves with; empty: no directory
 
   // A device's sign-in: the body's "deviceSecret" checked, the sign-in limits of its address
   // and account (`service` keeps the counts of each service apart) applied, and the secret's

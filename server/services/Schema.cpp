@@ -108,6 +108,46 @@ constexpr std::array<Entry, static_cast<std::size_t>(Stmt::kCount)> kStatements{
      "LIMIT $2 OFFSET $3"},
     {Stmt::kInsertAnalytics, "insert_analytics",
      "INSERT INTO analytics_events (received_at, address, event) VALUES ($1, $2, $3)"},
+    // The room directory. Least loaded first: load over capacity, then the id.
+    {Stmt::kAnnounceRoomServer, "announce_room_server",
+     "INSERT INTO room_servers (server_id, host, port, capacity, load, expires_at) "
+     "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (server_id) DO UPDATE SET host = excluded.host, "
+     "port = excluded.port, capacity = excluded.capacity, load = excluded.load, "
+     "expires_at = excluded.expires_at"},
+    {Stmt::kLiveRoomServers, "live_room_servers",
+     "SELECT server_id, host, port FROM room_servers WHERE expires_at > $1 "
+     "ORDER BY (load * 1.0) / capacity, server_id"},
+    // A placement counts as load until the server's next announcement says what it holds.
+    {Stmt::kCountPlacement, "count_placement",
+     "UPDATE room_servers SET load = load + 1 WHERE server_id = $1"},
+    // Every random placement first takes this one row's lock, so two of them (in any services
+    // process) never both miss each other's waiting player.
+    {Stmt::kTakeMatchmakingTurn, "take_matchmaking_turn",
+     "UPDATE matchmaking SET turns = turns + 1 WHERE id = 1"},
+    // The server random matches go to for now, while it is up.
+    {Stmt::kRandomServer, "random_server",
+     "SELECT s.server_id, s.host, s.port FROM matchmaking m "
+     "JOIN room_servers s ON s.server_id = m.random_server "
+     "WHERE m.id = 1 AND m.random_until > $1 AND s.expires_at > $1"},
+    {Stmt::kSetRandomServer, "set_random_server",
+     "UPDATE matchmaking SET random_server = $1, random_until = $2 WHERE id = 1"},
+    {Stmt::kFindRandomWait, "find_random_wait",
+     "SELECT w.wait_id, s.server_id, s.host, s.port FROM random_waits w "
+     "JOIN room_servers s ON s.server_id = w.server_id "
+     "WHERE w.since > $1 AND s.expires_at > $2 ORDER BY w.wait_id LIMIT 1"},
+    {Stmt::kTakeRandomWait, "take_random_wait", "DELETE FROM random_waits WHERE wait_id = $1"},
+    {Stmt::kInsertRandomWait, "insert_random_wait",
+     "INSERT INTO random_waits (server_id, since) VALUES ($1, $2)"},
+    {Stmt::kPurgeRandomWaits, "purge_random_waits", "DELETE FROM random_waits WHERE since <= $1"},
+    {Stmt::kReservePrivateRoom, "reserve_private_room",
+     "INSERT INTO private_rooms (code, server_id, expires_at) VALUES ($1, $2, $3) "
+     "ON CONFLICT (code) DO NOTHING RETURNING code"},
+    {Stmt::kFindPrivateRoom, "find_private_room",
+     "SELECT s.server_id, s.host, s.port FROM private_rooms p "
+     "JOIN room_servers s ON s.server_id = p.server_id "
+     "WHERE p.code = $1 AND p.expires_at > $2 AND s.expires_at > $2"},
+    {Stmt::kPurgePrivateRooms, "purge_private_rooms",
+     "DELETE FROM private_rooms WHERE expires_at <= $1"},
 }};
 
 constexpr bool InEnumOrder() {
@@ -156,6 +196,17 @@ const std::vector<Migration>& Schema::Migrations() {
        "UPDATE pushes SET seq = push_id;"
        "UPDATE push_devices SET last_seq = (SELECT COALESCE(MAX(push_id), 0) FROM pushes);"
        "CREATE INDEX pushes_by_seq ON pushes (token_hash, seq)"},
+      {3,
+       "CREATE TABLE room_servers (server_id TEXT PRIMARY KEY, host TEXT NOT NULL, "
+       "port INTEGER NOT NULL, capacity INTEGER NOT NULL, load INTEGER NOT NULL, "
+       "expires_at BIGINT NOT NULL);"
+       "CREATE TABLE matchmaking (id INTEGER PRIMARY KEY, turns BIGINT NOT NULL, "
+       "random_server TEXT NOT NULL, random_until BIGINT NOT NULL);"
+       "INSERT INTO matchmaking (id, turns, random_server, random_until) VALUES (1, 0, '', 0);"
+       "CREATE TABLE random_waits (wait_id {serial}, server_id TEXT NOT NULL, "
+       "since BIGINT NOT NULL);"
+       "CREATE TABLE private_rooms (code TEXT PRIMARY KEY, server_id TEXT NOT NULL, "
+       "expires_at BIGINT NOT NULL)"},
   };
   return migrations;
 }

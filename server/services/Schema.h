@@ -44,6 +44,19 @@ enum class Stmt {
   kCountBetter,
   kScoresPage,
   kInsertAnalytics,
+  kAnnounceRoomServer,
+  kLiveRoomServers,
+  kCountPlacement,
+  kTakeMatchmakingTurn,
+  kRandomServer,
+  kSetRandomServer,
+  kFindRandomWait,
+  kTakeRandomWait,
+  kInsertRandomWait,
+  kPurgeRandomWaits,
+  kReservePrivateRoom,
+  kFindPrivateRoom,
+  kPurgePrivateRooms,
   kCount  // number of statements, not a statement
 };
 

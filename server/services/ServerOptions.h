@@ -14,7 +14,9 @@ struct ServerOptions {
   // The load balancer's address: only its connections may name the caller's address in
   // X-Forwarded-For. Empty: the header is ignored.
   std::string trustedProxy;
-  std::string ticketKeyFile;          // the room servers' key; without it no connect tickets
+  std::string ticketKeyFile;
+  std::string operatorKeyFile;  // room servers announce themselves with it; without: no directory
+                                // // the room servers' key; without it no connect tickets
   std::string appId = "robot-arena";  // the one application social tokens are issued for
   // Sign-ins per social account and per address in 10 minutes; friend requests per day.
   int signInsPerAccount = 5;

@@ -14,19 +14,21 @@ std::size_t Queue(int workers) { return kQueuedPerWorker * static_cast<std::size
 
 }  // namespace
 
-ServicesApp::ServicesApp(const ServerOptions& options, std::string ticketKey)
+ServicesApp::ServicesApp(const ServerOptions& options, std::string ticketKey,
+                         std::string operatorKey)
     : options_(options),
       store_(Store::Open(options_.db, Readers(options_) + Writers(options_))),
       reads_(Readers(options_), Queue(Readers(options_))),
       writes_(Writers(options_), Queue(Writers(options_))),
       push_(*store_, metrics_, limits_, reads_, options_.pushTokensPerAddress),
-      context_{*store_, options_, limits_, push_, std::move(ticketKey)},
+      context_{*store_, options_, limits_, push_, std::move(ticketKey), std::move(operatorKey)},
       router_(metrics_, reads_, writes_),
       social_(context_),
       backend_(context_),
       functions_(context_),
       games_(context_),
       public_(context_, metrics_),
+      rooms_(context_),
       server_(
           options_.address, options_.port, options_.threads,
           [this](Request r, Reply reply) { router_.Handle(std::move(r), std::move(reply)); },
@@ -37,6 +39,7 @@ ServicesApp::ServicesApp(const ServerOptions& options, std::string ticketKey)
   push_.Register(router_);
   games_.Register(router_);
   public_.Register(router_);
+  rooms_.Register(router_);
   router_.Seal();
 }
 

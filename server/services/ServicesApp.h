@@ -13,6 +13,7 @@
 #include "PublicRoutes.h"
 #include "PushHub.h"
 #include "RateLimiter.h"
+#include "RoomDirectory.h"
 #include "Router.h"
 #include "ServerOptions.h"
 #include "SocialRoutes.h"
@@ -24,8 +25,9 @@ namespace ra::services {
 class ServicesApp {
  public:
   // Opens the store (migrating it) and binds the port; throws std::runtime_error or
-  // std::system_error saying what failed. `ticketKey` is the room servers' key or "".
-  ServicesApp(const ServerOptions& options, std::string ticketKey);
+  // std::system_error saying what failed. `ticketKey` is the room servers' key or "";
+  // `operatorKey` the key room servers announce themselves with, or "" (no directory).
+  ServicesApp(const ServerOptions& options, std::string ticketKey, std::string operatorKey = "");
   ~ServicesApp();
   unsigned short port() const { return server_.port(); }
   HttpServer& server() { return server_; }
@@ -49,6 +51,7 @@ class ServicesApp {
   CloudFunctions functions_;
   GamesRoutes games_;
   PublicRoutes public_;
+  RoomDirectory rooms_;
   HttpServer server_;
 };
 

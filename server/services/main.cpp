@@ -1,7 +1,8 @@
 // robot-arena-services: the game's online services in one HTTP/JSON process.
 //
 //   robot-arena-services [--port 8080] [--address 0.0.0.0] [--db URL] [--threads N]
-//                        [--ticket-key-file F] [--app-id ID] [--trusted-proxy ADDRESS]
+//                        [--ticket-key-file F] [--operator-key-file F] [--app-id ID]
+//                        [--trusted-proxy ADDRESS]
 //                        [--signins-per-account N] [--signins-per-address N]
 //                        [--friend-requests-per-day N] [--token-seconds N]
 //
@@ -9,6 +10,8 @@
 // wants; 127.0.0.1 keeps a server for one machine off the network.
 // --trusted-proxy is the load balancer's address: on its connections alone a caller's address
 // (for the per-address limits) is read from X-Forwarded-For.
+// --operator-key-file holds the key room servers announce themselves to the room directory
+// with (without it the directory is off);
 // --db is sqlite:PATH (default sqlite:robot-arena-services.sqlite) or postgresql://...;
 // --token-seconds sets the lifetime of access tokens and session tickets (default a day);
 // --port 0 picks a free port. Once serving it prints "listening on ADDRESS:PORT" on stdout.
@@ -24,6 +27,7 @@
 #include <iostream>
 #include <limits>
 #include <string>
+#include <tuple>
 
 #include "ServicesApp.h"
 #include "platform/network/protocol/ConnectTicket.h"
@@ -78,6 +82,8 @@ bool ParseArguments(int argc, char** argv, ServerOptions& options) {
       options.threads = static_cast<int>(n);
     } else if (flag == "--ticket-key-file") {
       options.ticketKeyFile = value;
+    } else if (flag == "--operator-key-file") {
+      options.operatorKeyFile = value;
     } else if (flag == "--app-id") {
       options.appId = value;
     } else if (flag == "--trusted-proxy") {
@@ -118,19 +124,21 @@ int main(int argc, char** argv) {
   ServerOptions options;
   if (!ParseArguments(argc, argv, options)) return 2;
   std::signal(SIGPIPE, SIG_IGN);
-  std::string ticketKey;
-  if (!options.ticketKeyFile.empty()) {
+  std::string ticketKey, operatorKey;
+  for (auto [flag, file, key] :
+       {std::tuple{"--ticket-key-file", &options.ticketKeyFile, &ticketKey},
+        std::tuple{"--operator-key-file", &options.operatorKeyFile, &operatorKey}}) {
+    if (file->empty()) continue;
     std::string why;
-    const auto key = ra::protocol::LoadTicketKey(options.ticketKeyFile, why);
-    if (!key) {
-      std::fprintf(stderr, "robot-arena-services: --ticket-key-file %s: %s\n",
-                   options.ticketKeyFile.c_str(), why.c_str());
+    const auto loaded = ra::protocol::LoadTicketKey(*file, why);
+    if (!loaded) {
+      std::fprintf(stderr, "robot-arena-services: %s %s: %s\n", flag, file->c_str(), why.c_str());
       return 2;
     }
-    ticketKey = *key;
+    *key = *loaded;
   }
   try {
-    ServicesApp app(options, ticketKey);
+    ServicesApp app(options, ticketKey, operatorKey);
     boost::asio::signal_set signals(app.server().context(), SIGINT, SIGTERM);
     signals.async_wait([&](boost::system::error_code, int) { app.Stop(); });
     std::cout << "listening on " << options.address << ":" << app.port() << std::endl;

@@ -52,6 +52,31 @@ TEST(ConnectTicketTest, RefusesForgedAndMalformedTickets) {
   EXPECT_EQ(VerifyConnectTicket(kKey, upper, kNow), std::nullopt) << "MACs are lowercase hex";
 }
 
+TEST(ConnectTicketTest, ATicketForOneServerGetsIntoThatServerOnly) {
+  const std::string forA = SignConnectTicket(kKey, "alice", kNow + 60, "rooms-a");
+  EXPECT_EQ(forA.rfind("v2.alice.rooms-a.1800000060.", 0), 0u) << forA;
+  const std::string mac = forA.substr(forA.rfind('.') + 1);
+  const std::string anyServer = SignConnectTicket(kKey, "alice", kNow + 60);
+  struct Case {
+    std::string ticket;
+    std::string server;  // the checking server's id
+    bool good;
+  } cases[] = {
+      {forA, "rooms-a", true},
+      {forA, "rooms-b", false},
+      {forA, "", false},  // a server outside the directory takes no server's ticket
+      {anyServer, "rooms-b", true},
+      {anyServer, "", true},
+      {"v2.alice.rooms-b.1800000060." + mac, "rooms-b", false},  // A's MAC on another server
+      {"v1.alice.rooms-a.1800000060." + mac, "rooms-a", false},
+      {"v2.alice.rooms.a.1800000060." + mac, "rooms.a", false},
+      {"v2.alice..1800000060." + mac, "", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(VerifyConnectTicket(kKey, c.ticket, kNow, c.server).has_value(), c.good)
+        << c.ticket << " on '" << c.server << "'";
+}
+
 TEST(ConnectTicketTest, LoadsKeyFileAndRefusesShortKeys) {
   test::TempDir dir;
   auto write = [&](const char* name, const std::string& text) {

@@ -3,8 +3,8 @@
 // request and response field name, in one place. Both sides include this header and nothing
 // else of each other.
 //
-// Sections: conventions · social network · backend · cloud functions · push · game services ·
-// time · ads · analytics · operations.
+// Sections: conventions · social network · backend · room directory · cloud functions · push ·
+// game services · time · ads · analytics · operations.
 //
 // Conventions
 // - HTTP/1.1, keep-alive. Request and response bodies are JSON objects (Content-Type
@@ -119,6 +119,35 @@ inline constexpr std::string_view kTicket = "ticket";
 // Presence statistics the game writes for the signed-in player.
 inline constexpr std::string_view kOnlineStatus = "OnlineStatus";
 inline constexpr std::string_view kUpdateTime = "UpdateTime";
+
+// ---- Room directory -----------------------------------------------------------------------------
+// Room servers announce themselves every kRoomAnnounceSeconds with the operator key (Bearer,
+// the services' --operator-key-file; not a player's secret); one that stops announcing is out
+// of the directory kRoomExpirySeconds after its last announcement. Every services process
+// reads the same directory from the store.
+// POST (operator key) {serverId, host, port, capacity, load} -> {}. serverId 1..64 of
+// [A-Za-z0-9_-]; host the address players reach it at; capacity and load in players.
+inline constexpr std::string_view kRoomAnnouncePath = "/rooms/announce";
+inline constexpr int kRoomAnnounceSeconds = 3;
+inline constexpr int kRoomExpirySeconds = 9;
+// Where a player goes before connecting. Each answers {serverId, host, port, ticket,
+// expiresAt}, the ticket good on that server only (SignConnectTicket with its id); 503 when no
+// room server is in the directory or tickets are off.
+// POST (ticket), empty body: a random match, sent where a player waits for one (whichever
+// services process that player asked), else to the server random matches go to for now (the
+// least loaded one when it was chosen, for 10 s).
+inline constexpr std::string_view kRoomRandomPath = "/backend/rooms/random";
+// POST (ticket), empty body: a private room, on the least loaded server; the answer also holds
+// {code}, a room code (100..99999) that no other room of any server holds.
+inline constexpr std::string_view kRoomPrivatePath = "/backend/rooms/private";
+// POST (ticket) {code}: the server of the private room with that code; 404 when none has it.
+inline constexpr std::string_view kRoomJoinPath = "/backend/rooms/join";
+inline constexpr std::string_view kServerId = "serverId";
+inline constexpr std::string_view kHost = "host";
+inline constexpr std::string_view kPort = "port";
+inline constexpr std::string_view kCapacity = "capacity";
+inline constexpr std::string_view kLoad = "load";
+inline constexpr std::string_view kCode = "code";
 
 // ---- Cloud functions (kCloudFunctionPath) -------------------------------------------------------
 // Parameters are text. "MPID", where given non-empty, must be the caller's own id (403 else).

@@ -1,0 +1,38 @@
+#pragma once
+// The room directory (/rooms/announce, /backend/rooms/...): which room servers are up, where
+// a player goes for a match, and which server holds a private room's code. It lives in the
+// store, so every services process answers alike; a server that stops announcing drops out
+// api::kRoomExpirySeconds after its last announcement. Placements answer with a connect
+// ticket that names the server, so it gets its holder into that server only.
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "Context.h"
+#include "Http.h"
+#include "Store.h"
+
+namespace ra::services {
+
+class Router;
+
+class RoomDirectory {
+ public:
+  explicit RoomDirectory(Context& context) : context_(context) {}
+  void Register(Router& router);
+
+ private:
+  Response Announce(Request& request);
+  Response Random(Request& request);
+  Response Private(Request& request);
+  Response Join(Request& request);
+
+  // The caller's id from the session ticket; 503 first when tickets are off.
+  std::string Caller(StoreSession& session, const Request& request) const;
+  // {serverId, host, port, ticket, expiresAt} for `row` (server_id, host, port).
+  nlohmann::json Placement(const Row& row, const std::string& playerId) const;
+
+  Context& context_;
+};
+
+}  // namespace ra::services

@@ -1,0 +1,153 @@
+// The room directory: room servers announce themselves with the operator key, players are
+// placed on them with tickets that name the server, whichever services process they ask, and
+// a server that stops announcing drops out.
+
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "ServicesFixture.h"
+#include "platform/network/protocol/ConnectTicket.h"
+#include "platform/services/api/ServicesApi.h"
+#include "support/PipedProcess.h"
+
+namespace ra::test {
+namespace {
+
+using nlohmann::json;
+
+const std::string kTicketKey(40, 't');
+const std::string kOperatorKey(40, 'o');
+
+class RoomDirectoryTest : public ServicesTest {
+ protected:
+  void SetUp() override {
+    ticketKeyFile_ = Write("ticket", kTicketKey);
+    operatorKeyFile_ = Write("operator", kOperatorKey);
+    flags_.insert(flags_.end(),
+                  {"--ticket-key-file", ticketKeyFile_, "--operator-key-file", operatorKeyFile_});
+    ServicesTest::SetUp();
+  }
+  void TearDown() override {
+    ServicesTest::TearDown();
+    std::filesystem::remove(ticketKeyFile_);
+    std::filesystem::remove(operatorKeyFile_);
+  }
+  static std::string Write(const std::string& what, const std::string& key) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("ra-" + what + "-key-" + std::to_string(getpid()));
+    std::ofstream(file) << key << "\n";
+    return file.string();
+  }
+  static Reply Announce(Api& api, const std::string& id, int port, int load,
+                        const std::string& key = kOperatorKey) {
+    return api.Post(std::string(api::kRoomAnnouncePath),
+                    {{api::kServerId, id},
+                     {api::kHost, "127.0.0.1"},
+                     {api::kPort, port},
+                     {api::kCapacity, 100},
+                     {api::kLoad, load}},
+                    key);
+  }
+  // The server a placement answered, after checking its ticket is for that server alone.
+  static std::string PlacedOn(const Reply& r, const Player& player) {
+    EXPECT_EQ(r.status, 200) << r.body;
+    if (r.status != 200) return "";
+    const std::string server = r.json[api::kServerId];
+    const std::string ticket = r.json[api::kTicket];
+    const auto now = r.json[api::kExpiresAt].get<std::int64_t>() - 60;
+    EXPECT_EQ(protocol::VerifyConnectTicket(kTicketKey, ticket, now, server), player.playerId);
+    EXPECT_FALSE(protocol::VerifyConnectTicket(kTicketKey, ticket, now, server + "x"));
+    return server;
+  }
+
+  std::string ticketKeyFile_, operatorKeyFile_;
+};
+
+TEST_P(RoomDirectoryTest, AnnouncingTakesTheOperatorKeyAndAGoodEntry) {
+  Player anna = api().SignUp();
+  EXPECT_EQ(api().Post(std::string(api::kRoomRandomPath), json::object(), anna.ticket).status,
+            503);  // no server yet
+  EXPECT_EQ(Announce(api(), "rooms-a", 5155, 0, "").status, 401);
+  EXPECT_EQ(Announce(api(), "rooms-a", 5155, 0, anna.ticket).status, 401);
+  EXPECT_EQ(Announce(api(), "rooms-a", 5155, 0, std::string(40, 'x')).status, 401);
+  EXPECT_EQ(Announce(api(), "rooms.a", 5155, 0).status, 400);
+  EXPECT_EQ(Announce(api(), "rooms-a", 0, 0).status, 400);
+  EXPECT_EQ(Announce(api(), "rooms-a", 5155, -1).status, 400);
+  EXPECT_EQ(api().Post(std::string(api::kRoomRandomPath), json::object(), "").status, 401);
+  ASSERT_EQ(Announce(api(), "rooms-a", 5155, 0).status, 200);
+  const Reply placed = api().Post(std::string(api::kRoomRandomPath), json::object(), anna.ticket);
+  EXPECT_EQ(PlacedOn(placed, anna), "rooms-a");
+  EXPECT_EQ(placed.json[api::kPort], 5155);
+}
+
+TEST_P(RoomDirectoryTest, PlayersMeetAndCodesAreUniqueWhicheverProcessTheyAsk) {
+  auto second = StartServer();
+  Api other(second->port());
+  ASSERT_EQ(Announce(api(), "rooms-a", 5155, 10).status, 200);
+  ASSERT_EQ(Announce(other, "rooms-b", 5156, 0).status, 200);
+  Player anna = api().SignUp(), ben = api().SignUp(), cleo = api().SignUp();
+
+  // Anna waits on the least loaded server; Ben, asking the other process, is sent to her.
+  const std::string annas =
+      PlacedOn(api().Post(std::string(api::kRoomRandomPath), json::object(), anna.ticket), anna);
+  EXPECT_EQ(annas, "rooms-b");
+  EXPECT_EQ(
+      PlacedOn(other.Post(std::string(api::kRoomRandomPath), json::object(), ben.ticket), ben),
+      annas);
+
+  // Private rooms: every code once across all servers; joining finds the code's server from
+  // either process, and an unknown code is refused with the reason.
+  std::set<std::string> codes;
+  for (int i = 0; i < 20; ++i) {
+    Api& via = i % 2 ? other : api();
+    const Reply made = via.Post(std::string(api::kRoomPrivatePath), json::object(), cleo.ticket);
+    const std::string server = PlacedOn(made, cleo);
+    const std::string code = made.json[api::kCode];
+    EXPECT_TRUE(codes.insert(code).second) << code;
+    EXPECT_GE(std::stoi(code), 100);
+    EXPECT_LE(std::stoi(code), 99999);
+    Api& back = i % 2 ? api() : other;
+    EXPECT_EQ(
+        PlacedOn(back.Post(std::string(api::kRoomJoinPath), {{api::kCode, code}}, ben.ticket), ben),
+        server);
+  }
+  const Reply unknown =
+      api().Post(std::string(api::kRoomJoinPath), {{api::kCode, "7"}}, ben.ticket);
+  EXPECT_EQ(unknown.status, 404);
+  EXPECT_EQ(unknown.json.value("error", ""), "no room has the code 7");
+}
+
+// A real room server announces itself, is where players go, and drops out once it is killed.
+// It waits out the expiry, so it runs on one store only.
+class RoomServerInDirectoryTest : public RoomDirectoryTest {};
+
+TEST_P(RoomServerInDirectoryTest, ARoomServerThatStopsAnnouncingLeavesTheDirectory) {
+  ASSERT_EQ(Announce(api(), "rooms-far", 5999, 99).status, 200);
+  PipedProcess rooms({std::string(RA_BINARY_DIR) + "/server/rooms/robot-arena-rooms", "--port", "0",
+                      "--address", "127.0.0.1", "--ticket-key-file", ticketKeyFile_, "--services",
+                      "http://127.0.0.1:" + std::to_string(port()), "--operator-key-file",
+                      operatorKeyFile_, "--server-id", "rooms-near"});
+  ASSERT_FALSE(rooms.WaitForLine("in the room directory").empty()) << rooms.output();
+  const std::string listening = rooms.WaitForLine("listening on UDP port ");
+  const int roomsPort = std::stoi(listening.substr(listening.find("port ") + 5));
+  Player anna = api().SignUp();
+  const Reply placed = api().Post(std::string(api::kRoomRandomPath), json::object(), anna.ticket);
+  EXPECT_EQ(PlacedOn(placed, anna), "rooms-near");
+  EXPECT_EQ(placed.json[api::kPort], roomsPort);
+
+  rooms.Kill();
+  // The other server was announced once, long enough ago: both are gone within the expiry.
+  std::this_thread::sleep_for(std::chrono::seconds(api::kRoomExpirySeconds + 1));
+  EXPECT_EQ(api().Post(std::string(api::kRoomPrivatePath), json::object(), anna.ticket).status,
+            503);
+}
+
+RA_SERVICES_STORES(RoomDirectoryTest);
+INSTANTIATE_TEST_SUITE_P(Stores, RoomServerInDirectoryTest, ::testing::Values(StoreKind::kSqlite),
+                         StoreName);
+
+}  // namespace
+}  // namespace ra::test
