@@ -90,9 +90,10 @@ class RoomFixture : public EngineFixture {
     return g;
   }
   Game& AddGame(const std::string& name, const std::string& ticket = "",
-                const std::string& version = "") {
+                const std::string& version = "", const std::string& host = "") {
     NetworkSettings settings = NetworkSettings::FromConfig();
     settings.port = server_.port();
+    if (!host.empty()) settings.host = host;
     settings.ticket = ticket;
     if (!version.empty()) settings.appVersion = version;
     auto client = std::make_unique<RoomClient>(settings);

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "network/RoomFixture.h"
+#include "platform/engine/Strings.h"
 #include "platform/network/NetworkTransformSync.h"
+#include "platform/services/Config.h"
 
 namespace ra::test {
 namespace {
@@ -16,6 +19,36 @@ namespace {
 using protocol::FailCode;
 
 class RoomServiceTest : public RoomFixture {};
+
+// A host name is looked up off the frame thread, and the connection opens once it answers; a
+// name that resolves to nothing is said naming the setting.
+TEST_F(RoomServiceTest, AHostNameIsLookedUpOffTheFrameThread) {
+  Game& byName = AddGame("ByName", "", "", "localhost");
+  byName.client->ConnectUsingSettings();
+  EXPECT_TRUE(FramesUntil([&] { return byName.client->IsConnected(); }));
+  Game& nowhere = AddGame("Nowhere", "", "", "no-such-host.invalid");
+  nowhere.client->ConnectUsingSettings();
+  EXPECT_TRUE(FramesUntil(
+      [&] {
+        return log_.Contains("cannot resolve the room server's host \"no-such-host.invalid\"");
+      },
+      30));
+  EXPECT_FALSE(nowhere.client->IsConnected());
+}
+
+// A port beyond 16 bits is refused, not cut to its low bits.
+TEST_F(RoomServiceTest, APortOutsideTheUdpRangeIsRefusedNamingTheSetting) {
+  const auto file = data_.path() / "robot-arena.json";
+  for (const char* port : {"70000", "0", "-1"}) {
+    SCOPED_TRACE(port);
+    std::ofstream(file) << R"({"rooms": {"host": "127.0.0.1", "port": )" << port << "}}";
+    ASSERT_TRUE(Config::Load(file));
+    log_.Clear();
+    EXPECT_EQ(NetworkSettings::FromConfig().port, NetworkSettings{}.port);
+    EXPECT_TRUE(log_.Contains(Str("\"rooms.port\" is ", port, ", which is no UDP port")));
+  }
+  Config::Load(RA_CONFIG_FILE);
+}
 
 TEST_F(RoomServiceTest, RoomKindsAndJoinFailures) {
   Game& a = Connect("A");

@@ -10,6 +10,7 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Strings.h"
 #include "platform/services/Config.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/TimeService.h"
@@ -132,6 +133,58 @@ TEST_F(HttpClientTest, APeerThatClosesEarlyFailsTheRequestAndNeverEndsTheGame) {
   EXPECT_EQ(fetcher_->done[0].second.status, 0);
   EXPECT_NE(fetcher_->done[0].second.error.find(host.host()), std::string::npos)
       << fetcher_->done[0].second.error;
+}
+
+// The resident memory of this process, in bytes.
+std::size_t ResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6)) * 1024;
+  return 0;
+}
+
+// Hosts that never finish: each request ends with an error naming the host, on its own
+// bound, while frames keep coming and memory stays put.
+TEST_F(HttpClientTest, AHostileHostCannotHoldARequestOrGrowTheGame) {
+  using B = test::HostileServer::Behaviour;
+  struct Case {
+    B behaviour;
+    std::string reason;
+    bool slow;  // it takes the whole deadline
+  };
+  HttpClient::Timeouts quick;
+  quick.totalSeconds = 0.5;
+  for (const Case& c : {Case{B::EndlessBody, "the answer is larger than 1024 KiB", false},
+                        Case{B::Trickle, "no complete answer within 0.5 s", true},
+                        Case{B::DropConnects, "", true}}) {
+    test::HostileServer host(c.behaviour, std::chrono::seconds(2));
+    SCOPED_TRACE(host.Url("/time"));
+    fetcher_->done.clear();
+    const std::size_t before = ResidentBytes();
+    const int frames = engine().frameCount();
+    fetcher_->Fetch("hostile", HttpClient::Get(host.Url("/time"), quick));
+    ASSERT_TRUE(FramesUntil([&] { return !fetcher_->done.empty(); }, 10));
+    if (c.slow) {
+      EXPECT_GT(engine().frameCount() - frames, 10) << "frames kept coming meanwhile";
+    }
+    const HttpResponse& r = fetcher_->done[0].second;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.body.empty());
+    EXPECT_NE(r.error.find(host.host()), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+    EXPECT_LT(ResidentBytes(), before + 16 * HttpClient::kMaxAnswerBytes);
+  }
+}
+
+// More requests than workers: they queue and all complete, none is lost.
+TEST_F(HttpClientTest, ABurstOfRequestsQueuesForTheFixedWorkersAndAllComplete) {
+  server_.Answer("/time", "2020-04-30/13:05:10");
+  constexpr int kRequests = 40;
+  for (int i = 0; i < kRequests; ++i)
+    fetcher_->Fetch(Str(i), HttpClient::Get(server_.Url("/time"), {}));
+  ASSERT_TRUE(WaitFor(kRequests));
+  for (const auto& [tag, r] : fetcher_->done) EXPECT_EQ(r.body, "2020-04-30/13:05:10") << tag;
+  EXPECT_EQ(server_.hits("/time"), kRequests);
 }
 
 TEST_F(HttpClientTest, TheTimeServiceAsksTheConfiguredUrl) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <type_traits>
 
 #include "platform/content/Prefab.h"
@@ -60,7 +61,12 @@ const char* DisconnectCauseName(DisconnectCause cause) {
 NetworkSettings NetworkSettings::FromConfig() {
   NetworkSettings s;
   s.host = Config::GetString("rooms.host", s.host);
-  s.port = Config::GetInt("rooms.port", s.port);
+  // Checked before it becomes 16 bits: 70000 would quietly be port 4464.
+  if (const int port = Config::GetInt("rooms.port", s.port); port >= 1 && port <= 65535)
+    s.port = port;
+  else
+    Debug::LogError(Str(Config::file().string(), ": \"rooms.port\" is ", port,
+                        ", which is no UDP port (1 to 65535); using ", s.port));
   s.appId = Config::GetString("rooms.appId", "robot-arena");
   s.appVersion = Config::GetString("rooms.appVersion", "1");
   return s;
@@ -78,7 +84,43 @@ RoomClient::~RoomClient() {
 // --- connection ------------------------------------------------------------------------------
 
 void RoomClient::ConnectUsingSettings() {
-  if (state_ != State::Disconnected) return;
+  if (state_ != State::Disconnected || lookup_) return;
+  ENetAddress address{};
+  if (enet_address_set_host_ip(&address, settings_.host.c_str()) == 0) {
+    Open(address.host);
+    return;
+  }
+  // A name: its lookup may take the resolver's whole timeout, so it runs on a thread of its own,
+  // never waited for; Service opens the connection once the answer is in.
+  lookup_ = std::make_shared<Lookup>();
+  std::thread([lookup = lookup_, name = settings_.host] {
+    ENetAddress found{};
+    const bool ok = enet_address_set_host(&found, name.c_str()) == 0;
+    std::lock_guard lock(lookup->mutex);
+    lookup->host = found.host;
+    lookup->ok = ok;
+    lookup->done = true;
+  }).detach();
+}
+
+void RoomClient::FinishLookup() {
+  std::uint32_t host = 0;
+  {
+    std::lock_guard lock(lookup_->mutex);
+    if (!lookup_->done) return;
+    if (!lookup_->ok)
+      Debug::LogError(Str("RoomClient: cannot resolve the room server's host \"", settings_.host,
+                          "\" (config rooms.host)"));
+    host = lookup_->ok ? lookup_->host : 0;
+  }
+  lookup_.reset();
+  if (host != 0) Open(host);
+}
+
+void RoomClient::Open(std::uint32_t host) {
+  ENetAddress address{};
+  address.host = host;
+  address.port = static_cast<enet_uint16>(settings_.port);
   host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
   if (!host_) {
     Debug::LogError("RoomClient: cannot open a UDP socket to reach the room server");
@@ -86,15 +128,6 @@ void RoomClient::ConnectUsingSettings() {
   }
   host_->maximumPacketSize = kMaxPacketBytes;
   host_->maximumWaitingData = kMaxPacketBytes;
-  ENetAddress address{};
-  if (enet_address_set_host(&address, settings_.host.c_str()) != 0) {
-    Debug::LogError(Str("RoomClient: cannot resolve the room server's host \"", settings_.host,
-                        "\" (config rooms.host)"));
-    enet_host_destroy(host_);
-    host_ = nullptr;
-    return;
-  }
-  address.port = static_cast<enet_uint16>(settings_.port);
   peer_ = enet_host_connect(host_, &address, kChannelCount, 0);
   if (!peer_) {
     Debug::LogError("RoomClient: ENet has no peer slot for the room server");
@@ -109,6 +142,7 @@ void RoomClient::ConnectUsingSettings() {
 }
 
 void RoomClient::Disconnect() {
+  lookup_.reset();  // a connection still looking up its host is dropped with it
   if (!peer_ || disconnectAsked_) return;
   Flush();
   disconnectAsked_ = true;
@@ -134,6 +168,7 @@ void RoomClient::Deliver(const std::function<void(NetworkCallbacks&)>& call) {
 // --- pumping ---------------------------------------------------------------------------------
 
 void RoomClient::Service() {
+  if (lookup_) FinishLookup();
   ENetEvent event;
   while (host_ && enet_host_service(host_, &event, 0) > 0) {
     switch (event.type) {

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -93,6 +95,17 @@ class RoomClient : public NetworkClient {
   using Clock = std::chrono::steady_clock;
   enum class State { Disconnected, Connecting, Greeting, OnMaster, InRoom };
 
+  // The room server's host name being looked up off the frame thread.
+  struct Lookup {
+    std::mutex mutex;
+    bool done = false, ok = false;
+    std::uint32_t host = 0;  // IPv4, network byte order
+  };
+  // Connects to the room server at `host` (IPv4, network byte order) and the settings' port:
+  // the UDP socket and the peer.
+  void Open(std::uint32_t host);
+  // Opens the connection once the host's lookup has answered (or says it failed).
+  void FinishLookup();
   void Queue(const protocol::ClientMessage& message);
   void Flush();
   void OnPacket(const std::uint8_t* data, std::size_t size);
@@ -110,6 +123,7 @@ class RoomClient : public NetworkClient {
   bool RequireRoom(const char* operation) const;
 
   NetworkSettings settings_;
+  std::shared_ptr<Lookup> lookup_;  // while a host name is looked up
   _ENetHost* host_ = nullptr;
   _ENetPeer* peer_ = nullptr;
   State state_ = State::Disconnected;

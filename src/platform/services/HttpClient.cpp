@@ -2,59 +2,143 @@
 
 #include <httplib.h>
 
-#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <csignal>
+#include <deque>
 #include <functional>
-#include <list>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
+#include <vector>
+
+#include "platform/engine/Strings.h"
 
 namespace ra {
 
 namespace {
 
-// The worker threads of requests in flight. Finished ones are joined when the next request
-// starts; the rest when the process exits, so no thread outlives the library it runs in.
-class Workers {
- public:
-  Workers() { HttpClient::IgnoreBrokenPipes(); }
-  ~Workers() {
-    std::lock_guard lock(mutex_);
-    for (auto& w : workers_) w.thread.join();
-  }
-  void Run(std::function<void()> job) {
-    std::lock_guard lock(mutex_);
-    for (auto it = workers_.begin(); it != workers_.end();) {
-      if (it->done->load(std::memory_order_acquire)) {
-        it->thread.join();
-        it = workers_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    workers_.push_back({std::thread([job = std::move(job), done] {
-                          job();
-                          done->store(true, std::memory_order_release);
-                        }),
-                        done});
-  }
+using Clock = std::chrono::steady_clock;
 
- private:
-  struct Worker {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
-  };
-  std::mutex mutex_;
-  std::list<Worker> workers_;
+// Enough threads that a slow call does not hold up the rest (sign-in, presence, friends and
+// analytics overlap), few enough that a burst of calls cannot start a thread each.
+constexpr int kWorkers = 4;
+// How often the watchdog looks for requests past their deadline.
+constexpr auto kWatchdogTick = std::chrono::milliseconds(50);
+// At exit, how long requests still in flight get to end once their sockets are shut; a worker
+// still stuck after it (inside connect() or a name lookup, which no shutdown reaches) is left to
+// the end of the process.
+constexpr auto kExitGrace = std::chrono::milliseconds(400);
+
+// A request in flight, as the watchdog sees it: its client, stopped once the deadline passes.
+struct InFlight {
+  httplib::Client* client;
+  Clock::time_point deadline;
 };
 
-Workers& workers() {
-  static Workers w;
-  return w;
+// What the workers, the watchdog and the requests share. Held by every thread through a
+// shared_ptr, so a worker left running at exit never outlives it.
+struct Shared {
+  std::mutex mutex;
+  std::condition_variable work, ended, tick;  // jobs or stop; a worker ended; stop
+  std::deque<std::function<void()>> jobs;
+  std::set<InFlight*> inFlight;
+  bool stopping = false;
+  int running = 0;  // workers not yet ended
+};
+
+// A fixed pool of workers fed from one queue, and a watchdog that ends every request at its
+// deadline (and every one at exit) by shutting its socket.
+class Pool {
+ public:
+  Pool() : shared_(std::make_shared<Shared>()) {
+    HttpClient::IgnoreBrokenPipes();
+    shared_->running = kWorkers;
+    for (int i = 0; i < kWorkers; ++i) workers_.emplace_back(Work, shared_);
+    watchdog_ = std::thread(Watch, shared_);
+  }
+  ~Pool() {
+    std::unique_lock lock(shared_->mutex);
+    shared_->stopping = true;
+    shared_->jobs.clear();
+    for (InFlight* r : shared_->inFlight) r->client->stop();
+    shared_->work.notify_all();
+    shared_->tick.notify_all();
+    shared_->ended.wait_for(lock, kExitGrace, [&] { return shared_->running == 0; });
+    const bool allEnded = shared_->running == 0;
+    lock.unlock();
+    watchdog_.join();
+    for (auto& w : workers_) allEnded ? w.join() : w.detach();
+  }
+  void Run(std::function<void()> job) {
+    {
+      std::lock_guard lock(shared_->mutex);
+      shared_->jobs.push_back(std::move(job));
+    }
+    shared_->work.notify_one();
+  }
+  const std::shared_ptr<Shared>& shared() const { return shared_; }
+
+ private:
+  static void Work(std::shared_ptr<Shared> s) {
+    std::unique_lock lock(s->mutex);
+    while (true) {
+      s->work.wait(lock, [&] { return s->stopping || !s->jobs.empty(); });
+      if (s->stopping) break;
+      auto job = std::move(s->jobs.front());
+      s->jobs.pop_front();
+      lock.unlock();
+      job();
+      lock.lock();
+    }
+    --s->running;
+    s->ended.notify_all();
+  }
+  static void Watch(std::shared_ptr<Shared> s) {
+    std::unique_lock lock(s->mutex);
+    while (!s->tick.wait_for(lock, kWatchdogTick, [&] { return s->stopping; })) {
+      // Again at every tick: a stop before the connection exists has nothing to shut yet.
+      const auto now = Clock::now();
+      for (InFlight* r : s->inFlight)
+        if (now >= r->deadline) r->client->stop();
+    }
+  }
+
+  std::shared_ptr<Shared> shared_;
+  std::vector<std::thread> workers_;
+  std::thread watchdog_;
+};
+
+Pool& pool() {
+  static Pool p;
+  return p;
 }
+
+// Registers a request with the watchdog for its lifetime.
+class Watched {
+ public:
+  Watched(httplib::Client& client, double seconds)
+      : shared_(pool().shared()),
+        request_{&client, Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(seconds))} {
+    std::lock_guard lock(shared_->mutex);
+    shared_->inFlight.insert(&request_);
+    if (shared_->stopping) client.stop();
+  }
+  ~Watched() {
+    std::lock_guard lock(shared_->mutex);
+    shared_->inFlight.erase(&request_);
+  }
+  Watched(const Watched&) = delete;
+  Watched& operator=(const Watched&) = delete;
+  bool expired() const { return Clock::now() >= request_.deadline; }
+
+ private:
+  std::shared_ptr<Shared> shared_;
+  InFlight request_;
+};
 
 // Splits "http://host:port/path?q" into "http://host:port" and "/path?q".
 bool SplitUrl(const std::string& url, std::string& origin, std::string& target) {
@@ -88,24 +172,50 @@ HttpResponse HttpClient::Exchange(const HttpRequest& request, Timeouts timeouts)
     return response;
   }
   client.set_tcp_nodelay(true);
-  SetTimeout(timeouts.connectSeconds,
-             [&](time_t s, time_t us) { client.set_connection_timeout(s, us); });
-  SetTimeout(timeouts.readSeconds, [&](time_t s, time_t us) { client.set_read_timeout(s, us); });
-  httplib::Headers headers(request.headers.begin(), request.headers.end());
-  httplib::Result result = request.method == "POST" ? client.Post(target, headers, request.body,
-                                                                  request.contentType.c_str())
-                                                    : client.Get(target, headers);
-  if (result) {
-    response.status = result->status;
-    response.body = std::move(result->body);
+  const double connect = std::min(timeouts.connectSeconds, timeouts.totalSeconds);
+  const double read = std::min(timeouts.readSeconds, timeouts.totalSeconds);
+  SetTimeout(connect, [&](time_t s, time_t us) { client.set_connection_timeout(s, us); });
+  SetTimeout(read, [&](time_t s, time_t us) { client.set_read_timeout(s, us); });
+  SetTimeout(read, [&](time_t s, time_t us) { client.set_write_timeout(s, us); });
+
+  httplib::Request req;
+  req.method = request.method;
+  req.path = target;
+  req.headers = httplib::Headers(request.headers.begin(), request.headers.end());
+  if (request.method == "POST") {
+    req.body = request.body;
+    if (!request.contentType.empty()) req.set_header("Content-Type", request.contentType);
+  }
+  const Watched watched(client, timeouts.totalSeconds);
+  bool tooLarge = false;
+  std::string body;
+  req.content_receiver = [&](const char* data, std::size_t size, uint64_t, uint64_t) {
+    if (body.size() + size > kMaxAnswerBytes) {
+      tooLarge = true;
+      return false;
+    }
+    body.append(data, size);
+    return !watched.expired();
+  };
+  httplib::Response res;
+  httplib::Error error = httplib::Error::Success;
+  const bool ok = client.send(req, res, error);
+  const std::string failed = request.method + " \"" + request.url + "\" failed: ";
+  if (tooLarge) {
+    response.error = Str(failed, "the answer is larger than ", kMaxAnswerBytes >> 10,
+                         " KiB, far more than any answer the game reads");
+  } else if (!ok && watched.expired()) {
+    response.error = Str(failed, "no complete answer within ", timeouts.totalSeconds, " s");
+  } else if (!ok) {
+    response.error = failed + httplib::to_string(error);
   } else {
-    response.error =
-        request.method + " \"" + request.url + "\" failed: " + httplib::to_string(result.error());
+    response.status = res.status;
+    response.body = std::move(body);
   }
   return response;
 }
 
-void HttpClient::Run(std::function<void()> job) { workers().Run(std::move(job)); }
+void HttpClient::Run(std::function<void()> job) { pool().Run(std::move(job)); }
 
 void HttpClient::IgnoreBrokenPipes() {
   // Process-wide: a write to a socket whose peer has gone then fails with EPIPE, which the

@@ -1,13 +1,17 @@
 #pragma once
-// HTTP off the main thread. Each request runs on its own worker thread and completes an
-// Async<HttpResponse> that a routine awaits (`HttpResponse r = co_await HttpClient::Get(...)`),
+// HTTP off the main thread. Requests run on a small fixed pool of worker threads and complete
+// an Async<HttpResponse> that a routine awaits (`HttpResponse r = co_await HttpClient::Get(...)`),
 // so a slow or dead service never stalls a frame. Requests are independent: several may be in
 // flight at once and they complete in whatever order their answers come.
 //
-// Connections are opened with TCP_NODELAY (small requests go out at once instead of waiting
-// for Nagle's timer) and bounded by the given timeouts; at exit the process waits for the
-// requests still in flight, which their timeouts bound.
+// Bounded whatever the host does: an answer's body is capped at kMaxAnswerBytes, the whole
+// request (connection, writing, every read) at Timeouts::totalSeconds, each ending with an
+// error that names the URL. At exit requests still in flight are cut off and the workers get
+// 0.4 s to end; one stuck where no cut reaches (connect(), a name lookup) is left to the end of
+// the process, so the game never lingers for a host. Connections are opened with TCP_NODELAY
+// (small requests go out at once instead of waiting for Nagle's timer).
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,9 +38,14 @@ struct HttpRequest {
 
 class HttpClient {
  public:
+  // The largest answer body taken: the services' answers are a few KiB (a friends list of a
+  // hundred), the time service's one line. A longer one fails the request.
+  static constexpr std::size_t kMaxAnswerBytes = 1 << 20;
+
   struct Timeouts {
     double connectSeconds = 5;
-    double readSeconds = 10;  // for each read of the answer, not for the whole request
+    double readSeconds = 10;   // for each read (and write) on the connection
+    double totalSeconds = 15;  // for the whole request, whatever pace the host keeps
   };
 
   // GET of an absolute http:// or https:// URL. Never fails to return: a bad URL completes the
@@ -46,7 +55,7 @@ class HttpClient {
   // One blocking exchange, for jobs that Run() runs (never on the main thread). Never throws:
   // a bad URL or a failed connection comes back in `error`.
   static HttpResponse Exchange(const HttpRequest& request, Timeouts timeouts);
-  // Runs `job` on a worker thread of its own (the pool Get uses).
+  // Runs `job` on a worker of the pool (the one Get uses), after the jobs queued before it.
   static void Run(std::function<void()> job);
   // A peer that closes a connection early must never end the game: writes to it fail instead
   // of raising SIGPIPE. Done by every client before its first socket; idempotent.

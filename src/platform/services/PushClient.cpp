@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/engine/Debug.h"
+#include "platform/engine/Strings.h"
 #include "platform/services/ServiceHttp.h"
 #include "platform/services/api/ServicesApi.h"
 
@@ -20,6 +22,13 @@ namespace {
 // and is opened again.
 constexpr int kDeadStreamSeconds = 2 * api::kPushKeepAliveSeconds + 10;
 
+// The longest event the stream takes: a push is a title, a body and a few ids, well under
+// 4 KiB. A longer one, or a line that never ends, drops the connection (which then reconnects)
+// instead of growing the game's memory.
+constexpr std::size_t kMaxEventBytes = 64 * 1024;
+// At exit, how long a reader thread gets to end once its socket is shut.
+constexpr auto kExitGrace = std::chrono::milliseconds(300);
+
 // Turns the stream's bytes into messages: events end at a blank line; a push's JSON is on its
 // "data: " line. Comments (": keep-alive") and other events are skipped; a push whose data does
 // not read as our JSON is dropped, never thrown out of the reader thread.
@@ -27,7 +36,8 @@ class EventParser {
  public:
   // The id of the last event read: the next stream acknowledges everything up to it.
   explicit EventParser(std::string& lastId) : lastId_(lastId) {}
-  void Feed(const char* data, std::size_t size, std::vector<PushClient::Message>& out) {
+  // False when an event runs past kMaxEventBytes: the stream is no longer worth reading.
+  bool Feed(const char* data, std::size_t size, std::vector<PushClient::Message>& out) {
     buffer_.append(data, size);
     for (auto end = buffer_.find("\n\n"); end != std::string::npos; end = buffer_.find("\n\n")) {
       const std::string event = buffer_.substr(0, end);
@@ -53,6 +63,7 @@ class EventParser {
           if (value.is_string()) message.data[key] = value.get<std::string>();
       out.push_back(std::move(message));
     }
+    return buffer_.size() <= kMaxEventBytes;
   }
 
  private:
@@ -60,26 +71,39 @@ class EventParser {
   std::string& lastId_;
 };
 
+// One stream: its reader thread holds it through a shared_ptr, so the main thread can let go of
+// a stream without waiting for that thread (connects and joins stay off the frame).
 class Stream {
  public:
   Stream(ServiceHttp::Endpoint endpoint, std::string token, std::string lastId)
-      : endpoint_(std::move(endpoint)),
-        token_(std::move(token)),
-        lastId_(std::move(lastId)),
-        thread_([this] { Read(); }) {}
-  ~Stream() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-      if (client_) client_->stop();
-    }
+      : endpoint_(std::move(endpoint)), token_(std::move(token)), lastId_(std::move(lastId)) {}
+
+  static std::shared_ptr<Stream> Start(ServiceHttp::Endpoint endpoint, std::string token,
+                                       std::string lastId) {
+    HttpClient::IgnoreBrokenPipes();
+    auto s = std::make_shared<Stream>(std::move(endpoint), std::move(token), std::move(lastId));
+    std::thread([s] { s->Read(); }).detach();
+    return s;
+  }
+  // Ends the stream without waiting: the reader's socket is shut and its thread ends on its own.
+  void Stop() {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    if (client_) client_->stop();
     wake_.notify_all();
-    thread_.join();
+  }
+  // Stop, then wait up to `grace` for the reader to end (the process is exiting).
+  void StopAndWait(std::chrono::milliseconds grace) {
+    Stop();
+    std::unique_lock lock(mutex_);
+    wake_.wait_for(lock, grace, [&] { return ended_; });
   }
   bool connected() const { return connected_; }
   bool refused() const { return refused_; }
-  std::vector<PushClient::Message> Take() {
+  std::vector<PushClient::Message> Take(std::vector<std::string>& errors) {
     std::lock_guard lock(mutex_);
+    for (auto& e : errors_) errors.push_back(std::move(e));
+    errors_.clear();
     return std::exchange(messages_, {});
   }
 
@@ -90,7 +114,7 @@ class Stream {
       auto client = std::make_shared<httplib::Client>(endpoint_.baseUrl);
       {
         std::lock_guard lock(mutex_);
-        if (stopping_) return;
+        if (stopping_) break;
         client_ = client;
       }
       client->set_tcp_nodelay(true);
@@ -99,6 +123,7 @@ class Stream {
           std::chrono::duration<double>(endpoint_.timeouts.connectSeconds));
       client->set_read_timeout(kDeadStreamSeconds, 0);
       EventParser parser(lastId_);
+      bool tooLong = false;
       httplib::Headers headers{
           {std::string(api::kAuthorizationHeader), std::string(api::kBearerPrefix) + token_}};
       if (!lastId_.empty()) headers.emplace("Last-Event-ID", lastId_);
@@ -112,19 +137,25 @@ class Stream {
           },
           [&](const char* data, std::size_t size) {
             std::vector<PushClient::Message> got;
-            parser.Feed(data, size, got);
+            tooLong = !parser.Feed(data, size, got);
             std::lock_guard lock(mutex_);
             for (auto& m : got) messages_.push_back(std::move(m));
-            return !stopping_;
+            return !stopping_ && !tooLong;
           });
       connected_ = false;
       std::unique_lock lock(mutex_);
       client_.reset();
-      if (refused_) return;  // the same token would be refused at every retry
+      if (tooLong)
+        errors_.push_back(Str("push: the stream from ", endpoint_.baseUrl, " sent an event over ",
+                              kMaxEventBytes >> 10, " KiB; dropped it and connecting again"));
+      if (refused_ || stopping_) break;  // the same token would be refused at every retry
       wake_.wait_for(lock, std::chrono::duration<double>(backoff), [&] { return stopping_; });
-      if (stopping_) return;
+      if (stopping_) break;
       backoff = std::min(backoff * 2, 30.0);
     }
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+    wake_.notify_all();
   }
 
   const ServiceHttp::Endpoint endpoint_;
@@ -132,17 +163,26 @@ class Stream {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stopping_ = false;
+  bool ended_ = false;
   std::atomic<bool> connected_{false};
   std::atomic<bool> refused_{false};
   std::shared_ptr<httplib::Client> client_;
   std::vector<PushClient::Message> messages_;
+  std::vector<std::string> errors_;  // for the main thread's log
   std::string lastId_;  // given before the reader thread starts; then that thread's only
-  std::thread thread_;  // last: starts once everything above exists
 };
 
-std::unique_ptr<Stream>& stream() {
-  static std::unique_ptr<Stream> s;
-  return s;
+// The current stream; at exit its reader gets a moment to end.
+struct Current {
+  std::shared_ptr<Stream> stream;
+  ~Current() {
+    if (stream) stream->StopAndWait(kExitGrace);
+  }
+};
+
+std::shared_ptr<Stream>& stream() {
+  static Current current;
+  return current.stream;
 }
 
 }  // namespace
@@ -157,19 +197,25 @@ std::shared_ptr<Async<PushClient::TokenResult>> PushClient::RequestToken() {
 }
 
 void PushClient::Connect(const std::string& token, const std::string& lastEventId) {
-  HttpClient::IgnoreBrokenPipes();
-  stream().reset();
-  stream() = std::make_unique<Stream>(ServiceHttp::Configured(), token, lastEventId);
+  Disconnect();
+  stream() = Stream::Start(ServiceHttp::Configured(), token, lastEventId);
 }
 
-void PushClient::Disconnect() { stream().reset(); }
+void PushClient::Disconnect() {
+  if (stream()) stream()->Stop();
+  stream().reset();
+}
 
 bool PushClient::connected() { return stream() && stream()->connected(); }
 
 bool PushClient::refused() { return stream() && stream()->refused(); }
 
 std::vector<PushClient::Message> PushClient::TakeMessages() {
-  return stream() ? stream()->Take() : std::vector<Message>{};
+  if (!stream()) return {};
+  std::vector<std::string> errors;
+  std::vector<Message> messages = stream()->Take(errors);
+  for (const std::string& e : errors) Debug::LogError(e);
+  return messages;
 }
 
 }  // namespace ra

@@ -9,6 +9,10 @@
 // handled during the frame like every other service result.
 // A token the service refuses (401: it no longer knows it) is not tried again: the stream stops
 // and reads as refused until the game connects with another token.
+// Bounded against a broken or hostile host: an event longer than 64 KiB (a line that never
+// ends) drops the connection, which is opened again, and the error naming the host is logged
+// on the main thread; Connect and Disconnect never wait for the reader thread, and at exit it
+// gets 0.3 s to end.
 
 #include <map>
 #include <memory>
@@ -37,13 +41,14 @@ class PushClient {
   // Opens the stream for `token`, replacing an open one; `lastEventId` (a Message::id handled in
   // an earlier run, or empty) acknowledges the pushes up to it. Main thread.
   static void Connect(const std::string& token, const std::string& lastEventId = "");
-  // Closes the stream and waits for its thread. Main thread.
+  // Closes the stream; its thread ends on its own, never waited for. Main thread.
   static void Disconnect();
   // True while the stream is open (its answer header came).
   static bool connected();
   // True once the service refused the stream's token; the stream has stopped. Main thread.
   static bool refused();
-  // The messages received since the last call, oldest first. Main thread.
+  // The messages received since the last call, oldest first; logs what went wrong with the
+  // stream meanwhile. Main thread.
   static std::vector<Message> TakeMessages();
 };
 

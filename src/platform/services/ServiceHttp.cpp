@@ -14,6 +14,7 @@ ServiceHttp::Endpoint ServiceHttp::Configured() {
   while (endpoint.baseUrl.ends_with('/')) endpoint.baseUrl.pop_back();
   endpoint.timeouts.connectSeconds = Config::GetDouble("services.connectTimeoutSeconds", 5);
   endpoint.timeouts.readSeconds = Config::GetDouble("services.readTimeoutSeconds", 10);
+  endpoint.timeouts.totalSeconds = Config::GetDouble("services.requestTimeoutSeconds", 15);
   return endpoint;
 }
 

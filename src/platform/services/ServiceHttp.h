@@ -5,7 +5,8 @@
 // the main thread during the frame and a slow service never stalls one.
 //
 // The address and timeouts are build settings: config "services": "url" (default
-// http://127.0.0.1:8080), "connectTimeoutSeconds", "readTimeoutSeconds".
+// http://127.0.0.1:8080), "connectTimeoutSeconds", "readTimeoutSeconds",
+// "requestTimeoutSeconds" (the whole call).
 
 #include <functional>
 #include <limits>
