@@ -182,7 +182,7 @@ void AutoplayRecorder::BeginFrame() {
   if (levels->isLevelFailed() && !failedSeen_) {
     failedSeen_ = true;
     const RobotController* c = ControllerOf(player);
-    const bool killzone = c && c->Health() > 0;
+    const bool killzone = c && c->FellIntoKillZone();
     a_.earlyKillzone = killzone && now - a_.stageStart < kEarly;
     Finish("failed", killzone ? "killzone" : "health", now);
     return;

@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "GameRunFixture.h"
+#include "game/levels/LevelPanel.h"
 #include "game/match/InputManager.h"
 #include "game/robot/RobotController.h"
 #include "platform/engine/Layers.h"
+#include "platform/engine/Strings.h"
 #include "platform/physics/Collider.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
 #include "support/AnalyticsEvents.h"
 
@@ -107,6 +110,9 @@ TEST_F(GameRunTest, AClearedStageCarriesTheCameraToTheSecondArenaWhereStageTwoSt
     cpu->GetComponent<game::RobotController>()->SetHealth(0);
   EXPECT_EQ(log_.Count("Lerp to next target"), 1);
   EXPECT_FALSE(match()->isGameStarted());
+  // A short banner says so.
+  ASSERT_TRUE(Shown("StageBanner"));
+  EXPECT_EQ(FindIn("MatchCanvas", "StageBanner")->GetComponent<Text>()->text, "STAGE 1 CLEARED");
   ASSERT_TRUE(RunUntil(3, [this] { return levels()->myCurrentStage == 2; }));
   // The stage started once the camera stood at the second arena's camera place.
   const Vector3 cameraPos = secondArena->transform()->Find("CameraPos")->position();
@@ -122,6 +128,16 @@ TEST_F(GameRunTest, AClearedStageCarriesTheCameraToTheSecondArenaWhereStageTwoSt
   // The stage bar shows the first stage done.
   EXPECT_TRUE(Shown("StageBar/Stage1/stageBarFilled"));
   EXPECT_FALSE(Shown("StageBar/Stage2/stageBarFilled"));
+  Seconds(game::LevelPanel::kBannerSeconds);
+  EXPECT_FALSE(Shown("StageBanner"));
+
+  // The last stage: the result says what the level brought.
+  for (const Ref<GameObject>& cpu : match()->GeneratedAI)
+    cpu->GetComponent<game::RobotController>()->SetHealth(0);
+  ASSERT_TRUE(Shown("ResultPanel/SingleResult"));
+  EXPECT_FALSE(Shown("StageBanner")) << "a cleared level has its result instead";
+  EXPECT_EQ(FindIn("MatchCanvas", "ResultPanel/SingleResult/Detail")->GetComponent<Text>()->text,
+            Str("+", match()->totalDiamondsCaughtThisRound, " DIAMONDS"));
 }
 
 TEST_F(GameRunTest, ARobotInAKillZoneFailsTheLevelAndRetryStartsItAgain) {
@@ -139,6 +155,8 @@ TEST_F(GameRunTest, ARobotInAKillZoneFailsTheLevelAndRetryStartsItAgain) {
   EXPECT_TRUE(Shown("ResultPanel/SingleResult/Retry"));
   EXPECT_FALSE(Shown("ResultPanel/SingleResult/NextLevel"));
   EXPECT_FALSE(Shown("JoystickPanel"));
+  EXPECT_EQ(FindIn("MatchCanvas", "ResultPanel/SingleResult/Detail")->GetComponent<Text>()->text,
+            Str("FELL INTO A KILL ZONE  +", match()->totalDiamondsCaughtThisRound, " DIAMONDS"));
   auto progressions = test::AnalyticsEvents("progression");
   ASSERT_EQ(progressions.size(), 2u);
   EXPECT_EQ(progressions[1]["status"], "Fail");

@@ -1,7 +1,9 @@
 #include "game/levels/LevelClearPanel.h"
 
 #include "game/levels/LevelManager.h"
+#include "game/robot/RobotController.h"
 #include "game/seams/MatchEvents.h"
+#include "game/seams/MatchSeam.h"
 #include "game/seams/RoomSeam.h"
 #include "game/state/SavedProgress.h"
 #include "platform/engine/Debug.h"
@@ -60,6 +62,14 @@ void LevelClearPanel::showLevelCleared() {
     if (Image* image = view->GetComponent<Image>()) image->sprite = LevelCleared;
   SetShown(nextLevel, true);
   SetShown(Retry, false);
+  ShowDetail(nullptr);
+}
+
+void LevelClearPanel::ShowDetail(const char* cause) const {
+  Text* text = detailText.get();
+  if (!text) return;
+  const std::string earned = Str("+", MatchSeam::Diamonds(), " DIAMONDS");
+  text->text = cause ? Str(cause, "  ", earned) : earned;
 }
 
 void LevelClearPanel::showLevelFailed() {
@@ -68,6 +78,9 @@ void LevelClearPanel::showLevelFailed() {
     if (Image* image = view->GetComponent<Image>()) image->sprite = LevelFailed;
   SetShown(nextLevel, false);
   SetShown(Retry, true);
+  GameObject* player = MatchSeam::Player();
+  const RobotController* robot = player ? player->GetComponent<RobotController>() : nullptr;
+  ShowDetail(robot && robot->FellIntoKillZone() ? "FELL INTO A KILL ZONE" : "OUT OF HEALTH");
 }
 
 void LevelClearPanel::EnableRematch() const {

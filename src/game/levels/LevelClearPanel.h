@@ -14,6 +14,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 
 namespace ra::game {
 
@@ -27,6 +28,9 @@ class LevelClearPanel : public Behaviour {
   Ref<Button> RematchButton2;  // loss view
   Ref<Button> AddFriendButton1;
   Ref<Button> AddFriendButton2;
+  // View 0's line under its title: the diamonds the level brought, and after a loss how the
+  // robot was lost ("OUT OF HEALTH" or "FELL INTO A KILL ZONE").
+  Ref<Text> detailText;
 
   void Awake() override;
   void OnEnable() override;
@@ -51,6 +55,7 @@ class LevelClearPanel : public Behaviour {
   void EnableRematch() const;
   // Rematch buttons usable; add-friend buttons usable unless the opponent is a friend already.
   void EnableResultButtons() const;
+  void ShowDetail(const char* cause) const;
 };
 
 }  // namespace ra::game

@@ -9,6 +9,7 @@
 #include "platform/engine/Strings.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace ra::game {
 
@@ -50,13 +51,13 @@ void LevelPanel::OnDestroy() { ReleaseKeptCopy(instance, *this); }
 
 void LevelPanel::OnEnable() {
   LevelManager::OnLevelLoaded.Add(this, &LevelPanel::OnLevelLoaded);
-  MatchEvents::OnStageCleared.Add(this, &LevelPanel::OnStageIsCleared);
+  MatchEvents::OnStageCleared.Add(this, &LevelPanel::StageCleared);
   LevelManager::OnLevelCleared.Add(this, &LevelPanel::OnStageIsCleared);
 }
 
 void LevelPanel::OnDisable() {
   LevelManager::OnLevelLoaded.Remove(this, &LevelPanel::OnLevelLoaded);
-  MatchEvents::OnStageCleared.Remove(this, &LevelPanel::OnStageIsCleared);
+  MatchEvents::OnStageCleared.Remove(this, &LevelPanel::StageCleared);
   LevelManager::OnLevelCleared.Remove(this, &LevelPanel::OnStageIsCleared);
 }
 
@@ -79,6 +80,20 @@ void LevelPanel::SetLevelBars() {
     SetSprite(start, Empty);
     SetSprite(end, Empty);
   }
+}
+
+void LevelPanel::StageCleared() {
+  OnStageIsCleared();
+  if (Text* banner = stageBanner.get()) {
+    banner->text = Str("STAGE ", CurrentProgress().stage, " CLEARED");
+    banner->gameObject()->SetActive(true);
+    CancelInvoke(&LevelPanel::HideBanner);
+    Invoke(&LevelPanel::HideBanner, kBannerSeconds);
+  }
+}
+
+void LevelPanel::HideBanner() {
+  if (stageBanner) stageBanner->gameObject()->SetActive(false);
 }
 
 void LevelPanel::OnStageIsCleared() {

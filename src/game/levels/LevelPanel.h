@@ -6,6 +6,9 @@
 // Each indicator has three direct children: "start" and "end" with an image each, and the fill
 // "stageBarFilled". An "end" hidden for a longer level is never shown again: short levels that
 // follow a long one keep the long level's joins.
+//
+// A cleared stage that is not the last also shows `stageBanner` ("STAGE 2 CLEARED") for
+// kBannerSeconds, while the camera carries the view to the next arena.
 
 #include <memory>
 #include <vector>
@@ -14,6 +17,10 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/render/Sprite.h"
+
+namespace ra {
+class Text;
+}
 
 namespace ra::game {
 
@@ -25,6 +32,8 @@ class LevelPanel : public Behaviour {
   std::shared_ptr<Sprite> Filled;         // "start" and "end" of a cleared stage
   std::shared_ptr<Sprite> Empty;          // "start" and "end" of an open stage
   Ref<GameObject> LevelClearedPanel;      // shown by OnLevelCleared
+  Ref<Text> stageBanner;                  // hidden but after a stage clear
+  static constexpr float kBannerSeconds = 1.5f;
 
   void Awake() override;
   void OnEnable() override;
@@ -41,6 +50,10 @@ class LevelPanel : public Behaviour {
   void OnLevelCleared();
   // Hides every indicator. For a scene control; nothing in the game calls it.
   void RemoveAllStageBars();
+
+ private:
+  void StageCleared();
+  void HideBanner();
 };
 
 }  // namespace ra::game

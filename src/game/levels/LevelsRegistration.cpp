@@ -18,6 +18,7 @@ void RegisterLevelsComponents() {
       .Field("Filled", &LevelPanel::Filled)
       .Field("Empty", &LevelPanel::Empty)
       .Field("LevelClearedPanel", &LevelPanel::LevelClearedPanel)
+      .Field("stageBanner", &LevelPanel::stageBanner)
       .Method("OnLevelCleared", &LevelPanel::OnLevelCleared)
       .Method("RemoveAllStageBars", &LevelPanel::RemoveAllStageBars);
   registry.Add<LevelClearPanel>("LevelClearPanel")
@@ -29,6 +30,7 @@ void RegisterLevelsComponents() {
       .Field("RematchButton2", &LevelClearPanel::RematchButton2)
       .Field("AddFriendButton1", &LevelClearPanel::AddFriendButton1)
       .Field("AddFriendButton2", &LevelClearPanel::AddFriendButton2)
+      .Field("detailText", &LevelClearPanel::detailText)
       .Method("LoadNextLevel", &LevelClearPanel::LoadNextLevel)
       .Method("RestarteLevel", &LevelClearPanel::RestarteLevel)
       .Method("GoToMenu", &LevelClearPanel::GoToMenu);

@@ -216,6 +216,7 @@ class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
   MatchPhase Phase() const override { return results.phase(); }
   bool SinglePlayer() const override { return myGameType == GameType::SINGLEPLAYER; }
   GameObject* PlayerRobot() const override { return GeneratedRobot.get(); }
+  int DiamondsThisRound() const override { return totalDiamondsCaughtThisRound; }
   const std::vector<Ref<GameObject>>& ComputerRobots() const override { return GeneratedAI; }
   Joystick* PlayerJoystick() const override { return myJoystick.get(); }
   void RobotDestroyed(const GameObject& robot, bool playersOwn) override;

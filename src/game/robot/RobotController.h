@@ -126,6 +126,8 @@ class RobotController : public Behaviour {
 
   // --- health and combat ----------------------------------------------------------------------
   float Health() const { return health; }
+  // Destroyed with health left: a kill zone took it, not its wounds.
+  bool FellIntoKillZone() const { return isDestroyed && health > 0; }
   void SetHealth(float value);
   void ImproveHealth(float amount);
   void AdHealth();

@@ -34,6 +34,8 @@ class MatchSeam : public Published<MatchSeam> {
   virtual const std::vector<Ref<GameObject>>& ComputerRobots() const = 0;
   // The joystick that steers the player's robot.
   virtual Joystick* PlayerJoystick() const = 0;
+  // Diamonds gained since the game started (pickups and the level's pay).
+  virtual int DiamondsThisRound() const = 0;
 
   // --- reports -----------------------------------------------------------------------------
   // `robot` of this game was destroyed: `playersOwn` is the player's own robot (PLAYER type),
@@ -60,6 +62,7 @@ class MatchSeam : public Published<MatchSeam> {
   // From a multiplayer round's result (won or lost) until the rematch or the next game.
   static bool IsRoundDecided() { return RoundDecidedIn(CurrentPhase()); }
   static GameObject* Player() { return Current() ? Current()->PlayerRobot() : nullptr; }
+  static int Diamonds() { return Current() ? Current()->DiamondsThisRound() : 0; }
   static const std::vector<Ref<GameObject>>& Computers() {
     static const std::vector<Ref<GameObject>> none;
     return Current() ? Current()->ComputerRobots() : none;
