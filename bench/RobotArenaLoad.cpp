@@ -117,7 +117,7 @@ struct Options {
   int roomThreads = 4;
   std::vector<RoomServer> rooms;
   std::vector<pid_t> servicesPids;
-  std::string appId = "robot-arena", appVersion = "1";
+  std::string appId = "robot-arena", appVersion = "2";  // config/robot-arena.json's rooms
 };
 
 bool ReadCluster(Options& o) {

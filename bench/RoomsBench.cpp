@@ -182,7 +182,7 @@ class Generator {
           // As the room server does: no throttling of unreliable packets (see RoomServer.cpp).
           enet_peer_throttle_configure(c.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
           if (ours_) {
-            SendOurs(c, Hello{"robot-arena", "1", ""});
+            SendOurs(c, Hello{"robot-arena", "2", ""});
           } else {
             const auto id = static_cast<std::uint32_t>(c.index);
             ENetPacket* p = enet_packet_create(&id, 4, ENET_PACKET_FLAG_RELIABLE);

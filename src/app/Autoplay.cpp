@@ -169,22 +169,23 @@ bool Autoplay::PressOnlineControl(InputScript& script) {
     if (Time::time() >= quitAt_) Application::Quit();
     return false;
   }
-  // A round's result: one rematch, then, once the rematch has been played out, the leave.
+  // A round's result: a rematch, kRematches times, then, once the last has been played out,
+  // the leave.
   const char* shown = nullptr;
   for (const char* view : {"MatchCanvas/ResultPanel/WinView", "MatchCanvas/ResultPanel/LoseView"})
     if (GameObject::Find(view)) shown = view;
-  if (!shown && rematchAsked_) rematchPlayed_ = true;  // the restart hid the result
+  if (!shown) rematchesPlayed_ = rematchesAsked_;  // the restart hid the result
   if (shown) {
     const std::string view = shown;
-    if (!rematchAsked_) {
+    if (rematchesAsked_ == rematchesPlayed_ && rematchesPlayed_ < kRematches) {
       if (!PressControl(script, view + "/Rematch")) return false;
-      rematchAsked_ = pressing_;  // not yet when the joystick had to be let go first
+      if (pressing_) ++rematchesAsked_;  // not yet when the joystick had to be let go first
       return true;
     }
-    if (!rematchPlayed_) return false;  // waiting for the other player's answer
+    if (rematchesAsked_ > rematchesPlayed_) return false;  // waiting for the other's answer
     if (!PressControl(script, view + "/Leave")) return false;
     if (pressing_) {
-      Debug::Log("Autoplay: left the room after the rematch");
+      Debug::Log("Autoplay: left the room after the rematches");
       quitAt_ = Time::time() + 2.0;
     }
     return true;

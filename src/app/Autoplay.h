@@ -56,13 +56,14 @@ class Autoplay : public EngineSystem {
   static constexpr float kMaxLead = 1.0f;
   static constexpr float kMinClosingSpeed = 5.0f;
   static constexpr float kDriveTurn = 50.0f;  // degrees, DriveOnly's turn
+  static constexpr int kRematches = 2;        // online, rematches asked for before the leave
 
   using Online = OnlinePlay;
 
   // Adds the bot to `engine`; returns it.
   static Autoplay& Install(Engine& engine);
   // Online, the bot presses the room buttons instead of play, fights the other player, asks
-  // for one rematch, then leaves the room and ends the run.
+  // for kRematches rematches, then leaves the room and ends the run.
   void PlayOnline(Online mode, std::string code = {});
   // Online, instead of fighting: from the start of the round the bot holds the joystick
   // kDriveTurn degrees right of the way the robot faces for `seconds` (a tight circle at full
@@ -110,15 +111,15 @@ class Autoplay : public EngineSystem {
   Online online_ = Online::None;
   bool idle_ = false;
   std::string code_;
-  bool roomAsked_ = false;      // the room button was pressed (once per run)
-  bool fieldPressed_ = false;   // the join panel's code field was tapped
-  bool codeTyped_ = false;      // the code was typed into it (or, creating, logged)
-  bool rematchAsked_ = false;   // the one rematch was asked for
-  bool rematchPlayed_ = false;  // and it began
-  double quitAt_ = 0;           // game time to end the run after leaving; 0 before
-  float driveFor_ = 0;          // DriveOnly's seconds; 0 to fight
-  double driveFrom_ = -1;       // game time the drive began; -1 before
-  double stickPressedAt_ = 0;   // game time the drive last pressed the joystick
+  bool roomAsked_ = false;     // the room button was pressed (once per run)
+  bool fieldPressed_ = false;  // the join panel's code field was tapped
+  bool codeTyped_ = false;     // the code was typed into it (or, creating, logged)
+  int rematchesAsked_ = 0;     // rematches asked for
+  int rematchesPlayed_ = 0;    // and begun
+  double quitAt_ = 0;          // game time to end the run after leaving; 0 before
+  float driveFor_ = 0;         // DriveOnly's seconds; 0 to fight
+  double driveFrom_ = -1;      // game time the drive began; -1 before
+  double stickPressedAt_ = 0;  // game time the drive last pressed the joystick
   Hold hold_ = Hold::None;
   ShopVisit shopVisit_ = ShopVisit::NotYet;
   Ref<game::BodyShopItem> shopItem_;  // the part the visit buys

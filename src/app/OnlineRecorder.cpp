@@ -8,6 +8,7 @@
 #include "game/robot/RobotController.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Layers.h"
 #include "platform/engine/Strings.h"
 #include "platform/engine/Time.h"
 #include "platform/network/NetworkClient.h"
@@ -41,6 +42,19 @@ nlohmann::json RobotLine(GameObject* robot) {
           {"destroyed", c->isDestroyed}};
 }
 
+// The playing arena's name and where its kill zones are, in the order of the hierarchy.
+nlohmann::json ArenaLine(GameObject* arena) {
+  nlohmann::json hazards = nlohmann::json::array();
+  if (!arena) return {{"name", nullptr}, {"hazards", hazards}};
+  const int destroyer = LayerMask::NameToLayer("destroyer");
+  for (Transform* t : arena->GetComponentsInChildren<Transform>(true))
+    if (t->gameObject()->layer == destroyer) {
+      const Vector3 p = t->position();
+      hazards.push_back({p.x, p.y, p.z});
+    }
+  return {{"name", arena->name}, {"hazards", hazards}};
+}
+
 }  // namespace
 
 OnlineRecorder& OnlineRecorder::Install(Engine& engine, const std::filesystem::path& file) {
@@ -59,20 +73,22 @@ void OnlineRecorder::BeginFrame() {
   if (!out_ || !match || (!match->GeneratedRobot && !match->OtherPlayerGeneratedRobot)) return;
   if (match->myGameType == GameplayManager::GameType::SINGLEPLAYER) return;
   const bool result = match->isMPGameWon() || match->isMPGameLost();
-  if (round_ == 0 || (ended_ && !result)) ++round_;  // the first robots, or a rematch
+  const bool newRound = round_ == 0 || (ended_ && !result);  // the first robots, or a rematch
+  if (newRound) ++round_;
   ended_ = result;
   NetworkClient* net = NetworkClient::Find();
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  const nlohmann::json line = {{"t", wall},
-                               {"time", Time::time()},
-                               {"master", net && net->isMasterClient()},
-                               {"started", match->isGameStarted()},
-                               {"won", match->isMPGameWon()},
-                               {"lost", match->isMPGameLost()},
-                               {"round", round_},
-                               {"own", RobotLine(match->GeneratedRobot.get())},
-                               {"other", RobotLine(match->OtherPlayerGeneratedRobot.get())}};
+  nlohmann::json line = {{"t", wall},
+                         {"time", Time::time()},
+                         {"master", net && net->isMasterClient()},
+                         {"started", match->isGameStarted()},
+                         {"won", match->isMPGameWon()},
+                         {"lost", match->isMPGameLost()},
+                         {"round", round_},
+                         {"own", RobotLine(match->GeneratedRobot.get())},
+                         {"other", RobotLine(match->OtherPlayerGeneratedRobot.get())}};
+  if (newRound) line["arena"] = ArenaLine(match->currentbase.get());
   out_ << line.dump() << '\n';
   out_.flush();
 }

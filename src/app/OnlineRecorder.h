@@ -8,7 +8,8 @@
 //   master (this game is the room's master client), started, won, lost (the round's flags),
 //   round (1 for the first, one more at each rematch), own and other (this game's robot and
 //   its copy of the opponent's, or null): view (id), tag, x, y, z (m), speed (m/s), health, steer
-//   (the front-left wheel's steering angle, degrees), destroyed.
+//   (the front-left wheel's steering angle, degrees), destroyed. A round's first line also has
+//   arena: name (the playing arena's) and hazards (each kill zone's [x, y, z], m).
 //
 // It only watches: it reads the match once a frame and never changes the game.
 

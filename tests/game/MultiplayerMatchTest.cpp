@@ -156,7 +156,7 @@ TEST_F(MultiplayerMatchTest, TheCameraFramesBothRobotsFromTheFollowViewInEitherG
   }
 }
 
-TEST_F(MultiplayerMatchTest, CrossingRematchRequestsAreSettledByTheMasterClientAlone) {
+TEST_F(MultiplayerMatchTest, CrossingRematchRequestsAreSettledByTheMasterClientAloneAndAccepted) {
   for (bool master : {true, false}) {
     net_->master = master;
     net_->sent.clear();
@@ -170,6 +170,8 @@ TEST_F(MultiplayerMatchTest, CrossingRematchRequestsAreSettledByTheMasterClientA
     if (master) {
       EXPECT_EQ(net_->sent.back().target, RpcTarget::AllViaServer);
     }
+    // Each player asked, so each reads it as accepted.
+    EXPECT_EQ(log_.Count("Rematch Accepted"), master ? 1 : 2);
   }
   // Asked second, after the request arrived: the restart goes out at once, from either game.
   net_->sent.clear();

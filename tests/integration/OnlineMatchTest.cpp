@@ -187,19 +187,45 @@ TEST_F(OnlineMatchTest, TwoGamesMeetFightRematchAndLeave) {
 
   // Both bots ask for the rematch as soon as the result shows, so their requests usually
   // cross: each game hears the other's while its own is pending, and the master client starts
-  // the rematch for both. Either way the rematch is played to its end, then one leaves; the
-  // other sees the leave, and as its rematch round had ended too, gets no win from it.
-  const bool accepted = has(both, "Rematch Accepted");
-  const bool crossed = has(alice, "Rematch Requested ") && has(bob, "Rematch Requested ");
-  EXPECT_TRUE(accepted || crossed) << both;
-  const nlohmann::json a2 = LastOfRound(aliceSaw, 2), b2 = LastOfRound(bobSaw, 2);
-  ASSERT_FALSE(a2.is_null() || b2.is_null()) << "a game played no rematch";
-  resultMatchesTheRobots(a2);
-  resultMatchesTheRobots(b2);
-  gamesAgree(a2, b2);
-  resultComesWithTheCopysEnd(aliceSaw, 2);
-  resultComesWithTheCopysEnd(bobSaw, 2);
-  EXPECT_NE(both.find("Autoplay: left the room after the rematch"), std::string::npos);
+  // the rematch for both; both read "Rematch Accepted" either way. Two rematches are played to
+  // their ends, then one leaves; the other sees the leave, and as its round had ended too, gets
+  // no win from it.
+  EXPECT_TRUE(has(alice, "Rematch Accepted") && has(bob, "Rematch Accepted")) << both;
+  for (int round : {2, 3}) {
+    SCOPED_TRACE(round);
+    const nlohmann::json a = LastOfRound(aliceSaw, round), b = LastOfRound(bobSaw, round);
+    ASSERT_FALSE(a.is_null() || b.is_null()) << "a game played no rematch";
+    resultMatchesTheRobots(a);
+    resultMatchesTheRobots(b);
+    gamesAgree(a, b);
+    resultComesWithTheCopysEnd(aliceSaw, round);
+    resultComesWithTheCopysEnd(bobSaw, round);
+  }
+  // Every round was fought in one arena in both games: the master client's pick, with its kill
+  // zones in the same places, and each game says so as the round starts.
+  std::vector<std::string> aliceArenas, bobArenas;
+  for (auto [log, out] : {std::pair{&alice, &aliceArenas}, std::pair{&bob, &bobArenas}}) {
+    std::istringstream in(*log);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("Round arena: ", 0) == 0) out->push_back(line);
+  }
+  ASSERT_EQ(aliceArenas.size(), 3u) << alice;
+  EXPECT_EQ(aliceArenas, bobArenas);
+  EXPECT_NE(aliceArenas[0], "Round arena: ");
+  for (int round : {1, 2, 3}) {
+    SCOPED_TRACE(round);
+    auto arenaOf = [round](const std::vector<nlohmann::json>& report) -> nlohmann::json {
+      for (const auto& l : report)
+        if (l["round"] == round && l.contains("arena")) return l["arena"];
+      return nullptr;
+    };
+    const nlohmann::json a = arenaOf(aliceSaw), b = arenaOf(bobSaw);
+    ASSERT_FALSE(a.is_null() || b.is_null());
+    EXPECT_EQ("Round arena: " + a["name"].get<std::string>(), aliceArenas[0]);
+    EXPECT_EQ(a, b);
+    EXPECT_FALSE(a["hazards"].empty());
+  }
+  EXPECT_NE(both.find("Autoplay: left the room after the rematches"), std::string::npos);
   EXPECT_NE(both.find("Other Player Left "), std::string::npos);
 }
 

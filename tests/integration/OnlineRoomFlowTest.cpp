@@ -191,5 +191,22 @@ TEST_F(OnlineRoomFlowTest, ALostRoomServerEndsTheRoundAndTheGameReconnectsWhenIt
   EXPECT_TRUE(FramesUntil([&] { return net->InRoom(); }));
 }
 
+// A game of the first version knows nothing of the round's arena and would fight in one of its
+// own: the room server lets it in no more, and the player reads why.
+TEST_F(OnlineRoomFlowTest, AnOlderGameIsRefusedWithTheReason) {
+  ASSERT_GT(rooms_->port(), 0) << rooms_->output();
+  NetworkSettings old = RoomSettings();
+  old.appVersion = "1";
+  Start(1, 5, false, old);
+  ASSERT_TRUE(FramesUntil([&] { return Shown("Online/Notice"); }));
+  EXPECT_EQ(TextAt("Online/Notice"),
+            "The room server refused this game: this game is \"robot-arena\" version \"1\" but "
+            "the server serves \"robot-arena\" version \"2\"; update the game");
+  NetworkClient* net = NetworkClient::Find();
+  ASSERT_TRUE(net);
+  RunUntil(3, [] { return false; });
+  EXPECT_FALSE(net->IsConnected());
+}
+
 }  // namespace
 }  // namespace ra::app

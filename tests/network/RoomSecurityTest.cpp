@@ -84,7 +84,7 @@ class RoomSecurityTest : public RoomFixture {
   // A raw peer welcomed into the room "duel".
   std::unique_ptr<RawPeer> Intruder() {
     auto p = std::make_unique<RawPeer>(server_.port());
-    p->Send(Hello{"robot-arena", "1", ""});
+    p->Send(Hello{"robot-arena", "2", ""});
     p->Send(JoinRoom{"duel"});
     p->Pump(200);
     EXPECT_TRUE(p->Got<JoinedRoom>());
@@ -168,7 +168,7 @@ TEST_F(RoomSecurityTest, MalformedPacketsAreDroppedCountedAndNeverRelayed) {
       {"remote call on the stream channel", rpc, kStreamChannel, "wrong_channel"},
       {"stream on the reliable channel", Encode(ClientMessage{Stream{3001, 1, {}}}),
        kReliableChannel, "wrong_channel"},
-      {"second hello", Encode(Hello{"robot-arena", "1", ""}), kReliableChannel, "bad_request"},
+      {"second hello", Encode(Hello{"robot-arena", "2", ""}), kReliableChannel, "bad_request"},
       {"method name too long", longMethod, kReliableChannel, "bad_request"},
   };
   std::map<std::string, long> expected;
@@ -184,7 +184,7 @@ TEST_F(RoomSecurityTest, MalformedPacketsAreDroppedCountedAndNeverRelayed) {
   RawPeer stranger(server_.port());
   stranger.Send(JoinRoom{"duel"});
   RawPeer lobby(server_.port());
-  lobby.Send(Hello{"robot-arena", "1", ""});
+  lobby.Send(Hello{"robot-arena", "2", ""});
   lobby.Send(SendRpc{1, RpcTarget::Others, "Note", {std::string("lobby")}});
   intruder->Send(SendRpc{1, RpcTarget::Others, "Note", {std::string("good")}});
   ASSERT_TRUE(FramesUntil([&] {
@@ -206,7 +206,7 @@ TEST_F(RoomSecurityTest, MalformedPacketsAreDroppedCountedAndNeverRelayed) {
 std::vector<std::vector<std::uint8_t>> Seeds() {
   const std::vector<NetworkValue> values = {true, 7, 2.5f, std::string("text")};
   const ClientMessage all[] = {
-      Hello{"robot-arena", "1", "v1.a.1.ff"},
+      Hello{"robot-arena", "2", "v1.a.1.ff"},
       CreateRoom{"4711", 2, false},
       JoinRoom{"4711"},
       JoinRandomRoom{},

@@ -240,7 +240,7 @@ TEST_F(RoomServiceTest, AKilledGameIsNoticedAndTheMasterPassesOn) {
   Game& b = Connect("B");
   RawPeer killed(server_.port());
   ASSERT_TRUE(killed.connected());
-  killed.Send(protocol::Hello{"robot-arena", "1", ""});
+  killed.Send(protocol::Hello{"robot-arena", "2", ""});
   killed.Send(protocol::CreateRoom{"doomed", 2, true});
   killed.Pump(200);
   ASSERT_TRUE(killed.Got<protocol::JoinedRoom>());
@@ -279,7 +279,7 @@ TEST_F(RoomServiceTest, WrongApplicationVersionIsRefusedWithTheReason) {
   ASSERT_TRUE(FramesUntil([&] { return !g.log->lines.empty(); }));
   EXPECT_EQ(g.log->lines[0],
             "disconnected RefusedByServer: this game is \"robot-arena\" version \"0.9\" but the "
-            "server serves \"robot-arena\" version \"1\"; update the game");
+            "server serves \"robot-arena\" version \"2\"; update the game");
   EXPECT_FALSE(g.client->IsConnected());
 }
 
@@ -303,7 +303,7 @@ TEST_F(RoomServiceTest, StreamsMoveTheCopyAndOnlyTheOwnerMayWriteThem) {
 
   // A third player writes A's robot's stream: the server drops it, never relays it.
   RawPeer forger(server_.port());
-  forger.Send(protocol::Hello{"robot-arena", "1", ""});
+  forger.Send(protocol::Hello{"robot-arena", "2", ""});
   forger.Send(protocol::JoinRoom{"duel"});
   forger.Pump(200);
   ASSERT_TRUE(forger.Got<protocol::JoinedRoom>());

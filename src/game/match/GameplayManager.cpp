@@ -182,10 +182,8 @@ void GameplayManager::LeaveGame() {
     if (g) g->SetActive(true);
   results.EndGame();
   Destroy(GeneratedRobot);
-  if (myGameType != GameType::SINGLEPLAYER) {
-    MultiplayerMatch(*this).Leave();
-    return;
-  }
+  // An online round fought in an arena of its own: the level's come back with the menus.
+  if (myGameType != GameType::SINGLEPLAYER) MultiplayerMatch(*this).Leave();
   MatchArenas arenas(*this);
   arenas.DestroyAll();
   MatchWaves(*this).DestroyComputerRobots();
@@ -283,6 +281,10 @@ void GameplayManager::ForgetOtherPlayer() { MultiplayerMatch(*this).ForgetOppone
 
 void GameplayManager::CreateMyRobotOnNetwork(int Body, int weapon, int wheel, int id) {
   MultiplayerMatch(*this).ReceiveRobot(Body, weapon, wheel, id);
+}
+
+void GameplayManager::RecieveRoundArena(const std::string& arena) {
+  MultiplayerMatch(*this).ReceiveArena(arena);
 }
 
 void GameplayManager::RematchRequestFromOtherPlayer() {

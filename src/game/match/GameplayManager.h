@@ -195,6 +195,8 @@ class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
   // This game joined a room: whoever was the opponent before is not shown any more.
   void ForgetOtherPlayer();
   void CreateMyRobotOnNetwork(int Body, int weapon, int wheel, int id);
+  // The master client's arena for the online round (a basePrefab name), sent before its robot.
+  void RecieveRoundArena(const std::string& arena);
   void RematchRequestFromOtherPlayer();
   void RestartGameMultiplayer();
   // End of the countdown, in both games: the master client builds and announces its robot.

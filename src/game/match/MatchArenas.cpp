@@ -58,6 +58,35 @@ void MatchArenas::Build() {
   }
 }
 
+std::size_t MatchArenas::DrawRound() const {
+  const int count = static_cast<int>(match_.basePrefab.size());
+  return static_cast<std::size_t>(count > 0 ? Random::gameplay().Range(0, count) : 0);
+}
+
+void MatchArenas::BuildRound(std::size_t index) {
+  DestroyAll();
+  if (index >= match_.basePrefab.size()) {
+    Debug::LogError(Str("GameplayManager: no arena template ", index, " (basePrefab holds ",
+                        match_.basePrefab.size(), "); the round has no arena"));
+    return;
+  }
+  GameObject* arena = Instantiate(match_.basePrefab[index]);
+  if (arena) arena->transform()->SetRotation(Quaternion::identity());
+  match_.currentbase = arena;
+  match_.Basis = {arena};
+  FindDoors();
+}
+
+int MatchArenas::TemplateNamed(const std::string& name) const {
+  for (std::size_t i = 0; i < match_.basePrefab.size(); ++i)
+    if (match_.basePrefab[i].name() == name) return static_cast<int>(i);
+  return -1;
+}
+
+void MatchArenas::LogRoundArena() const {
+  Debug::Log("Round arena: " + (match_.currentbase ? match_.currentbase->name : std::string()));
+}
+
 void MatchArenas::DestroyAll() {
   for (const Ref<GameObject>& arena : match_.Basis) Destroy(arena);
   match_.Basis.clear();

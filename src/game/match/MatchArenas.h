@@ -4,6 +4,7 @@
 // stage's arena has its stage collider on. Works on the match manager's arena fields
 // (basePrefab, Basis, currentbase, leftWall, rightWall), which other components read.
 
+#include <cstddef>
 #include <string>
 
 namespace ra {
@@ -21,6 +22,15 @@ class MatchArenas {
 
   // The current level's arenas; the first one plays. Logged and nothing built without templates.
   void Build();
+  // An online round's one arena, in place of the level's: template `index` of basePrefab at
+  // the template's own pose, so that both games build it in the same place. The master client
+  // draws it (DrawRound) and the other game builds the one it names.
+  void BuildRound(std::size_t index);
+  std::size_t DrawRound() const;
+  // The basePrefab entry named `name` (Prefab::name, "arenas/Arena2"); -1 when there is none.
+  int TemplateNamed(const std::string& name) const;
+  // "Round arena: " and the playing arena's name, in the log, as a round starts.
+  void LogRoundArena() const;
   void DestroyAll();
   // Makes stage `stage` (1-based) the playing arena; false (logged) when the level has none.
   bool Enter(int stage);

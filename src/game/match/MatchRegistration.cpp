@@ -54,6 +54,7 @@ void RegisterMatchComponents() {
         .Add("RecieveTargetProfilePic", &GameplayManager::RecieveTargetProfilePic)
         .Add("RecieveOtherPlayersPlayFabID", &GameplayManager::RecieveOtherPlayersPlayFabID)
         .Add("CreateMyRobotOnNetwork", &GameplayManager::CreateMyRobotOnNetwork)
+        .Add("RecieveRoundArena", &GameplayManager::RecieveRoundArena)
         .Add("RematchRequestFromOtherPlayer", &GameplayManager::RematchRequestFromOtherPlayer)
         .Add("RestartGameMultiplayer", &GameplayManager::RestartGameMultiplayer)
         .Add("DestroyThisObj", &diamondScript::DestroyThisObj);

@@ -12,6 +12,7 @@
 #include "game/robot/WheelNetworkSync.h"
 #include "game/seams/RoomSeam.h"
 #include "game/seams/SocialSeam.h"
+#include "game/shell/behaviours/UiManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/PartCatalogue.h"
 #include "game/state/SavedProgress.h"
@@ -160,6 +161,15 @@ void MultiplayerMatch::Start() {
   ResetRound();
   NetworkClient* client = NetworkClient::Find();
   if (!client || !client->isMasterClient()) return;
+  // The master client picks the arena and names it before its robot, so the other game
+  // fights on the same floor among the same hazards; the rematches keep it.
+  MatchArenas arenas(match_);
+  const std::size_t arena = arenas.DrawRound();
+  arenas.BuildRound(arena);
+  if (arena < match_.basePrefab.size())
+    if (NetworkView* view = match_.GetComponent<NetworkView>())
+      view->RPC("RecieveRoundArena", RpcTarget::Others, {match_.basePrefab[arena].name()});
+  arenas.LogRoundArena();
   ClearArenaForRound();
   GameObject* robot = BuildOwnRobot("PlayerPos");
   match_.GeneratedRobot = robot;
@@ -182,6 +192,21 @@ void MultiplayerMatch::Start() {
     Debug::Log("Creating our robot on " + PositionText(built->transform()->position()));
     MultiplayerMatch(*self).SendRobot(id);
   });
+}
+
+void MultiplayerMatch::ReceiveArena(const std::string& name) {
+  MatchArenas arenas(match_);
+  const int arena = arenas.TemplateNamed(name);
+  if (arena < 0) {
+    Debug::LogError("GameplayManager.RecieveRoundArena: the other game fights in the arena \"" +
+                    name.substr(0, 64) +
+                    "\", which this game does not have; leaving the match (update the game)");
+    RoomSeam::Notice("The other game's arena is unknown here: update the game");
+    match_.LeaveGame();
+    if (UiManager* ui = UiManager::_instance.get()) ui->ResetUiToDefault();
+    return;
+  }
+  arenas.BuildRound(static_cast<std::size_t>(arena));
 }
 
 void MultiplayerMatch::ReceiveRobot(int body, int weapon, int wheel, int id) {
@@ -229,6 +254,7 @@ void MultiplayerMatch::StartClient() {
   match_.GeneratedRobot = robot;
   if (!robot) return;
   MakeNetworked(robot, kOtherPlayersView, false);
+  MatchArenas(match_).LogRoundArena();
   Debug::Log("Creating our robot on " + PositionText(robot->transform()->position()));
   SendRobot(kOtherPlayersView);
 }
@@ -239,7 +265,7 @@ void MultiplayerMatch::RequestRematch() {
   match_.myRematchRequested = true;
   NetworkView* view = match_.GetComponent<NetworkView>();
   if (match_.otherPlayerRematchRequested) {
-    RoomSeam::Feedback("Rematch Accepted");
+    RoomSeam::Notice("Rematch Accepted");
     if (view) view->RPC("RestartGameMultiplayer", RpcTarget::AllViaServer);
     return;
   }
@@ -250,10 +276,12 @@ void MultiplayerMatch::RequestRematch() {
 void MultiplayerMatch::ReceiveRematchRequest() {
   const bool crossing = match_.myRematchRequested && !match_.otherPlayerRematchRequested;
   match_.otherPlayerRematchRequested = true;
-  RoomSeam::Feedback("Rematch Requested ");
+  RoomSeam::Notice("Rematch Requested ");
   // Both asked before either request arrived: each game got the other's request while its own
   // was pending, and neither would ever send the restart. The master client settles it; the
-  // other game waits for the restart like any accepted rematch.
+  // other game waits for the restart like any accepted rematch. Both asked, so in both it is
+  // accepted.
+  if (crossing) RoomSeam::Notice("Rematch Accepted");
   NetworkClient* client = NetworkClient::Find();
   if (crossing && client && client->isMasterClient())
     if (NetworkView* view = match_.GetComponent<NetworkView>())
@@ -266,6 +294,7 @@ void MultiplayerMatch::Restart() {
   match_.myRematchRequested = match_.otherPlayerRematchRequested = false;
   ResetRound();
   match_.results.BeginRound();
+  MatchArenas(match_).LogRoundArena();
   // A won round left this game's robot standing (MatchResults::RoundWon).
   for (const Ref<GameObject>* robot : {&match_.GeneratedRobot, &match_.OtherPlayerGeneratedRobot})
     if (RobotController* controller = MatchWaves::ControllerOf(*robot)) {

@@ -47,6 +47,9 @@ class MultiplayerMatch {
   void ForgetOpponent();
   void ReceiveBackendId(const std::string& id);
   void Start();
+  // The master client's arena for the round, by template name: built here before this game's
+  // robot. A name this game has no template for ends the match here: no fight elsewhere.
+  void ReceiveArena(const std::string& name);
   void ReceiveRobot(int body, int weapon, int wheel, int id);
   void StartClient();
   void RequestRematch();

@@ -68,7 +68,7 @@ NetworkSettings NetworkSettings::FromConfig() {
     Debug::LogError(Str(Config::file().string(), ": \"rooms.port\" is ", port,
                         ", which is no UDP port (1 to 65535); using ", s.port));
   s.appId = Config::GetString("rooms.appId", "robot-arena");
-  s.appVersion = Config::GetString("rooms.appVersion", "1");
+  s.appVersion = Config::GetString("rooms.appVersion", "2");
   return s;
 }
 

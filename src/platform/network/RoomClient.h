@@ -41,7 +41,10 @@ struct NetworkSettings {
   std::string appVersion;
   std::string ticket;  // the connect ticket from the services' sign-in; empty for an open server
 
-  // "rooms.host", "rooms.port", "rooms.appId", "rooms.appVersion" of the build's settings.
+  // "rooms.host", "rooms.port", "rooms.appId", "rooms.appVersion" of the build's settings. The
+  // version names the messages the two games exchange, and the room server lets in only its
+  // own: 2 since the master client names the round's arena, so a game of version 1, which
+  // would fight in an arena of its own, is refused with the reason.
   static NetworkSettings FromConfig();
 };
 
