@@ -263,6 +263,9 @@ TEST_F(RobotDrivingTest, ThePlayersWeaponsSwingWhileAnyLiveEnemyIsInReach) {
   Destroy(gone);
   Steps(1);
   WeaponManager* weapons = Weapons(player);
+  match_->GeneratedAI = {near->gameObject()};
+  Steps(2);
+  EXPECT_FALSE(weapons->hitting()) << "a robot whose player never took the stick fights no one";
 
   // The robot in reach counts wherever it stands in the list; a robot a multiplayer start
   // destroyed, or a slot never filled, is passed over and the rest of the step still runs.
@@ -277,6 +280,8 @@ TEST_F(RobotDrivingTest, ThePlayersWeaponsSwingWhileAnyLiveEnemyIsInReach) {
     EXPECT_FLOAT_EQ(Wheel(player, player->myParts.wheelFL)->motorTorque, 600);
     input().KeyUp(KeyCode::W);
   }
+  Steps(2);
+  EXPECT_TRUE(weapons->hitting()) << "the stick let go, the robot fights on";
   // A destroyed robot (deactivated, still listed) is no enemy in reach.
   near->gameObject()->SetActive(false);
   Steps(1);

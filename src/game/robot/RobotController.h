@@ -180,13 +180,14 @@ class RobotController : public Behaviour {
   bool attacking = false;
   Ref<GameObject> lastDiamond;  // the diamond this robot collected last
   bool held_ = false;
-  float onBackFor_ = 0;       // seconds upside down
-  float stuckFor_ = 0;        // seconds the robot has been asked to drive and made no headway
-  float backingOff_ = 0;      // seconds of backing off left
-  bool reversing_ = false;    // this step drives backwards: the steering is mirrored
-  Vector3 stuckFrom_;         // where the spell of no headway (or the back-off) began
-  Vector3 shoulderTurn_;      // the shoulders' turn so far, Euler degrees
-  float rocketLoadedAt_ = 0;  // game time (s) the next rocket may leave
+  float onBackFor_ = 0;         // seconds upside down
+  float stuckFor_ = 0;          // seconds the robot has been asked to drive and made no headway
+  float backingOff_ = 0;        // seconds of backing off left
+  bool reversing_ = false;      // this step drives backwards: the steering is mirrored
+  Vector3 stuckFrom_;           // where the spell of no headway (or the back-off) began
+  Vector3 shoulderTurn_;        // the shoulders' turn so far, Euler degrees
+  float rocketLoadedAt_ = 0;    // game time (s) the next rocket may leave
+  bool takenControls_ = false;  // the player's stick has left its rest since the robot was built
   bool rocketFromRight_ = false;
 };
 

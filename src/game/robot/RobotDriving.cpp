@@ -63,7 +63,6 @@ void RobotController::FixedUpdate() {
       break;
     }
     case RobotControllerType::PLAYER: {
-      CheckPlayerAttacks();
       // A finger on the on-screen stick drives only while the stick leans up or down at all.
       // The keys and a gamepad stand in for the stick on a desktop, but a player pressing only
       // D (robots start facing along x) expects to drive that way: from them any heading
@@ -72,6 +71,8 @@ void RobotController::FixedUpdate() {
       const Vector2 s = stick ? stick->direction() : Vector2::zero();
       const bool byFinger = stick && stick->pressed();
       const bool drive = s.y != 0 || (!byFinger && s != Vector2::zero());
+      if (s != Vector2::zero()) takenControls_ = true;
+      CheckPlayerAttacks();
       DriveAxles(TorqueOrBackOff(drive ? maxMotorTorque : 0.0f, dt));
       ApplySteer();
       break;
@@ -176,8 +177,11 @@ void RobotController::FollowShoulders() {
 }
 
 void RobotController::CheckPlayerAttacks() {
-  // The weapons swing while any live enemy is in reach. The list can name robots that are
-  // gone (a multiplayer start destroys them without emptying it) or destroyed (deactivated).
+  // The weapons swing while any live enemy is in reach, once the player has taken the stick in
+  // this game: a robot that fought by itself won the first levels for a player who never
+  // touched anything. The list can name robots that are gone (a multiplayer start destroys
+  // them without emptying it) or destroyed (deactivated).
+  if (!takenControls_) return;
   const Vector3 own = transform()->position();
   bool inReach = false;
   for (const Ref<GameObject>& enemy : MatchSeam::Computers()) {
