@@ -10,6 +10,11 @@
 
 namespace ra::app {
 
+namespace {
+// The longest run --seconds (and --online-drive) take: a week.
+constexpr double kLongestRunSeconds = 7 * 24 * 3600.0;
+}  // namespace
+
 const char* UsageText() {
   return "usage:\n"
          "  robot-arena [--profile NAME] [--data-dir DIR] [--config FILE] [--content-dir DIR]\n"
@@ -80,9 +85,12 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     if (!v) return std::nullopt;
     char* end = nullptr;
     double s = std::strtod(v->c_str(), &end);
-    // strtod also takes "inf" and "1e999" (infinity): a run that never ends.
-    if (end == v->c_str() || *end != '\0' || !(s > 0) || !std::isfinite(s)) {
-      error = std::string(flag) + " takes a positive number of seconds, not '" + *v + "'";
+    // strtod also takes "inf" and "1e999" (infinity), and 1e308 is finite but as endless: a
+    // run is at most a week.
+    if (end == v->c_str() || *end != '\0' || !(s > 0) || !(s <= kLongestRunSeconds)) {
+      error = std::string(flag) + " takes a positive number of seconds up to " +
+              std::to_string(static_cast<long long>(kLongestRunSeconds)) + " (a week), not '" + *v +
+              "'";
       return std::nullopt;
     }
     return s;

@@ -30,8 +30,10 @@ TEST(OptionsTest, BadCommandLinesNameTheProblem) {
       {{"--frames", "0"}, "--frames takes a whole number"},
       {{"--frames", "ten"}, "not 'ten'"},
       {{"--seconds", "-1"}, "--seconds takes a positive number"},
-      {{"--seconds", "inf"}, "--seconds takes a positive number of seconds, not 'inf'"},
+      {{"--seconds", "inf"},
+       "--seconds takes a positive number of seconds up to 604800 (a week), not 'inf'"},
       {{"--seconds", "1e999"}, "not '1e999'"},
+      {{"--seconds", "1e308"}, "not '1e308'"},  // finite, and as endless
       {{"--seed", "4294967296"},
        "--seed takes a whole number from 0 to 4294967295, not "
        "'4294967296'"},
@@ -39,7 +41,7 @@ TEST(OptionsTest, BadCommandLinesNameTheProblem) {
       {{"--frames", "5", "--seconds", "2"}, "cannot be used together"},
       {{"--autoplay", "--online-report", "r.jsonl"}, "--online-report records the autoplay bot's"},
       {{"--autoplay", "--multiplayer", "random", "--online-drive", "0"},
-       "--online-drive takes a positive number of seconds, not '0'"},
+       "--online-drive takes a positive number of seconds up to 604800 (a week), not '0'"},
       {{"--headless", "--screenshot", "shot.png"}, "--screenshot needs the window"},
       {{"--autoplay", "--autoplay-policy", "lazy"}, "--autoplay-policy takes bot or idle"},
       {{"--autoplay-policy", "idle"}, "--autoplay-policy tells the autoplay bot how to play"},

@@ -67,6 +67,18 @@ TEST_F(ContentErrorTest, EachBrokenFileGivesOneErrorNamingFileAndPath) {
        "content/prefabs/T.json: one copy would make 2104 objects, more than the 2000 a template "
        "may make; split it up",
        false},
+      {"an object carrying too many components",
+       {{"T", R"({"components": [)" +
+                  [] {
+                    std::string list = R"({"type": "Probe"})";
+                    for (int i = 1; i < 3000; ++i) list += R"(, {"type": "Probe"})";
+                    return list;
+                  }() +
+                  "]}"}},
+       "content/prefabs/T.json: /components: 3000 components, more than the 100 an object may "
+       "carry; the object is built without them",
+       true,
+       [](GameObject* g) { EXPECT_EQ(g->components().size(), 1u); }},  // its Transform
       {"not an object node",
        {{"T", "[1, 2]"}},
        "content/prefabs/T.json: expected one object node {\"name\": ..., \"components\": "

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "game/social/FireBasePushNotif.h"
 #include "game/social/LeaderboardsScript.h"
 #include "game/social/PlayFabFacebookAuth.h"
 #include "game/state/SavedProgress.h"
+#include "platform/engine/Application.h"
 #include "platform/services/BackendClient.h"
 #include "platform/services/SocialClient.h"
 #include "platform/services/api/ServicesApi.h"
@@ -103,6 +106,23 @@ TEST_F(SignInTest, TheFirstPresenceCarriesTheRealTimeAndACleanExitSaysOffline) {
   EXPECT_EQ(written, GameManager::_instance->currentTimeInt);
   engine().BroadcastQuit();
   EXPECT_EQ(StatusSeenBy(other), "0/" + std::to_string(written));
+}
+
+// A device secret damaged beyond reading makes a new identity: the player is told, naming
+// where the old key is kept, instead of silently losing friends and rank.
+TEST_F(SignInTest, ADamagedDeviceSecretSignsInAsANewPlayerAndThePlayerIsTold) {
+  ASSERT_NE(port(), 0);
+  std::ofstream(Application::persistentDataPath() / std::string(api::kDeviceSecretFile))
+      << "half a secret\n";
+  StartSocial();
+  ASSERT_TRUE(SignedIn());
+  const std::string kept =
+      (Application::persistentDataPath() / std::string(api::kDeviceSecretFile)).string() + ".bad";
+  EXPECT_TRUE(
+      log_.Contains("This device's sign-in key was damaged, so you play as a new player "
+                    "now. The old key is kept in " +
+                    kept))
+      << ::testing::PrintToString(log_.texts());
 }
 
 TEST_F(SignInTest, ASavedNameIsKeptAndTheDisplayNameIsNotSent) {

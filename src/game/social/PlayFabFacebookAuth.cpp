@@ -7,6 +7,7 @@
 #include "game/match/GameplayManager.h"
 #include "game/seams/KeptCopy.h"
 #include "game/seams/OnlineServices.h"
+#include "game/seams/RoomSeam.h"
 #include "game/social/FireBasePushNotif.h"
 #include "game/social/LeaderboardsScript.h"
 #include "game/social/ProfilePicture.h"
@@ -16,6 +17,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/services/DeviceSecret.h"
 #include "platform/services/api/ServicesApi.h"
 
 namespace ra::game {
@@ -71,6 +73,10 @@ Coroutine PlayFabFacebookAuth::SignIn() {
     co_return;
   }
   SetMessage("PlayFab Facebook Auth Complete. Player id " + login.playerId);
+  // A damaged device secret was replaced: the friends and rank of the old account are not this
+  // one's, and the player must hear it rather than find out.
+  if (const std::string notice = DeviceSecret::TakeNewIdentityNotice(); !notice.empty())
+    RoomSeam::Notice(notice);
   // A failed picture keeps what the places showed.
   StartCoroutine(FetchProfilePicture("me/picture?type=med", [](std::shared_ptr<Texture2D> t) {
     if (GameplayManager* match = GameplayManager::instance.get(); match && t)

@@ -249,6 +249,11 @@ void TemplateCompiler::CompileComponents(const Json& j, std::vector<ComponentSpe
     ctx_.Expected("an array of components", nlohmann::json(j));
     return;
   }
+  if (j.size() > kMaxObjectComponents) {
+    ctx_.Error(Str(j.size(), " components, more than the ", kMaxObjectComponents,
+                   " an object may carry; the object is built without them"));
+    return;
+  }
   for (std::size_t i = 0; i < j.size(); ++i) {
     LoadContext::PathScope item(ctx_, i);
     const Json& c = j[i];

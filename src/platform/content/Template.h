@@ -61,6 +61,10 @@ struct NodeSpec {
 // real template (a robot is about sixty), far below what would take a game's memory: every
 // copy is built in full, and its colliders meet everything they overlap.
 inline constexpr std::size_t kMaxTemplateObjects = 2000;
+// Components one object may carry: far above any real object (a robot's body has about ten),
+// and with the object bound it keeps a copy's build small. Thousands on one object (colliders
+// that all touch each other) took the game's memory and its frame loop.
+inline constexpr std::size_t kMaxObjectComponents = 100;
 
 struct Template {
   std::string file;    // display name, "content/prefabs/Diamond.json"
