@@ -13,6 +13,8 @@
 #include "game/robot/RobotController.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Strings.h"
+#include "platform/engine/Time.h"
+#include "platform/input/InputSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
@@ -175,6 +177,53 @@ TEST_F(GameRunTest, ARobotInAKillZoneFailsTheLevelAndRetryStartsItAgain) {
   ASSERT_EQ(progressions.size(), 3u);
   EXPECT_EQ(progressions[2]["status"], "Start");
   EXPECT_EQ(progressions[2]["name"], "4");
+}
+
+TEST_F(GameRunTest, APauseStopsTheLevelAndOffersResumeRetrySettingsAndMenu) {
+  Start(1, 5, false);
+  Frames(2);
+  EXPECT_FALSE(Shown("PauseButton")) << "the menu has nothing to pause";
+  Press("Menu/PlayButton");
+  ASSERT_TRUE(RunUntil(5, [this] { return match()->isGameStarted(); }));
+  Frames(1);
+  ASSERT_TRUE(Shown("PauseButton"));
+  auto escape = [] {
+    InputSystem::Get().script().KeyDown(KeyCode::Escape).NextFrame().KeyUp(KeyCode::Escape);
+  };
+
+  // Escape pauses and Escape resumes.
+  escape();
+  Frames(2);
+  EXPECT_TRUE(Shown("Pause/Box"));
+  EXPECT_EQ(Time::timeScale(), 0);
+  const Vector3 at = match()->GeneratedRobot->transform()->position();
+  Frames(30);
+  EXPECT_EQ(match()->GeneratedRobot->transform()->position(), at) << "nothing moves";
+  escape();
+  Frames(2);
+  EXPECT_FALSE(Shown("Pause/Box"));
+  EXPECT_EQ(Time::timeScale(), 1);
+
+  // The button pauses; SETTINGS opens over the box; RETRY starts the level again.
+  Press("PauseButton");
+  EXPECT_TRUE(Shown("Pause/Box"));
+  EXPECT_FALSE(Shown("PauseButton"));
+  Press("Pause/Box/Settings");
+  EXPECT_TRUE(Shown("SettingsPanel"));
+  FindIn("MatchCanvas", "SettingsPanel")->gameObject()->SetActive(false);
+  Ref<GameObject> before = match()->GeneratedRobot;
+  Press("Pause/Box/Retry");
+  EXPECT_EQ(Time::timeScale(), 1);
+  EXPECT_FALSE(Shown("Pause/Box"));
+  Frames(1);
+  EXPECT_FALSE(before) << "a new attempt, with a new robot";
+  EXPECT_TRUE(match()->isGameStarted());
+
+  // MENU goes back to the menu.
+  Press("PauseButton");
+  Press("Pause/Box/Menu");
+  EXPECT_EQ(Time::timeScale(), 1);
+  ASSERT_TRUE(RunUntil(3, [this] { return Shown("Menu"); }));
 }
 
 TEST_F(GameRunTest, AStrokeInTheDrawingBoxHangsAPairOfArmsOnTheShoulders) {

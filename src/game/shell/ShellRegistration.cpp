@@ -3,6 +3,7 @@
 #include "game/shell/FirstRunHints.h"
 #include "game/shell/GameSounds.h"
 #include "game/shell/LoadToMainScene.h"
+#include "game/shell/PausePanel.h"
 #include "game/shell/SceneLink.h"
 #include "game/shell/SettingsPanel.h"
 #include "platform/audio/AudioRegistration.h"
@@ -41,6 +42,15 @@ void RegisterShellComponents() {
       .Field("message", &FirstRunHints::message)
       .Method("Next", &FirstRunHints::Next)
       .Method("SkipAll", &FirstRunHints::SkipAll);
+  registry.Add<PausePanel>("PausePanel")
+      .Field("box", &PausePanel::box)
+      .Field("pauseButton", &PausePanel::pauseButton)
+      .Field("settings", &PausePanel::settings)
+      .Method("Pause", &PausePanel::Pause)
+      .Method("Resume", &PausePanel::Resume)
+      .Method("Retry", &PausePanel::Retry)
+      .Method("Settings", &PausePanel::Settings)
+      .Method("Menu", &PausePanel::Menu);
   registry.Add<SettingsPanel>("SettingsPanel")
       .Field("masterLabel", &SettingsPanel::masterLabel)
       .Field("musicLabel", &SettingsPanel::musicLabel)
