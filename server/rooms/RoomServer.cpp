@@ -82,6 +82,8 @@ bool RoomServer::Start(std::string& error) {
 }
 
 void RoomServer::Run(const std::atomic<bool>& stop, std::atomic<bool>& metricsWanted) {
+  if (publish_) publish_(Metrics());
+  lastPublish_ = enet_time_get();
   while (!stop.load()) {
     ENetEvent event;
     // 10 ms at most asleep, so stop and metrics requests are answered promptly.
@@ -107,6 +109,10 @@ void RoomServer::Run(const std::atomic<bool>& stop, std::atomic<bool>& metricsWa
     if (metricsWanted.exchange(false)) {
       std::fputs(Metrics().c_str(), stdout);
       std::fflush(stdout);
+    }
+    if (publish_ && enet_time_get() - lastPublish_ >= 250) {
+      lastPublish_ = enet_time_get();
+      publish_(Metrics());
     }
     if (enet_time_get() - lastSweep_ >= 1000) {
       lastSweep_ = enet_time_get();
@@ -505,11 +511,16 @@ std::string RoomServer::Metrics() const {
   std::size_t players = 0;
   for (const auto& [id, c] : connections_) players += c->welcomed ? 1 : 0;
   std::ostringstream out;
-  out << "# TYPE rooms_rooms gauge\nrooms_rooms " << rooms_.size() << "\n"
+  out << "# HELP rooms_rooms Rooms open.\n# TYPE rooms_rooms gauge\nrooms_rooms " << rooms_.size()
+      << "\n"
+      << "# HELP rooms_players Connections that said Hello.\n"
       << "# TYPE rooms_players gauge\nrooms_players " << players << "\n"
+      << "# HELP rooms_messages_in_total Messages received from games.\n"
       << "# TYPE rooms_messages_in_total counter\nrooms_messages_in_total " << messagesIn_ << "\n"
+      << "# HELP rooms_messages_out_total Messages sent to games.\n"
       << "# TYPE rooms_messages_out_total counter\nrooms_messages_out_total " << messagesOut_
-      << "\n# TYPE rooms_drops_total counter\n";
+      << "\n# HELP rooms_drops_total Packets dropped, by reason.\n"
+      << "# TYPE rooms_drops_total counter\n";
   for (std::size_t i = 0; i < drops_.size(); ++i)
     out << "rooms_drops_total{reason=\"" << kDropNames[i] << "\"} " << drops_[i] << "\n";
   out << "# EOF\n";

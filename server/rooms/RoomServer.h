@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,9 @@ class RoomServer {
   int load() const { return load_.load(std::memory_order_relaxed); }
   // Serves until `stop` is set; prints the metrics whenever `metricsWanted` is set.
   void Run(const std::atomic<bool>& stop, std::atomic<bool>& metricsWanted);
+  // Hands the metrics to `publish` as Run starts and every 250 ms while it serves (the status
+  // port's copy), from Run's thread.
+  void PublishMetricsTo(std::function<void(std::string)> publish) { publish_ = std::move(publish); }
   // Prometheus text format: rooms, players, messages in and out, drops by reason.
   std::string Metrics() const;
 
@@ -133,6 +137,8 @@ class RoomServer {
   std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
   std::vector<Room*> roomOrder_;  // creation order: random joins take the oldest free room
   enet_uint32 lastSweep_ = 0;
+  std::function<void(std::string)> publish_;
+  enet_uint32 lastPublish_ = 0;
 
   std::uint64_t messagesIn_ = 0, messagesOut_ = 0;
   std::array<std::uint64_t, static_cast<std::size_t>(Drop::kCount)> drops_{};

@@ -1,7 +1,8 @@
 // robot-arena-rooms: the room server of the game's online fights.
 //
 //   robot-arena-rooms [--port 5055] [--address 0.0.0.0] [--ticket-key-file FILE] [--max-rooms N]
-//                     [--config FILE]
+//                     [--config FILE] [--status-port N] [--status-address 127.0.0.1]
+//                     [--instance-id ID]
 //                     [--services URL --operator-key-file FILE --server-id ID [--public-host H]]
 //
 // With --services the server announces itself to that room directory under --server-id, with
@@ -10,7 +11,11 @@
 //
 // --address is the IPv4 address to serve on: all interfaces by default, as a deployed server
 // wants; 127.0.0.1 keeps a server for one machine off the network. --port 0 takes any free
-// port (the first log line names it). The application id and version
+// port (the first log line names it). The config file defaults to the installed one
+// (platform/install/InstallLayout.h). --status-port opens the HTTP status port (StatusServer.h:
+// /metrics and /instance; 0 takes any free port, logged); it listens on loopback unless
+// --status-address says otherwise. --instance-id is what /instance answers (default: empty).
+// The application id and version
 // a game must present come from the config file's "rooms" settings ("appId", "appVersion").
 // Without a ticket key the server lets anyone in and says so. SIGUSR1 prints the metrics
 // (Prometheus text) to standard output; SIGINT or SIGTERM stops the server.
@@ -26,11 +31,14 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "Announcer.h"
 #include "RoomServer.h"
+#include "StatusServer.h"
+#include "platform/install/InstallLayout.h"
 #include "platform/network/protocol/ConnectTicket.h"
 
 namespace {
@@ -41,8 +49,10 @@ std::atomic<bool> g_metrics{false};
 int Usage(const std::string& problem) {
   std::fprintf(stderr,
                "robot-arena-rooms: %s\nusage: robot-arena-rooms [--port 5055] [--address 0.0.0.0] "
-               "[--ticket-key-file FILE] [--max-rooms N] [--config FILE] [--services URL "
-               "--operator-key-file FILE --server-id ID [--public-host HOST]]\n",
+               "[--ticket-key-file FILE] [--max-rooms N] [--config FILE]\n"
+               "       [--status-port N] [--status-address 127.0.0.1] [--instance-id ID]\n"
+               "       [--services URL --operator-key-file FILE --server-id ID "
+               "[--public-host HOST]]\n",
                problem.c_str());
   return 2;
 }
@@ -58,7 +68,10 @@ bool ParseNumber(const char* text, long min, long max, long& out) {
 int main(int argc, char** argv) {
   ra::rooms::RoomServerOptions options;
   std::string keyFile;
-  std::string configFile = RA_CONFIG_FILE;
+  std::string configFile = ra::install::ConfigFile().string();
+  std::optional<std::uint16_t> statusPort;
+  std::string statusAddress = "127.0.0.1";
+  std::string instanceId;
   ra::rooms::AnnounceSettings announce;
   std::string operatorKeyFile;
   for (int i = 1; i < argc; ++i) {
@@ -91,6 +104,13 @@ int main(int argc, char** argv) {
       options.serverId = argv[i];
     } else if (arg == "--public-host" && hasValue) {
       announce.host = argv[++i];
+    } else if (arg == "--status-port" && hasValue) {
+      if (!ParseNumber(argv[++i], 0, 65535, n)) return Usage("--status-port takes 0 to 65535");
+      statusPort = static_cast<std::uint16_t>(n);
+    } else if (arg == "--status-address" && hasValue) {
+      statusAddress = argv[++i];
+    } else if (arg == "--instance-id" && hasValue) {
+      instanceId = argv[++i];
     } else {
       return Usage("unknown or incomplete option '" + std::string(arg) + "'");
     }
@@ -150,8 +170,19 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     ra::rooms::RoomServer server(options);
+    ra::rooms::StatusServer status(instanceId);
     std::string error;
-    if (server.Start(error)) {
+    bool started = server.Start(error);
+    if (started && statusPort) {
+      started = status.Start(statusAddress, *statusPort, error);
+      if (started) {
+        std::printf("robot-arena-rooms: status on http://%s:%u (/metrics, /instance)\n",
+                    statusAddress.c_str(), static_cast<unsigned>(status.port()));
+        std::fflush(stdout);
+        server.PublishMetricsTo([&status](std::string text) { status.Publish(std::move(text)); });
+      }
+    }
+    if (started) {
       std::unique_ptr<ra::rooms::Announcer> announcer;
       if (!announce.servicesUrl.empty()) {
         announce.port = server.port();

@@ -43,6 +43,12 @@ void PublicRoutes::Register(Router& router) {
     response.body = metrics_.Text();
     return response;
   });
+  router.Add("GET", std::string(api::kInstancePath), [this](Request&) {
+    Response response;
+    response.contentType = "text/plain";
+    response.body = context_.options.instanceId;
+    return response;
+  });
 }
 
 // Test units always fill with the test creative; live units have no inventory behind this

@@ -1,6 +1,6 @@
 #pragma once
-// The routes that need no account: the time service, interstitial ads, analytics ingest and
-// the metrics page.
+// The routes that need no account: the time service, interstitial ads, analytics ingest, the
+// metrics page and the instance id.
 
 #include "Context.h"
 #include "Http.h"

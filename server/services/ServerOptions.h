@@ -18,6 +18,7 @@ struct ServerOptions {
   std::string operatorKeyFile;  // room servers announce themselves with it; without: no directory
                                 // // the room servers' key; without it no connect tickets
   std::string appId = "robot-arena";  // the one application social tokens are issued for
+  std::string instanceId;             // answered at /instance; empty: drawn at start
   // Sign-ins per social account and per address in 10 minutes; friend requests per day.
   int signInsPerAccount = 5;
   int signInsPerAddress = 10;

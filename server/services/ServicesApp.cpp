@@ -1,8 +1,15 @@
 #include "ServicesApp.h"
 
+#include "Secrets.h"
+
 namespace ra::services {
 
 namespace {
+
+ServerOptions WithInstanceId(ServerOptions options) {
+  if (options.instanceId.empty()) options.instanceId = Secrets::NewId();
+  return options;
+}
 
 // Workers wait on the store, so there are more of them than I/O threads, and each has a store
 // connection of its own (SQLite readers, PostgreSQL connections) so none waits for one.
@@ -16,7 +23,7 @@ std::size_t Queue(int workers) { return kQueuedPerWorker * static_cast<std::size
 
 ServicesApp::ServicesApp(const ServerOptions& options, std::string ticketKey,
                          std::string operatorKey)
-    : options_(options),
+    : options_(WithInstanceId(options)),
       store_(Store::Open(options_.db, Readers(options_) + Writers(options_))),
       reads_(Readers(options_), Queue(Readers(options_))),
       writes_(Writers(options_), Queue(Writers(options_))),

@@ -1,5 +1,6 @@
 #include "SqliteStore.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace ra::services {
@@ -90,8 +91,9 @@ class SqliteStore::Session : public StoreSession {
     sqlite3_clear_bindings(s);
     int index = 1;
     for (std::string_view p : params) {
-      const std::string name = "$" + std::to_string(index++);
-      const int slot = sqlite3_bind_parameter_index(s, name.c_str());
+      char name[16];
+      std::snprintf(name, sizeof name, "$%d", index++);
+      const int slot = sqlite3_bind_parameter_index(s, name);
       if (slot > 0)
         sqlite3_bind_text(s, slot, p.data(), static_cast<int>(p.size()), SQLITE_TRANSIENT);
     }

@@ -1,8 +1,8 @@
 // robot-arena-services: the game's online services in one HTTP/JSON process.
 //
-//   robot-arena-services [--port 8080] [--address 0.0.0.0] [--db URL] [--threads N]
+//   robot-arena-services [--port 8080] [--address 0.0.0.0] [--db URL | --db-file F] [--threads N]
 //                        [--ticket-key-file F] [--operator-key-file F] [--app-id ID]
-//                        [--trusted-proxy ADDRESS]
+//                        [--trusted-proxy ADDRESS] [--instance-id ID]
 //                        [--signins-per-account N] [--signins-per-address N]
 //                        [--friend-requests-per-day N] [--token-seconds N]
 //
@@ -13,8 +13,11 @@
 // --operator-key-file holds the key room servers announce themselves to the room directory
 // with (without it the directory is off);
 // --db is sqlite:PATH (default sqlite:robot-arena-services.sqlite) or postgresql://...;
+// --db-file reads it from the first line of a file instead, so a password in the URL is not on
+// the command line for every user to see;
 // --token-seconds sets the lifetime of access tokens and session tickets (default a day);
-// --port 0 picks a free port. Once serving it prints "listening on ADDRESS:PORT" on stdout.
+// --instance-id is what GET /instance answers (default: drawn at start); --port 0 picks a free
+// port. Once serving it prints "listening on ADDRESS:PORT" on stdout.
 // SIGINT or SIGTERM stops it.
 
 #include <boost/asio/ip/address.hpp>
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -35,6 +39,17 @@
 using namespace ra::services;
 
 namespace {
+
+bool ReadFirstLine(const std::string& file, std::string& line) {
+  std::ifstream in(file);
+  if (!in || !std::getline(in, line) || line.empty()) {
+    std::fprintf(stderr, "robot-arena-services: --db-file %s: %s\n", file.c_str(),
+                 in ? "the first line must hold the database URL" : "cannot be read");
+    return false;
+  }
+  if (line.back() == '\r') line.pop_back();
+  return true;
+}
 
 // A whole number of [min, max], all of `text`; "--port 70000" must not become port 4464.
 bool ParseNumber(const std::string& flag, const std::string& text, long long min, long long max,
@@ -77,6 +92,8 @@ bool ParseArguments(int argc, char** argv, ServerOptions& options) {
       options.address = value;
     } else if (flag == "--db") {
       options.db = value;
+    } else if (flag == "--db-file") {
+      if (!ReadFirstLine(value, options.db)) return false;
     } else if (flag == "--threads") {
       if (!ParseNumber(flag, value, 1, 256, n)) return false;
       options.threads = static_cast<int>(n);
@@ -86,6 +103,8 @@ bool ParseArguments(int argc, char** argv, ServerOptions& options) {
       options.operatorKeyFile = value;
     } else if (flag == "--app-id") {
       options.appId = value;
+    } else if (flag == "--instance-id") {
+      options.instanceId = value;
     } else if (flag == "--trusted-proxy") {
       boost::system::error_code bad;
       boost::asio::ip::make_address(value, bad);

@@ -25,6 +25,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/ProfileLock.h"
 #include "platform/engine/Strings.h"
+#include "platform/install/InstallLayout.h"
 #include "platform/network/NetworkClient.h"
 #include "platform/network/RoomClient.h"
 #include "platform/render/RenderSystem.h"
@@ -105,7 +106,7 @@ class WallClockPacer {
 // time service is the services' /time.
 void LoadSettings(const Options& o) {
   // A broken config is logged naming the file and field; the game still starts on defaults.
-  Config::Load(o.configFile ? *o.configFile : std::filesystem::path(RA_CONFIG_FILE));
+  Config::Load(o.configFile ? *o.configFile : install::ConfigFile());
   if (o.servicesUrl) {
     Config::Set("services.url", *o.servicesUrl);
     Config::Set("timeService.url", *o.servicesUrl + "/time");

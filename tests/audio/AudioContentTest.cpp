@@ -8,6 +8,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/content/Prefab.h"
 #include "platform/engine/GameObject.h"
+#include "platform/install/InstallLayout.h"
 
 namespace ra {
 namespace {
@@ -98,7 +99,7 @@ TEST_F(AudioContentTest, ABrokenSoundIsReportedAgainstItsEntryAndTheFieldStaysEm
 // The game's own sounds: every entry of content/sounds.json has its file, and the loops the game
 // plays (motor, flame, music) are long enough to loop without a stutter.
 TEST(GameSoundsContent, EverySoundLoads) {
-  Content::SetRoot(RA_CONTENT_DIR);
+  Content::SetRoot(install::ContentDir());
   auto manifest = Content::ReadJson("sounds.json");
   ASSERT_TRUE(manifest);
   EXPECT_GE(manifest->size(), 16u);

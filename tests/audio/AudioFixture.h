@@ -17,6 +17,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/Content.h"
+#include "platform/install/InstallLayout.h"
 #include "support/EngineFixture.h"
 
 namespace ra::test {
@@ -56,7 +57,7 @@ class AudioFixture : public EngineFixture {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Content::SetRoot(content_.path());
   }
-  ~AudioFixture() override { Content::SetRoot(RA_CONTENT_DIR); }
+  ~AudioFixture() override { Content::SetRoot(install::ContentDir()); }
 
   // Writes content/sounds.json, and a one-second WAV for each entry without a "file".
   void WriteSounds(const nlohmann::json& manifest) {

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "platform/install/InstallLayout.h"
+
 namespace ra::test {
 
 void RegisterTestComponents() {
@@ -49,7 +51,7 @@ ContentFixture::ContentFixture() : layers_(LayerMask::names()) {
 }
 
 ContentFixture::~ContentFixture() {
-  Content::SetRoot(RA_CONTENT_DIR);
+  Content::SetRoot(install::ContentDir());
   LayerMask::SetNames(layers_);
 }
 

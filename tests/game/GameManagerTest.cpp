@@ -14,6 +14,7 @@
 #include "game/state/GameManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/install/InstallLayout.h"
 #include "platform/services/Config.h"
 #include "services/LoopbackServer.h"
 #include "support/AnalyticsEvents.h"
@@ -149,7 +150,7 @@ class ClockTest : public GameManagerTest {
     gm_->currentTimeInt = 5;
     gm_->timeData = gm_->currentDate = gm_->currentTime = "old";
   }
-  ~ClockTest() override { Config::Load(RA_CONFIG_FILE); }
+  ~ClockTest() override { Config::Load(install::ConfigFile()); }
 
   // Points the time service at `url`.
   void Serve(const std::string& url) {

@@ -21,6 +21,7 @@
 #include "game/state/Wallet.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/install/InstallLayout.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 
@@ -31,7 +32,7 @@ class GameSoundsTest : public test::RobotFixture {
  protected:
   GameSoundsTest() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const std::filesystem::path real(RA_CONTENT_DIR);
+    const std::filesystem::path real(install::ContentDir());
     std::filesystem::copy(real / "sounds", content_.path() / "sounds");
     std::filesystem::copy_file(real / "sounds.json", content_.path() / "sounds.json");
     audio_ = InstallAudio(engine(), true);

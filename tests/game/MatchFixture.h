@@ -10,16 +10,15 @@
 #include "game/match/GameplayManager.h"
 #include "game/match/InputManager.h"
 #include "platform/content/Content.h"
+#include "platform/install/InstallLayout.h"
 #include "support/TempDir.h"
 
 namespace ra::game::test {
 
 class MatchFixture : public GameFixture {
  protected:
-  MatchFixture() {
-    Content::SetRoot(content_.path());
-  }
-  ~MatchFixture() override { Content::SetRoot(RA_CONTENT_DIR); }
+  MatchFixture() { Content::SetRoot(content_.path()); }
+  ~MatchFixture() override { Content::SetRoot(install::ContentDir()); }
 
   // Writes content/<relative> of the test's own folder.
   void Write(const std::string& relative, std::string_view text) {

@@ -13,13 +13,14 @@
 #include "platform/content/Content.h"
 #include "platform/content/Prefab.h"
 #include "platform/engine/Transform.h"
+#include "platform/install/InstallLayout.h"
 
 namespace ra::game {
 namespace {
 
 class PartCatalogueTest : public test::GameFixture {
  protected:
-  ~PartCatalogueTest() override { Content::SetRoot(RA_CONTENT_DIR); }
+  ~PartCatalogueTest() override { Content::SetRoot(install::ContentDir()); }
 
   // Children named `names` directly under a fresh copy of the template's root.
   void ExpectMarkers(const Prefab& prefab, std::vector<std::string> names, bool withFirstChild) {

@@ -20,6 +20,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Strings.h"
+#include "platform/install/InstallLayout.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -34,7 +35,7 @@ class RobotContentTest : public test::GameFixture {
   static constexpr float kStep = 0.02f;
 
   RobotContentTest() {
-    Content::SetRoot(RA_CONTENT_DIR);
+    Content::SetRoot(install::ContentDir());
     EXPECT_TRUE(Content::LoadProject());
     InstallPhysics(engine());
     RenderSystem::Install(engine());
@@ -51,7 +52,7 @@ class RobotContentTest : public test::GameFixture {
     Steps(1);
     log_.Clear();  // the match manager's start, with no arenas in this scene
   }
-  ~RobotContentTest() override { Content::SetRoot(RA_CONTENT_DIR); }
+  ~RobotContentTest() override { Content::SetRoot(install::ContentDir()); }
 
   void Steps(int n) { Frames(n, kStep); }
   RobotController* Build(std::size_t body, std::size_t weapon, std::size_t wheels, Vector3 at) {

@@ -8,6 +8,7 @@
 #include "platform/content/Prefab.h"
 #include "platform/input/InputRegistration.h"
 #include "platform/input/KeyCode.h"
+#include "platform/install/InstallLayout.h"
 #include "support/EngineFixture.h"
 
 namespace ra {
@@ -27,7 +28,7 @@ class KeyFieldTest : public test::EngineFixture {
     Content::SetRoot(folder_.path());
     std::filesystem::create_directories(folder_.path() / "prefabs");
   }
-  ~KeyFieldTest() override { Content::SetRoot(RA_CONTENT_DIR); }
+  ~KeyFieldTest() override { Content::SetRoot(install::ContentDir()); }
   KeyCode Load(const std::string& name, const std::string& value) {
     std::ofstream(folder_.path() / "prefabs" / (name + ".json"))
         << R"({"name": "H", "components": [{"type": "Hotkey", "key": )" << value << "}]}";

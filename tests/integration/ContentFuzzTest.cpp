@@ -28,6 +28,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Strings.h"
+#include "platform/install/InstallLayout.h"
 #include "support/LogCapture.h"
 #include "support/ReadFile.h"
 #include "support/TempDir.h"
@@ -162,7 +163,7 @@ class Mutator {
 class ContentFuzzTest : public ::testing::Test {
  protected:
   ~ContentFuzzTest() override {
-    Content::SetRoot(RA_CONTENT_DIR);
+    Content::SetRoot(install::ContentDir());
     PlayerPrefs::Close();
   }
 };

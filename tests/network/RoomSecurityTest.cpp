@@ -11,6 +11,7 @@
 
 #include "network/RoomFixture.h"
 #include "platform/content/Content.h"
+#include "platform/install/InstallLayout.h"
 #include "platform/network/protocol/ConnectTicket.h"
 #include "support/TempDir.h"
 
@@ -72,7 +73,7 @@ class RoomSecurityTest : public RoomFixture {
     std::ofstream(content_.path() / "prefabs" / "NetCrate.json") << R"({"name": "NetCrate"})";
     Content::SetRoot(content_.path());
   }
-  ~RoomSecurityTest() override { Content::SetRoot(RA_CONTENT_DIR); }
+  ~RoomSecurityTest() override { Content::SetRoot(install::ContentDir()); }
 
   // The networked crates under a game's root, by view id.
   static std::vector<int> Crates(const Game& g) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/install/InstallLayout.h"
 #include "support/PipedProcess.h"
 
 namespace ra::test {
@@ -20,7 +21,8 @@ class RoomServerProcess {
   explicit RoomServerProcess(std::vector<std::string> extraArgs = {})
       : process_([&] {
           std::vector<std::string> args = {RA_BINARY_DIR "/server/rooms/robot-arena-rooms",
-                                           "--port", "0", "--config", RA_CONFIG_FILE};
+                                           "--port", "0", "--config",
+                                           install::ConfigFile().string()};
           args.insert(args.end(), extraArgs.begin(), extraArgs.end());
           return args;
         }()) {

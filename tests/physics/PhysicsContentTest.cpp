@@ -10,6 +10,7 @@
 #include "platform/content/Prefab.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
+#include "platform/install/InstallLayout.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
@@ -32,7 +33,7 @@ class PhysicsContentTest : public EngineFixture {
     Content::SetRoot(data_.path());
   }
   ~PhysicsContentTest() override {
-    Content::SetRoot(RA_CONTENT_DIR);
+    Content::SetRoot(install::ContentDir());
     LayerMask::SetNames(layers_);
   }
   void Write(const std::string& relative, std::string_view text) {

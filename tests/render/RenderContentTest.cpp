@@ -7,6 +7,7 @@
 #include "platform/content/Content.h"
 #include "platform/content/Prefab.h"
 #include "platform/engine/GameObject.h"
+#include "platform/install/InstallLayout.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -28,7 +29,7 @@ class RenderContentTest : public test::EngineFixture {
     Write("models/bad.obj", "v 0 0 0\nv 1 0\n");
     Content::SetRoot(data_.path());
   }
-  ~RenderContentTest() override { Content::SetRoot(RA_CONTENT_DIR); }
+  ~RenderContentTest() override { Content::SetRoot(install::ContentDir()); }
   void Write(const std::string& file, const std::string& text) {
     std::ofstream(data_.path() / file) << text;
   }

@@ -5,6 +5,7 @@
 #include "platform/content/Content.h"
 #include "platform/content/Prefab.h"
 #include "platform/engine/GameObject.h"
+#include "platform/install/InstallLayout.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
@@ -303,7 +304,7 @@ TEST_F(RenderPixelTest, TextShowsInItsRect) {
 // shows; a glowing (additive) layer only brightens what is behind it.
 TEST_F(RenderPixelTest, GameEffectsShowRoundPuffsWithClearCorners) {
   RegisterRenderComponents();
-  Content::SetRoot(RA_CONTENT_DIR);
+  Content::SetRoot(install::ContentDir());
   Camera* cam = MakeCamera();
   for (const char* name : {"effects/Sparks", "effects/Explosion"}) {
     GameObject* effect = Instantiate(Prefab::Load(name));

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "platform/install/InstallLayout.h"
 #include "platform/services/Config.h"
 #include "support/LogCapture.h"
+#include "support/ReadFile.h"
 #include "support/TempDir.h"
 
 namespace ra {
@@ -16,7 +19,7 @@ namespace {
 
 class ConfigTest : public ::testing::Test {
  protected:
-  ~ConfigTest() override { Config::Load(RA_CONFIG_FILE); }
+  ~ConfigTest() override { Config::Load(install::ConfigFile()); }
   std::filesystem::path Write(const std::string& text) {
     auto file = dir_.path() / "robot-arena.json";
     std::ofstream(file) << text;
@@ -103,11 +106,39 @@ TEST_F(ConfigTest, AMissingOrMistypedSettingIsReportedOnceNamingFileAndField) {
 }
 
 TEST_F(ConfigTest, TheBuildsOwnFileHoldsTheTimeService) {
-  ASSERT_TRUE(Config::Load(RA_CONFIG_FILE));
+  ASSERT_TRUE(Config::Load(install::ConfigFile()));
   EXPECT_EQ(Config::GetString("timeService.url", ""), "http://127.0.0.1:8080/time");
   Config::GetDouble("timeService.connectTimeoutSeconds", 0);
   Config::GetDouble("timeService.readTimeoutSeconds", 0);
   EXPECT_FALSE(log_.HasErrors());
+}
+
+// Every setting the game's code reads is in the shipped file with the type it is read as, so a
+// run logs no missing setting. The code is searched rather than listed here: a new setting
+// without its entry fails this test instead of a player's log.
+TEST_F(ConfigTest, TheShippedFileHoldsEverySettingTheCodeReads) {
+  ASSERT_TRUE(Config::Load(install::ConfigFile()));
+  const std::regex read(R"re(Config::Get(String|Int|Double|Bool)\(\s*"([^"]+)")re");
+  int found = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(RA_SOURCE_DIR "/src")) {
+    if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
+    const std::string code = test::ReadFile(entry.path());
+    for (std::sregex_iterator m(code.begin(), code.end(), read), end; m != end; ++m) {
+      const std::string kind = (*m)[1], key = (*m)[2];
+      ++found;
+      if (kind == "String")
+        Config::GetString(key, "");
+      else if (kind == "Int")
+        Config::GetInt(key, 0);
+      else if (kind == "Double")
+        Config::GetDouble(key, 0);
+      else
+        Config::GetBool(key, false);
+      EXPECT_FALSE(log_.HasErrors()) << entry.path() << " reads " << key;
+      log_.Clear();
+    }
+  }
+  EXPECT_GT(found, 10);  // the search itself still finds the code's settings
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Strings.h"
+#include "platform/install/InstallLayout.h"
 #include "platform/services/Config.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/TimeService.h"
@@ -198,7 +199,7 @@ TEST_F(HttpClientTest, TheTimeServiceAsksTheConfiguredUrl) {
   EXPECT_EQ(fetcher_->done[0].second.body, "2021-01-02/03:04:05");
   EXPECT_EQ(server_.hits("/clock"), 1);
   EXPECT_FALSE(log_.HasErrors());
-  Config::Load(RA_CONFIG_FILE);
+  Config::Load(install::ConfigFile());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/install/InstallLayout.h"
 #include "platform/services/BackendClient.h"
 #include "platform/services/Config.h"
 #include "platform/services/GameServicesClient.h"
@@ -26,7 +27,7 @@ class ServiceReplyTest : public test::EngineFixture {
                         << R"(", "connectTimeoutSeconds": 2, "readTimeoutSeconds": 2}})";
     EXPECT_TRUE(Config::Load(file));
   }
-  ~ServiceReplyTest() override { Config::Load(RA_CONFIG_FILE); }
+  ~ServiceReplyTest() override { Config::Load(install::ConfigFile()); }
 
   template <class T>
   T Await(const std::shared_ptr<Async<T>>& op) {

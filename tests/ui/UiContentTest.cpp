@@ -7,6 +7,7 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Content.h"
 #include "platform/content/Prefab.h"
+#include "platform/install/InstallLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/ContentSizeFitter.h"
@@ -39,7 +40,7 @@ class UiContentTest : public test::UiFixture {
         .Method("Show", &Menu::Show);
     Content::SetRoot(folder_.path());
   }
-  ~UiContentTest() override { Content::SetRoot(RA_CONTENT_DIR); }
+  ~UiContentTest() override { Content::SetRoot(install::ContentDir()); }
   void Write(const std::string& name, const std::string& json) {
     std::filesystem::create_directories(folder_.path() / "prefabs");
     std::ofstream(folder_.path() / "prefabs" / (name + ".json")) << json;

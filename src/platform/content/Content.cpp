@@ -14,12 +14,13 @@
 #include "platform/engine/Layers.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Strings.h"
+#include "platform/install/InstallLayout.h"
 
 namespace ra {
 
 namespace {
 struct State {
-  std::filesystem::path root = RA_CONTENT_DIR;
+  std::filesystem::path root = install::ContentDir();
   nlohmann::json project;  // null until LoadProject succeeds
 };
 State& S() {

@@ -42,7 +42,7 @@ namespace ra {
 class Content {
  public:
   // Points content at another folder (tests, --content-dir) and forgets every cached template
-  // and the loaded project. The default is the build's RA_CONTENT_DIR.
+  // and the loaded project. The default is install::ContentDir().
   static void SetRoot(std::filesystem::path root);
   static const std::filesystem::path& root();
   // The display name of a file in messages: "content/<relative path>".

@@ -7,6 +7,7 @@
 #include "platform/content/JsonFile.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Strings.h"
+#include "platform/install/InstallLayout.h"
 
 namespace ra {
 
@@ -28,7 +29,7 @@ std::string FileName() { return settings().file.string(); }
 
 // The value at a dotted path, or null when some step of it is missing.
 const nlohmann::json* Find(std::string_view path) {
-  if (!settings().loaded) Config::Load(RA_CONFIG_FILE);
+  if (!settings().loaded) Config::Load(install::ConfigFile());
   const nlohmann::json* node = &settings().doc;
   while (!path.empty()) {
     const auto dot = path.find('.');
@@ -102,7 +103,7 @@ bool Config::Load(const std::filesystem::path& file) {
 const std::filesystem::path& Config::file() { return settings().file; }
 
 void Config::Set(std::string_view path, const std::string& value) {
-  if (!settings().loaded) Load(RA_CONFIG_FILE);
+  if (!settings().loaded) Load(install::ConfigFile());
   nlohmann::json* node = &settings().doc;
   while (true) {
     const auto dot = path.find('.');

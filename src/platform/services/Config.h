@@ -5,7 +5,7 @@
 // A missing or broken file is logged naming the file (and where the JSON breaks); a missing
 // setting or one of the wrong type is logged naming the file and the field, once per field.
 // Either way the getter answers its default, so the game still starts. When nothing was loaded
-// yet, the first getter loads the build's own file (RA_CONFIG_FILE).
+// yet, the first getter loads the installed file (install::ConfigFile).
 //
 // Main thread only, like the debug log it writes to.
 

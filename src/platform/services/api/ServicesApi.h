@@ -243,5 +243,8 @@ inline constexpr std::string_view kAccepted = "accepted";
 // ---- Operations ---------------------------------------------------------------------------------
 // GET -> Prometheus text format.
 inline constexpr std::string_view kMetricsPath = "/metrics";
+// GET -> text/plain, the process's instance id (--instance-id, else one drawn at start): how a
+// launcher tells the server it started from another program answering on the same port.
+inline constexpr std::string_view kInstancePath = "/instance";
 
 }  // namespace ra::api
