@@ -12,6 +12,7 @@ file(MAKE_DIRECTORY ${ra_share})
 foreach(dir content config)
   file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${dir} ${ra_share}/${dir} SYMBOLIC)
 endforeach()
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/server/services/web ${ra_share}/web SYMBOLIC)
 
 # The game: program, content, settings, desktop entry and icon.
 install(TARGETS robot-arena RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
@@ -30,6 +31,9 @@ install(TARGETS robot-arena-services robot-arena-rooms RUNTIME DESTINATION ${CMA
   COMPONENT servers)
 install(FILES config/robot-arena.json DESTINATION ${CMAKE_INSTALL_DATADIR}/robot-arena/config
   RENAME rooms.json COMPONENT servers)
+# The services' web pages: a style sheet and a script.
+install(DIRECTORY server/services/web/ DESTINATION ${CMAKE_INSTALL_DATADIR}/robot-arena/web
+  COMPONENT servers)
 # The units name the packaged programs (/usr/bin); an install elsewhere adapts them if it wants.
 set(RA_UNIT_BINDIR /usr/${CMAKE_INSTALL_BINDIR})
 set(RA_UNIT_DATADIR /usr/${CMAKE_INSTALL_DATADIR})

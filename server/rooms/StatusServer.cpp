@@ -13,6 +13,8 @@ StatusServer::StatusServer(std::string instanceId)
   http_->Get("/metrics", [this](const httplib::Request&, httplib::Response& response) {
     std::lock_guard lock(mutex_);
     response.set_content(metrics_, "text/plain; version=0.0.4");
+    // The services' operator page reads it from its own origin; the figures are public.
+    response.set_header("Access-Control-Allow-Origin", "*");
   });
   http_->Get("/instance", [this](const httplib::Request&, httplib::Response& response) {
     response.set_content(instanceId_, "text/plain");

@@ -8,8 +8,17 @@
 #include <vector>
 
 #include "Secrets.h"
+#include "platform/services/api/ServicesApi.h"
 
 namespace ra::services {
+
+int Avatar::SizeFor(const Request& request) {
+  const auto it = request.query.find(std::string(api::kPictureType));
+  if (it == request.query.end() || it->second == "med" || it->second == "normal") return 100;
+  if (it->second == "small") return 50;
+  if (it->second == "large") return 200;
+  throw HttpError(400, "picture type must be small, med, normal or large");
+}
 
 std::string Avatar::Png(std::string_view userId, int size) {
   assert(size >= 16 && size <= 512 && "avatars are 16 to 512 pixels square");

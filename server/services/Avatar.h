@@ -6,12 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "Http.h"
+
 namespace ra::services {
 
 class Avatar {
  public:
   // `size` in pixels, square; 16..512.
   static std::string Png(std::string_view userId, int size);
+  // The size a request's "type" asks for, as the social network's picture types: small 50,
+  // med and normal (and none) 100, large 200. Throws HttpError 400 for another type.
+  static int SizeFor(const Request& request);
 };
 
 }  // namespace ra::services

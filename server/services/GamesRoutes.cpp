@@ -36,14 +36,17 @@ int Count(const Request& request) {
   return count;
 }
 
-// The caller's rank (1 = best) and score; 0 when the caller has no score on the board.
-std::pair<long long, long long> RankOf(StoreSession& s, const std::string& board,
-                                       const std::string& player) {
+}  // namespace
+
+std::pair<long long, long long> GamesRoutes::RankOf(StoreSession& s, const std::string& board,
+                                                    const std::string& player) {
   const Rows mine = s.Exec(Stmt::kReadScore, {board, player});
   if (mine.empty()) return {0, 0};
   const Rows better = s.Exec(Stmt::kCountBetter, {board, mine[0][0], mine[0][1], player});
   return {std::stoll(better[0][0]) + 1, std::stoll(mine[0][0])};
 }
+
+namespace {
 
 nlohmann::json Page(StoreSession& s, const std::string& board, long long offset, long long count) {
   nlohmann::json entries = nlohmann::json::array();

@@ -14,6 +14,10 @@ class GamesRoutes {
   explicit GamesRoutes(Context& context) : context_(context) {}
   void Register(Router& router);
 
+  // `player`'s rank on `board` (1 = best) and score; {0, 0} without a score there.
+  static std::pair<long long, long long> RankOf(StoreSession& s, const std::string& board,
+                                                const std::string& player);
+
  private:
   Response SignIn(Request& request);
   Response ReportScore(Request& request);

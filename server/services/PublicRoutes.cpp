@@ -37,18 +37,34 @@ void PublicRoutes::Register(Router& router) {
   router.AddPrefix("GET", std::string(api::kAdsCreativePrefix),
                    [this](Request& r) { return Creative(r); });
   router.Add("POST", api::kAnalyticsPath, this, &PublicRoutes::Analytics);
-  router.AddInline("GET", std::string(api::kMetricsPath), [this](Request&) {
+  // A read: players online are counted in the store.
+  router.Add("GET", std::string(api::kMetricsPath), [this](Request&) {
     Response response;
     response.contentType = "text/plain; version=0.0.4";
-    response.body = metrics_.Text();
+    response.body = metrics_.Text() + PlayersOnline();
     return response;
   });
-  router.Add("GET", std::string(api::kInstancePath), [this](Request&) {
+  router.AddInline("GET", std::string(api::kInstancePath), [this](Request&) {
     Response response;
     response.contentType = "text/plain";
     response.body = context_.options.instanceId;
     return response;
   });
+}
+
+// The game's clock (seconds since the year 1, modulo 100,000,000: the presence "UpdateTime")
+// says when a player last wrote its presence; the game counts a friend stale 100 s after.
+std::string PublicRoutes::PlayersOnline() {
+  constexpr long long kUnixEpochInGameSeconds = 62135596800LL, kClockWrap = 100000000LL;
+  constexpr long long kStaleSeconds = 100;
+  const long long now = (Auth::Now() + kUnixEpochInGameSeconds) % kClockWrap;
+  std::string count = "0";
+  context_.store.Read([&](StoreSession& s) {
+    count = s.Exec(Stmt::kCountPlayersOnline, {std::to_string(now - kStaleSeconds)})[0][0];
+  });
+  return "# HELP ra_players_online Players whose presence said online in the last 100 seconds.\n"
+         "# TYPE ra_players_online gauge\nra_players_online " +
+         count + "\n";
 }
 
 // Test units always fill with the test creative; live units have no inventory behind this

@@ -22,6 +22,8 @@ class PublicRoutes {
   Response Interstitial(Request& request);
   Response Creative(Request& request);
   Response Analytics(Request& request);
+  // The ra_players_online gauge, counted in the store.
+  std::string PlayersOnline();
 
   Context& context_;
   Metrics& metrics_;

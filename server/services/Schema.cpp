@@ -100,12 +100,25 @@ constexpr std::array<Entry, static_cast<std::size_t>(Stmt::kCount)> kStatements{
     {Stmt::kCountBetter, "count_better",
      "SELECT COUNT(*) FROM scores WHERE leaderboard_id = $1 AND (score > $2 OR (score = $2 "
      "AND (reported_us < $3 OR (reported_us = $3 AND games_id < $4))))"},
+    // Games id, name, score and the backend id ('' when the device has no backend account).
     {Stmt::kScoresPage, "scores_page",
-     "SELECT s.games_id, COALESCE(u.name, ''), s.score FROM scores s "
+     "SELECT s.games_id, COALESCE(u.name, ''), s.score, COALESCE(p.player_id, '') FROM scores s "
      "LEFT JOIN games_players g ON g.games_id = s.games_id "
      "LEFT JOIN social_users u ON u.secret_hash = g.device_hash "
+     "LEFT JOIN players p ON p.social_user_id = u.user_id "
      "WHERE s.leaderboard_id = $1 ORDER BY s.score DESC, s.reported_us, s.games_id "
      "LIMIT $2 OFFSET $3"},
+    // A backend player's social user, name and games id ('' before the device's first games
+    // sign-in): what the player's web card shows.
+    {Stmt::kFindPlayerCard, "find_player_card",
+     "SELECT u.user_id, u.name, COALESCE(g.games_id, '') FROM players p "
+     "JOIN social_users u ON u.user_id = p.social_user_id "
+     "LEFT JOIN games_players g ON g.device_hash = u.secret_hash WHERE p.player_id = $1"},
+    // Players whose presence says online and was written at or after $1 (game clock seconds).
+    {Stmt::kCountPlayersOnline, "count_players_online",
+     "SELECT COUNT(*) FROM statistics s JOIN statistics t "
+     "ON t.player_id = s.player_id AND t.name = 'UpdateTime' "
+     "WHERE s.name = 'OnlineStatus' AND s.value = 1 AND t.value >= $1"},
     {Stmt::kInsertAnalytics, "insert_analytics",
      "INSERT INTO analytics_events (received_at, address, event) VALUES ($1, $2, $3)"},
     // The room directory. Least loaded first: load over capacity, then the id.

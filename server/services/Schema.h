@@ -43,6 +43,8 @@ enum class Stmt {
   kReadScore,
   kCountBetter,
   kScoresPage,
+  kFindPlayerCard,
+  kCountPlayersOnline,
   kInsertAnalytics,
   kAnnounceRoomServer,
   kLiveRoomServers,

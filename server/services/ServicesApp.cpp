@@ -36,6 +36,7 @@ ServicesApp::ServicesApp(const ServerOptions& options, std::string ticketKey,
       games_(context_),
       public_(context_, metrics_),
       rooms_(context_),
+      web_(context_),
       server_(
           options_.address, options_.port, options_.threads,
           [this](Request r, Reply reply) { router_.Handle(std::move(r), std::move(reply)); },
@@ -47,6 +48,7 @@ ServicesApp::ServicesApp(const ServerOptions& options, std::string ticketKey,
   games_.Register(router_);
   public_.Register(router_);
   rooms_.Register(router_);
+  web_.Register(router_);
   router_.Seal();
 }
 

@@ -18,6 +18,7 @@
 #include "ServerOptions.h"
 #include "SocialRoutes.h"
 #include "Store.h"
+#include "WebRoutes.h"
 #include "WorkerPool.h"
 
 namespace ra::services {
@@ -52,6 +53,7 @@ class ServicesApp {
   GamesRoutes games_;
   PublicRoutes public_;
   RoomDirectory rooms_;
+  WebRoutes web_;
   HttpServer server_;
 };
 

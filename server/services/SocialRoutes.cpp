@@ -80,15 +80,7 @@ Response SocialRoutes::Graph(Request& request) {
   if (!picture && subject != "me")
     throw HttpError(404, "only \"me\" has a profile to read; other users show their picture");
 
-  int size = 100;
-  if (auto it = request.query.find(std::string(api::kPictureType)); it != request.query.end()) {
-    if (it->second == "small")
-      size = 50;
-    else if (it->second == "large")
-      size = 200;
-    else if (it->second != "med" && it->second != "normal")
-      throw HttpError(400, "picture type must be small, med, normal or large");
-  }
+  const int size = Avatar::SizeFor(request);
   std::string userId, name;
   context_.store.Read([&](StoreSession& s) {
     const Auth::Caller caller = Auth::Check(s, request, SecretKind::kSocial);

@@ -3,6 +3,7 @@
 //   robot-arena-services [--port 8080] [--address 0.0.0.0] [--db URL | --db-file F] [--threads N]
 //                        [--ticket-key-file F] [--operator-key-file F] [--app-id ID]
 //                        [--trusted-proxy ADDRESS] [--instance-id ID]
+//                        [--leaderboard-id ID] [--rooms-status URL]
 //                        [--signins-per-account N] [--signins-per-address N]
 //                        [--friend-requests-per-day N] [--token-seconds N]
 //
@@ -16,9 +17,11 @@
 // --db-file reads it from the first line of a file instead, so a password in the URL is not on
 // the command line for every user to see;
 // --token-seconds sets the lifetime of access tokens and session tickets (default a day);
-// --instance-id is what GET /instance answers (default: drawn at start); --port 0 picks a free
-// port. Once serving it prints "listening on ADDRESS:PORT" on stdout.
-// SIGINT or SIGTERM stops it.
+// --leaderboard-id is the board the web pages show (default level_reached, the game's);
+// --rooms-status is the room server's status port (http://127.0.0.1:5055) whose figures the
+// operator page shows beside the services' own. --instance-id is what GET /instance answers
+// (default: drawn at start); --port 0 picks a free port. Once serving it prints "listening on
+// ADDRESS:PORT" on stdout. SIGINT or SIGTERM stops it.
 
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -105,6 +108,10 @@ bool ParseArguments(int argc, char** argv, ServerOptions& options) {
       options.appId = value;
     } else if (flag == "--instance-id") {
       options.instanceId = value;
+    } else if (flag == "--leaderboard-id") {
+      options.leaderboardId = value;
+    } else if (flag == "--rooms-status") {
+      options.roomsStatusUrl = value;
     } else if (flag == "--trusted-proxy") {
       boost::system::error_code bad;
       boost::asio::ip::make_address(value, bad);
