@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "network/RoomServerProcess.h"
+#include "platform/install/InstallLayout.h"
 #include "support/ChildProcess.h"
 #include "support/ListeningSockets.h"
 #include "support/ReadFile.h"
@@ -39,7 +40,7 @@ TEST(RoomServerOptionsTest, RefusesValuesOutOfRangeNamingTheOption) {
   int n = 0;
   for (const Case& c : cases) {
     const auto log = dir.path() / ("run" + std::to_string(n++));
-    std::vector<std::string> args = {kRooms, "--config", RA_CONFIG_FILE};
+    std::vector<std::string> args = {kRooms, "--config", install::ConfigFile().string()};
     args.insert(args.end(), c.args.begin(), c.args.end());
     ChildProcess rooms(args, log);
     EXPECT_EQ(rooms.Wait(), 2) << c.args[0] << " " << c.args[1];
