@@ -39,6 +39,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/install/InstallLayout.h"
 #include "platform/network/protocol/RoomProtocol.h"
 
 namespace {
@@ -382,6 +383,9 @@ Result Measure(pid_t server, int serverCore, int port, bool ours, int rooms, dou
 
 // Starts a server pinned to `core`; its port through a pipe from its first output line.
 pid_t StartServer(bool ours, int core, int& port) {
+  // Built beside this program: build/<preset>/server/rooms.
+  const std::string server =
+      (install::ProgramDir().parent_path() / "server" / "rooms" / "robot-arena-rooms").string();
   int out[2];
   if (pipe(out) != 0) std::exit(1);
   const pid_t pid = fork();
@@ -391,7 +395,7 @@ pid_t StartServer(bool ours, int core, int& port) {
     if (!ours) RunBareRelay(core, out[1]);
     PinTo(core);
     dup2(out[1], STDOUT_FILENO);
-    execl(RA_ROOMS_SERVER, RA_ROOMS_SERVER, "--port", "0", "--max-rooms", "100000", nullptr);
+    execl(server.c_str(), server.c_str(), "--port", "0", "--max-rooms", "100000", nullptr);
     _exit(127);
   }
   close(out[1]);

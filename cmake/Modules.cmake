@@ -48,9 +48,6 @@ function(ra_test_suite)
   endif()
   add_executable(tests-${T_NAME} ${srcs})
   target_link_libraries(tests-${T_NAME} PRIVATE ${T_DEPS} ra_testsupport GTest::gtest_main GTest::gmock)
-  target_compile_definitions(tests-${T_NAME} PRIVATE
-    RA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" RA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   ra_warnings(tests-${T_NAME})
-  gtest_discover_tests(tests-${T_NAME} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "RA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(tests-${T_NAME} DISCOVERY_MODE PRE_TEST)
 endfunction()

@@ -15,6 +15,7 @@
 
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Strings.h"
+#include "support/BuildTree.h"
 #include "support/ChildProcess.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -53,8 +54,8 @@ std::size_t FirstRunKeys(const Pairs& saved) {
 int Launch(const fs::path& data, std::vector<std::string> args, int killAt) {
   std::vector<std::string> env;
   if (killAt > 0)
-    env = {Str("LD_PRELOAD=", RA_KILL_AT_SYNC_LIB), Str("RA_KILL_AT_SYNC=", killAt),
-           "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+    env = {Str("LD_PRELOAD=", (test::BinaryDir() / "tests" / "libra-kill-at-sync.so").string()),
+           Str("RA_KILL_AT_SYNC=", killAt), "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
   args.insert(args.begin(),
               {test::GameBinary(), "--headless", "--seed", "1", "--data-dir", data.string()});
   test::ChildProcess game(args, data.parent_path() / "game.log", env);

@@ -2,6 +2,7 @@
 
 #include "ContentFixture.h"
 #include "platform/engine/SceneManager.h"
+#include "support/BuildTree.h"
 
 namespace ra::test {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 using ProjectTest = ContentFixture;
 
 TEST_F(ProjectTest, ShippedProjectNamesTheScenesAndLayers) {
-  Content::SetRoot(RA_SOURCE_DIR "/content");
+  Content::SetRoot(test::SourceDir() / "content");
   ASSERT_TRUE(Content::LoadProject());
   EXPECT_TRUE(Errors().empty()) << Errors().front();
   EXPECT_EQ(Engine::Current().buildList(),

@@ -18,6 +18,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiLayout.h"
 #include "render/WindowFixture.h"
+#include "support/BuildTree.h"
 
 namespace ra::game::test {
 namespace {
@@ -73,7 +74,7 @@ TEST_F(ShopScreenshotTest, ModelsTurnInsideTheirItemsAndTheGarageRobotStandsOnIt
   content->anchoredPosition.y += (listCentre.y - listHalf.y - itemCentre.y) / pixelsPerUnit;
   Frames(30);
   const Texture2D shot = Draw();
-  const auto file = std::filesystem::path(RA_BINARY_DIR) / "tests" / "shop-garage.png";
+  const auto file = ra::test::BinaryDir() / "tests" / "shop-garage.png";
   ASSERT_TRUE(WritePng(shot, file)) << file;
 
   // The first item of each list shows its model over its middle, whose ground is the

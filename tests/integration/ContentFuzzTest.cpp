@@ -29,6 +29,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Strings.h"
 #include "platform/install/InstallLayout.h"
+#include "support/BuildTree.h"
 #include "support/LogCapture.h"
 #include "support/ReadFile.h"
 #include "support/TempDir.h"
@@ -171,7 +172,7 @@ class ContentFuzzTest : public ::testing::Test {
 TEST_F(ContentFuzzTest, NoMutationOfAnyContentFileCrashesOrHangsTheGame) {
   test::TempDir dir("ra-fuzz");
   const fs::path content = dir.path() / "content";
-  fs::copy(RA_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+  fs::copy(test::SourceDir() / "content", content, fs::copy_options::recursive);
   std::vector<fs::path> files;
   for (const auto& e : fs::recursive_directory_iterator(content))
     if (e.path().extension() == ".json") files.push_back(e.path());
@@ -210,7 +211,7 @@ TEST_F(ContentFuzzTest, NoMutationOfAnyContentFileCrashesOrHangsTheGame) {
   ASSERT_TRUE(game::Boot(*templates, bare));
   for (int i = 0; i < kMutations; ++i) {
     const fs::path& file = files[mutator.Pick(static_cast<int>(files.size()))];
-    const fs::path original = fs::path(RA_SOURCE_DIR "/content") / fs::relative(file, content);
+    const fs::path original = test::SourceDir() / "content" / fs::relative(file, content);
     std::string what;
     const std::string broken = mutator.Mutate(ReadFile(original), what);
     const std::string relative = fs::relative(file, content).string();

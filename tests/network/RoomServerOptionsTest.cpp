@@ -4,6 +4,7 @@
 
 #include "network/RoomServerProcess.h"
 #include "platform/install/InstallLayout.h"
+#include "support/BuildTree.h"
 #include "support/ChildProcess.h"
 #include "support/ListeningSockets.h"
 #include "support/ReadFile.h"
@@ -12,7 +13,7 @@
 namespace ra::test {
 namespace {
 
-const std::string kRooms = RA_BINARY_DIR "/server/rooms/robot-arena-rooms";
+const std::string kRooms = (BinaryDir() / "server" / "rooms" / "robot-arena-rooms").string();
 
 TEST(RoomServerOptionsTest, ServesAllInterfacesByDefaultAndOnlyLoopbackWhenAsked) {
   RoomServerProcess everywhere;

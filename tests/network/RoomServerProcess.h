@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/install/InstallLayout.h"
+#include "support/BuildTree.h"
 #include "support/PipedProcess.h"
 
 namespace ra::test {
@@ -20,9 +21,9 @@ class RoomServerProcess {
  public:
   explicit RoomServerProcess(std::vector<std::string> extraArgs = {})
       : process_([&] {
-          std::vector<std::string> args = {RA_BINARY_DIR "/server/rooms/robot-arena-rooms",
-                                           "--port", "0", "--config",
-                                           install::ConfigFile().string()};
+          std::vector<std::string> args = {
+              (BinaryDir() / "server" / "rooms" / "robot-arena-rooms").string(), "--port", "0",
+              "--config", install::ConfigFile().string()};
           args.insert(args.end(), extraArgs.begin(), extraArgs.end());
           return args;
         }()) {

@@ -10,6 +10,7 @@
 
 #include "network/RoomFixture.h"
 #include "platform/engine/Strings.h"
+#include "platform/install/InstallLayout.h"
 #include "platform/network/NetworkTransformSync.h"
 #include "platform/services/Config.h"
 
@@ -47,7 +48,7 @@ TEST_F(RoomServiceTest, APortOutsideTheUdpRangeIsRefusedNamingTheSetting) {
     EXPECT_EQ(NetworkSettings::FromConfig().port, NetworkSettings{}.port);
     EXPECT_TRUE(log_.Contains(Str("\"rooms.port\" is ", port, ", which is no UDP port")));
   }
-  Config::Load(RA_CONFIG_FILE);
+  Config::Load(install::ConfigFile());
 }
 
 TEST_F(RoomServiceTest, RoomKindsAndJoinFailures) {

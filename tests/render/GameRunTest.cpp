@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "render/WindowFixture.h"
+#include "support/BuildTree.h"
 #include "support/ReadFile.h"
 #include "support/TempDir.h"
 
@@ -47,7 +48,7 @@ class GameRunTest : public test::WindowFixture {
   // Runs the game with `args` after the content and data options, on the test's display or
   // on none; its exit status.
   int RunGame(std::vector<std::string> args, bool onDisplay = true) {
-    const std::string game = std::string(RA_BINARY_DIR) + "/src/robot-arena";
+    const std::string game = (test::BinaryDir() / "src" / "robot-arena").string();
     args.insert(args.begin(), {game, "--content-dir", contentDir.string(), "--data-dir",
                                (data_.path() / "player").string(), "--log",
                                (data_.path() / "game.log").string()});
@@ -119,7 +120,7 @@ class ShellScreenshotTest : public GameRunTest {
  protected:
   void SetUp() override {
     GameRunTest::SetUp();
-    contentDir = RA_SOURCE_DIR "/content";
+    contentDir = test::SourceDir() / "content";
     std::filesystem::create_directories(kShots);
   }
   // Runs the game with `args` and reads back its last frame, kept as screenshots/<name>.png.
@@ -144,7 +145,7 @@ class ShellScreenshotTest : public GameRunTest {
   static bool Sky(Color c) { return Near(c, {0.55f, 0.78f, 0.94f, 1}, 0.05f); }
   static bool DarkBlue(Color c) { return c.b > c.r + 0.1f && c.r < 0.4f && c.g < 0.45f; }
 
-  static constexpr const char* kShots = RA_BINARY_DIR "/screenshots";
+  static inline const std::string kShots = (test::BinaryDir() / "screenshots").string();
 };
 
 TEST_F(ShellScreenshotTest, TheLoadingScreenShowsTheTitleTheBarAndTheLoadingLine) {

@@ -11,6 +11,7 @@
 #include "ServicesFixture.h"
 #include "platform/network/protocol/ConnectTicket.h"
 #include "platform/services/api/ServicesApi.h"
+#include "support/BuildTree.h"
 #include "support/PipedProcess.h"
 
 namespace ra::test {
@@ -126,10 +127,10 @@ class RoomServerInDirectoryTest : public RoomDirectoryTest {};
 
 TEST_P(RoomServerInDirectoryTest, ARoomServerThatStopsAnnouncingLeavesTheDirectory) {
   ASSERT_EQ(Announce(api(), "rooms-far", 5999, 99).status, 200);
-  PipedProcess rooms({std::string(RA_BINARY_DIR) + "/server/rooms/robot-arena-rooms", "--port", "0",
-                      "--address", "127.0.0.1", "--ticket-key-file", ticketKeyFile_, "--services",
-                      "http://127.0.0.1:" + std::to_string(port()), "--operator-key-file",
-                      operatorKeyFile_, "--server-id", "rooms-near"});
+  PipedProcess rooms({(BinaryDir() / "server" / "rooms" / "robot-arena-rooms").string(), "--port",
+                      "0", "--address", "127.0.0.1", "--ticket-key-file", ticketKeyFile_,
+                      "--services", "http://127.0.0.1:" + std::to_string(port()),
+                      "--operator-key-file", operatorKeyFile_, "--server-id", "rooms-near"});
   ASSERT_FALSE(rooms.WaitForLine("in the room directory").empty()) << rooms.output();
   const std::string listening = rooms.WaitForLine("listening on UDP port ");
   const int roomsPort = std::stoi(listening.substr(listening.find("port ") + 5));

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <thread>
 
+#include "support/BuildTree.h"
+
 namespace ra::test {
 
 namespace {
@@ -74,7 +76,7 @@ int FreePort() {
 }
 
 std::string ServerBinary() {
-  return std::string(RA_BINARY_DIR) + "/server/services/robot-arena-services";
+  return (BinaryDir() / "server" / "services" / "robot-arena-services").string();
 }
 
 ServerProcess::ServerProcess(std::vector<std::string> args)

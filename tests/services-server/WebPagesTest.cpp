@@ -9,6 +9,7 @@
 #include "ServicesFixture.h"
 #include "network/RoomServerProcess.h"
 #include "platform/services/api/ServicesApi.h"
+#include "support/BuildTree.h"
 #include "support/HeadlessChromium.h"
 
 namespace ra::test {
@@ -16,7 +17,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kShots = RA_BINARY_DIR "/screenshots";
+const std::string kShots = (BinaryDir() / "screenshots").string();
 // Names of at most 25 bytes, as the social network keeps them.
 constexpr const char* kMarkupName = "<img src=x onerror=1>&\"'";
 constexpr const char* kScriptName = "<script>alert(1)</script>";

@@ -10,12 +10,15 @@
 
 #include "platform/install/InstallLayout.h"
 #include "platform/services/Config.h"
+#include "support/BuildTree.h"
 #include "support/LogCapture.h"
 #include "support/ReadFile.h"
 #include "support/TempDir.h"
 
 namespace ra {
 namespace {
+
+using test::SourceDir;
 
 class ConfigTest : public ::testing::Test {
  protected:
@@ -120,7 +123,7 @@ TEST_F(ConfigTest, TheShippedFileHoldsEverySettingTheCodeReads) {
   ASSERT_TRUE(Config::Load(install::ConfigFile()));
   const std::regex read(R"re(Config::Get(String|Int|Double|Bool)\(\s*"([^"]+)")re");
   int found = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(RA_SOURCE_DIR "/src")) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(SourceDir() / "src")) {
     if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
     const std::string code = test::ReadFile(entry.path());
     for (std::sregex_iterator m(code.begin(), code.end(), read), end; m != end; ++m) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/install/InstallLayout.h"
 #include "platform/services/Config.h"
 #include "platform/services/PushClient.h"
 #include "services/HostileServer.h"
@@ -26,7 +27,7 @@ class PushClientTest : public test::EngineFixture {
  protected:
   ~PushClientTest() override {
     PushClient::Disconnect();
-    Config::Load(RA_CONFIG_FILE);
+    Config::Load(install::ConfigFile());
   }
   // The services at `host`, with a connection attempt that lasts 30 s.
   void UseServices(const test::HostileServer& host) {

@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "social/SocialFixture.h"
+#include "support/BuildTree.h"
 
 namespace ra::game::test {
 namespace {
@@ -19,8 +20,9 @@ struct Outcome {
 
 FILE* StartGame(const std::string& args, const std::filesystem::path& dataDir,
                 const std::string& url) {
-  const std::string command = std::string(RA_BINARY_DIR) + "/src/robot-arena " + args +
-                              " --data-dir '" + dataDir.string() + "' --services " + url + " 2>&1";
+  const std::string command = (ra::test::BinaryDir() / "src" / "robot-arena").string() + " " +
+                              args + " --data-dir '" + dataDir.string() + "' --services " + url +
+                              " 2>&1";
   return popen(command.c_str(), "r");
 }
 

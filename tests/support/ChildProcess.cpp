@@ -10,6 +10,8 @@
 #include <csignal>
 #include <string_view>
 
+#include "support/BuildTree.h"
+
 extern char** environ;
 
 namespace ra::test {
@@ -66,6 +68,6 @@ int ChildProcess::Wait() {
   return WIFSIGNALED(status_) ? -WTERMSIG(status_) : -1;
 }
 
-std::string GameBinary() { return std::string(RA_BINARY_DIR) + "/src/robot-arena"; }
+std::string GameBinary() { return (BinaryDir() / "src" / "robot-arena").string(); }
 
 }  // namespace ra::test
