@@ -133,13 +133,13 @@ class StageCameraTest : public test::MatchFixture {
     camera_->transform()->SetPosition({0, 12, -14});
     camera_->transform()->SetRotation(Quaternion::Euler(52, 0, 0));
     Frames(1);
-    match_->GeneratedRobot = GameObject::Create("Robot");
+    match_->waves.TakePlayerRobot(GameObject::Create("Robot"));
     base_ = match_->currentbase->transform()->position().x;
   }
 
   // The player's robot and one computer robot at (x, z) from the arena's middle.
   void Place(float robotX, float robotZ, float cpuX, float cpuZ) {
-    if (match_->GeneratedAI.empty()) match_->GeneratedAI = {GameObject::Create("Cpu")};
+    if (match_->GeneratedAI.empty()) match_->waves.TakeComputerRobots({GameObject::Create("Cpu")});
     match_->GeneratedRobot->transform()->SetPosition({base_ + robotX, 0.6f, robotZ});
     match_->GeneratedAI[0]->transform()->SetPosition({base_ + cpuX, 0.6f, cpuZ});
   }
@@ -218,7 +218,7 @@ TEST_F(StageCameraTest, TheCameraLooksMidwayToTheNearestLiveRobotBetweenTheEnds)
   GameObject* far = GameObject::Create("Far");
   GameObject* gone = GameObject::Create("Gone");
   gone->SetActive(false);
-  match_->GeneratedAI = {far, gone, near};
+  match_->waves.TakeComputerRobots({far, gone, near});
   struct Case {
     float robot, nearCpu, camera;
   };
@@ -283,9 +283,7 @@ TEST_F(StageCameraTest, TheNextStagesFramingGlidesOnFromTheNextArena) {
   const Vector3 next = match_->Basis[1]->transform()->Find("CameraPos")->position();
   camera_->transform()->SetPosition(next);
   Frames(1);
-  match_->currentbase = match_->Basis[1];
-  match_->leftWall = FindDeepChild(match_->currentbase->transform(), "leftdoor");
-  match_->rightWall = FindDeepChild(match_->currentbase->transform(), "rightdoor");
+  match_->arenas.Enter(2);
   base_ = match_->currentbase->transform()->position().x;
   match_->results.BeginRound();
   Place(-15, -8, -12, -8);

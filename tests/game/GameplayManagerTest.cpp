@@ -85,8 +85,9 @@ class MatchFlowTest : public test::MatchFixture {
 
   // Stands in for a stage's wave: n active robots.
   void Wave(int n) {
-    match_->GeneratedAI.clear();
-    for (int i = 0; i < n; ++i) match_->GeneratedAI.push_back(GameObject::Create("cpu"));
+    std::vector<Ref<GameObject>> wave;
+    for (int i = 0; i < n; ++i) wave.push_back(GameObject::Create("cpu"));
+    match_->waves.TakeComputerRobots(std::move(wave));
   }
 
   Text* NewLabel(const char* name) { return GameObject::Create(name)->AddComponent<Text>(); }

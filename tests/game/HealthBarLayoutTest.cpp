@@ -70,8 +70,10 @@ TEST_F(HealthBarLayoutTest, BunchedRobotsBarsStackClearOfEachOtherAndComeHomeWhe
       {0, 0.6f, 0}, {2, 0.6f, 0}, {-2, 0.6f, 0}, {1, 0.6f, 2.6f}, {-1, 0.6f, 2.6f}};
   std::vector<RobotController*> robots;
   for (const Vector3& at : places) robots.push_back(BuildAs(RobotControllerType::CPU, "CPU", at));
-  match_->GeneratedRobot = robots[0]->gameObject();
-  for (size_t i = 1; i < robots.size(); ++i) match_->GeneratedAI.push_back(robots[i]->gameObject());
+  match_->waves.TakePlayerRobot(robots[0]->gameObject());
+  std::vector<Ref<GameObject>> wave;
+  for (size_t i = 1; i < robots.size(); ++i) wave.push_back(robots[i]->gameObject());
+  match_->waves.TakeComputerRobots(std::move(wave));
   auto overlapping = [&] {
     int n = 0;
     for (size_t i = 0; i < robots.size(); ++i)

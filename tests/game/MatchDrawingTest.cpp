@@ -80,7 +80,7 @@ class DrawingBoxTest : public test::MatchFixture {
     Write("prefabs/Seg.json", R"({"name": "Seg"})");
     match_ = Make<GameplayManager>("GameplayManager",
                                    [](GameplayManager& m) { m.armPart = Prefab::Load("Seg"); });
-    match_->GeneratedRobot = GameObject::Create("Generated Robot");
+    match_->waves.TakePlayerRobot(GameObject::Create("Generated Robot"));
     GameObject* tl = GameObject::Create("TopLeft");
     tl->transform()->SetPosition({100, 300, 0});
     GameObject* br = GameObject::Create("BottomRight");
@@ -164,7 +164,7 @@ TEST_F(DrawingBoxTest, OverTheMenusTheBoxIsHiddenAndTakesNoStroke) {
   EXPECT_FALSE(label->enabled());
   EXPECT_EQ(Segments(), 0u);
 
-  match_->GeneratedRobot = GameObject::Create("Generated Robot");  // a game started
+  match_->waves.TakePlayerRobot(GameObject::Create("Generated Robot"));  // a game started
   Frames(1);
   EXPECT_TRUE(image->enabled());
   EXPECT_TRUE(label->enabled());

@@ -40,10 +40,11 @@ class MultiplayerMatchTest : public test::RobotFixture {
       g.AllWheels = {wheels_};
     });
     WriteArena();
-    match_ = Make<GameplayManager>("GameplayManager");
+    match_ = Make<GameplayManager>(
+        "GameplayManager", [](GameplayManager& m) { m.basePrefab = {Prefab::Load("Arena")}; });
     match_->gameObject()->AddComponent<NetworkView>()->viewID = 1;  // the match view
     match_->myGameType = GameplayManager::GameType::MULTIPLAYER;
-    match_->currentbase = Instantiate(Prefab::Load("Arena"));
+    Frames(1);  // the match starts: its arena is built
   }
 
   std::vector<std::string> SentMethods() const {
@@ -69,10 +70,12 @@ TEST_F(MultiplayerMatchTest, TheMasterClientBuildsFirstAndTheOtherGameAnswersWit
   EXPECT_EQ(match_->GeneratedRobot->transform()->position().x, -10);
   EXPECT_EQ(ViewOf(match_->GeneratedRobot), 1001);
   EXPECT_EQ(match_->GeneratedRobot->tag, "Player");
-  ASSERT_EQ(net_->sent.size(), 1u);
-  EXPECT_EQ(net_->sent[0].method, "CreateMyRobotOnNetwork");
-  EXPECT_EQ(net_->sent[0].target, RpcTarget::Others);
-  EXPECT_EQ(net_->sent[0].args, (std::vector<NetworkValue>{0, 0, 0, 1001}));
+  // The round's arena goes first.
+  ASSERT_EQ(SentMethods(),
+            (std::vector<std::string>{"RecieveRoundArena", "CreateMyRobotOnNetwork"}));
+  EXPECT_EQ(net_->sent[0].args, (std::vector<NetworkValue>{std::string("Arena")}));
+  EXPECT_EQ(net_->sent[1].target, RpcTarget::Others);
+  EXPECT_EQ(net_->sent[1].args, (std::vector<NetworkValue>{0, 0, 0, 1001}));
   EXPECT_EQ(started, 0) << "the master client starts when the other robot arrives";
 
   // The other player's robot arrives: its copy at "OtherPos" with 2001, observed in order.
@@ -83,7 +86,7 @@ TEST_F(MultiplayerMatchTest, TheMasterClientBuildsFirstAndTheOtherGameAnswersWit
   EXPECT_EQ(match_->OtherPlayerGeneratedRobot->tag, "OtherPlayer");
   EXPECT_EQ(match_->OtherPlayerGeneratedRobot->GetComponent<NetworkView>()->observed.size(), 4u);
   EXPECT_EQ(started, 1);
-  EXPECT_EQ(net_->sent.size(), 1u) << "the master client announces nothing more";
+  EXPECT_EQ(net_->sent.size(), 2u) << "the master client announces nothing more";
 }
 
 TEST_F(MultiplayerMatchTest, TheOtherGameBuildsTheMastersCopyThenItsOwnAt2001) {
@@ -111,9 +114,6 @@ TEST_F(MultiplayerMatchTest, TheOtherGameBuildsTheMastersCopyThenItsOwnAt2001) {
 TEST_F(MultiplayerMatchTest, TheCameraFramesBothRobotsFromTheFollowViewInEitherGame) {
   GameObject* target = GameObject::Create("CameraTarget");
   target->transform()->SetPosition({0, 1, 0});
-  Transform* arena = match_->currentbase->transform();
-  match_->leftWall = FindDeepChild(arena, "leftdoor");
-  match_->rightWall = FindDeepChild(arena, "rightdoor");
   for (bool master : {true, false}) {
     SCOPED_TRACE(master ? "master client" : "other player");
     net_->master = master;
@@ -159,8 +159,8 @@ TEST_F(MultiplayerMatchTest, TheCameraFramesBothRobotsFromTheFollowViewInEitherG
 TEST_F(MultiplayerMatchTest, CrossingRematchRequestsAreSettledByTheMasterClientAloneAndAccepted) {
   for (bool master : {true, false}) {
     net_->master = master;
+    match_->RestartGameMultiplayer();  // no request either way
     net_->sent.clear();
-    match_->myRematchRequested = match_->otherPlayerRematchRequested = false;
     match_->RequestRematch(nullptr);
     // Both asked before either request arrived.
     match_->RematchRequestFromOtherPlayer();
@@ -174,9 +174,9 @@ TEST_F(MultiplayerMatchTest, CrossingRematchRequestsAreSettledByTheMasterClientA
     EXPECT_EQ(log_.Count("Rematch Accepted"), master ? 1 : 2);
   }
   // Asked second, after the request arrived: the restart goes out at once, from either game.
+  match_->RestartGameMultiplayer();
+  match_->RematchRequestFromOtherPlayer();
   net_->sent.clear();
-  match_->myRematchRequested = false;
-  match_->otherPlayerRematchRequested = true;
   match_->RequestRematch(nullptr);
   EXPECT_EQ(SentMethods(), (std::vector<std::string>{"RestartGameMultiplayer"}));
 }

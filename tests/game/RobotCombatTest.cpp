@@ -168,7 +168,7 @@ TEST_F(RobotCombatTest, AWallHitCostsFiveAndThrowsTheRobotBack) {
 TEST_F(RobotCombatTest, RealContactsWithWallsAndRobotsCountAsTheyHappen) {
   Floor();
   RobotController* player = BuildAs(RobotControllerType::PLAYER, "Player", {0, 0.6f, 0});
-  match_->GeneratedRobot = player->gameObject();
+  match_->waves.TakePlayerRobot(player->gameObject());
   StaticBox("Wall", {0, 1, 6}, {20, 2, 0.4f}, "wall");
   Steps(20);
   player->myBody->SetVelocity({0, 0, 6});
@@ -205,7 +205,8 @@ TEST_F(RobotCombatTest, KillZonesDestroyAtOnce) {
   RobotController* lost =
       BuildAs(RobotControllerType::CPU, "CPU", {-80, RobotController::kLostBelow + 2, 0});
   // The stage holds its robots once it is empty; until then all are in it.
-  match_->GeneratedAI = {falling->gameObject(), thrown->gameObject(), lost->gameObject()};
+  match_->waves.TakeComputerRobots(
+      {falling->gameObject(), thrown->gameObject(), lost->gameObject()});
   Steps(20);
   thrown->myBody->SetVelocity({0, 0, 8});
   Seconds(1.5f, kStep);

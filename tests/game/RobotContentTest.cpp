@@ -163,8 +163,8 @@ TEST_F(RobotContentTest, AComputerRobotHuntsDownAPlayerAtRest) {
   RobotController* cpu = As(Build(0, 0, 0, {10, 0.8f, 0}), RobotControllerType::CPU, "CPU");
   cpu->transform()->SetRotation(Quaternion::Euler(0, 90, 0));  // away from the player
   cpu->otherPlayer = player->transform();
-  match_->GeneratedRobot = player->gameObject();
-  match_->GeneratedAI = {cpu->gameObject()};
+  match_->waves.TakePlayerRobot(player->gameObject());
+  match_->waves.TakeComputerRobots({cpu->gameObject()});
   match_->results.BeginRound();
 
   const float full = player->Health();

@@ -48,7 +48,7 @@ class RobotDrivingTest : public test::RobotFixture {
   // The player's robot, published as the match's, at the origin facing +z.
   RobotController* Player() {
     RobotController* p = BuildAs(RobotControllerType::PLAYER, "Player", {0, 0.6f, 0});
-    match_->GeneratedRobot = p->gameObject();
+    match_->waves.TakePlayerRobot(p->gameObject());
     return p;
   }
   RobotController* Cpu(Vector3 at, RobotController* target) {
@@ -263,7 +263,7 @@ TEST_F(RobotDrivingTest, ThePlayersWeaponsSwingWhileAnyLiveEnemyIsInReach) {
   Destroy(gone);
   Steps(1);
   WeaponManager* weapons = Weapons(player);
-  match_->GeneratedAI = {near->gameObject()};
+  match_->waves.TakeComputerRobots({near->gameObject()});
   Steps(2);
   EXPECT_FALSE(weapons->hitting()) << "a robot whose player never took the stick fights no one";
 
@@ -272,7 +272,7 @@ TEST_F(RobotDrivingTest, ThePlayersWeaponsSwingWhileAnyLiveEnemyIsInReach) {
   for (const auto& list :
        {std::vector<Ref<GameObject>>{near->gameObject(), far->gameObject()},
         std::vector<Ref<GameObject>>{far->gameObject(), near->gameObject(), gone, nullptr}}) {
-    match_->GeneratedAI = list;
+    match_->waves.TakeComputerRobots(list);
     weapons->StopHit();
     input().KeyDown(KeyCode::W);
     Steps(1);

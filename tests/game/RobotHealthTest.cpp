@@ -115,11 +115,9 @@ TEST_F(RobotHealthTest, DestructionReportsToTheMatchByModeAndType) {
     c->SetControllerType(k.type);
     // One of the round's robots: only those count.
     if (k.type == RT::PLAYER)
-      match->GeneratedRobot = c->gameObject();
-    else if (k.type == RT::CPU)
-      match->GeneratedAI = {c->gameObject()};
+      match->waves.TakePlayerRobot(c->gameObject());
     else
-      match->OtherPlayerGeneratedRobot = c->gameObject();
+      match->waves.TakeComputerRobots({c->gameObject()});
     const Vector3 at = c->transform()->position();
     c->SetHealth(0);
     EXPECT_TRUE(c->isDestroyed);
@@ -158,7 +156,7 @@ TEST_F(RobotHealthTest, ARobotIsDestroyedOnceUntilItIsResetForARematch) {
   int losses = 0;
   GameplayManager::OnMultiplayerLose.Add([&] { ++losses; });
   RobotController* c = Build({4, 1, 0});
-  match->GeneratedRobot = c->gameObject();
+  match->waves.TakePlayerRobot(c->gameObject());
   Steps(1);  // the first frame records the start pose and health
   c->transform()->SetPosition({9, 3, 9});
   c->transform()->SetRotation(Quaternion::Euler(0, 90, 0));

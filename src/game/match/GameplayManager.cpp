@@ -1,10 +1,6 @@
 #include "game/match/GameplayManager.h"
 
 #include "game/levels/LevelPanel.h"
-#include "game/match/MatchArenas.h"
-#include "game/match/MatchArms.h"
-#include "game/match/MatchWaves.h"
-#include "game/match/MultiplayerMatch.h"
 #include "game/robot/Damage.h"
 #include "game/robot/RobotController.h"
 #include "game/seams/KeptCopy.h"
@@ -66,11 +62,8 @@ void GameplayManager::EnterReloadedScene() {
   // when it is left: nothing runs, the stage counter is back at 1, and the new scene gets its
   // arenas and labels as at the first start. The level, the balance and the catalogue live on.
   results.EndGame();
-  GeneratedRobot = nullptr;
-  GeneratedAI.clear();
-  leftArm = RightArm = nullptr;
-  leftArmParts.clear();
-  rightArmParts.clear();
+  waves.Forget();
+  arms.Forget();
   if (LevelManager* levels = LevelManager::instance.get()) levels->myCurrentStage = 1;
   SetUpScene();
   // The sign-in wrote the player's name and picture into the old scene's versus panel; the
@@ -79,7 +72,7 @@ void GameplayManager::EnterReloadedScene() {
   SetMyProfilePic(myFbProfilePic);
 }
 
-void GameplayManager::MakeStage() { MatchArenas(*this).Build(); }
+void GameplayManager::MakeStage() { arenas.Build(); }
 
 // --- single-player game --------------------------------------------------------------------
 
@@ -88,7 +81,6 @@ void GameplayManager::StartGame() {
   totalDiamondsCaughtThisRound = 0;
   for (const Ref<GameObject>& g : ObjToDisable)
     if (g) g->SetActive(false);
-  MatchWaves waves(*this);
   waves.DestroyComputerRobots();
   // A new attempt: running, neither cleared nor failed yet.
   results.BeginRound();
@@ -100,19 +92,16 @@ void GameplayManager::StartGame() {
     return;
   }
   ShowJoystick();
-  Destroy(GeneratedRobot);
-  GeneratedRobot = nullptr;
 
   currentLevelInfo = levels->getCurrentLevelInfo();
   const LevelManager::LevelInfo info = currentLevelInfo;
   const int count = MatchWaves::DrawRobotCount(info);
-  GeneratedAI.assign(static_cast<std::size_t>(count), nullptr);
-  GeneratedRobot = waves.BuildPlayerRobot(info, count);
+  waves.BuildPlayerRobot(info, count);
 
   Debug::Log(Str("Total bots", count));
   Debug::Log(Str("total count", levels->allLevelsD.size()));
   waves.BuildFirstWave(info, count);
-  MatchArenas(*this).OpenGates();
+  arenas.OpenGates();
 
   if (OnGameStarted.hasHandlers()) OnGameStarted.Raise();
   if (LevelPanel::instance) LevelPanel::instance->SetLevelBars();
@@ -126,11 +115,10 @@ void GameplayManager::StartNextStage() {
   results.BeginStage();
   LevelManager* levels = LevelManager::instance.get();
   if (!levels) return;
-  MatchArenas arenas(*this);
   if (!arenas.Enter(levels->myCurrentStage)) return;
   arenas.OpenGates();
 
-  if (GameObject* player = GeneratedRobot.get()) {
+  if (GameObject* player = waves.player().get()) {
     if (Transform* at = arenas.SpawnPoint("PlayerPos"))
       player->transform()->SetPositionAndRotation(at->position(), at->rotation());
     if (Rigidbody* body = player->GetComponent<Rigidbody>()) {
@@ -141,7 +129,6 @@ void GameplayManager::StartNextStage() {
 
   const LevelManager::LevelInfo info = levels->getCurrentLevelInfo();
   const int count = MatchWaves::DrawRobotCount(info);
-  MatchWaves waves(*this);
   waves.DestroyComputerRobots();
   waves.BuildNextWave(info, count);
 }
@@ -161,7 +148,6 @@ void GameplayManager::ReloadSameLevel() { RebuildLevel(); }
 void GameplayManager::RebuildLevel() {
   LevelManager* levels = LevelManager::instance.get();
   if (levels) levels->myCurrentStage = 1;
-  MatchArenas arenas(*this);
   arenas.DestroyAll();
   arenas.Build();
   ShowLevelText(levels ? levels->myCurrentLevel : 1);
@@ -181,12 +167,11 @@ void GameplayManager::LeaveGame() {
   for (const Ref<GameObject>& g : objToEnableOnLeave)
     if (g) g->SetActive(true);
   results.EndGame();
-  Destroy(GeneratedRobot);
+  waves.DestroyPlayerRobot();
   // An online round fought in an arena of its own: the level's come back with the menus.
-  if (myGameType != GameType::SINGLEPLAYER) MultiplayerMatch(*this).Leave();
-  MatchArenas arenas(*this);
+  if (myGameType != GameType::SINGLEPLAYER) multiplayer.Leave();
   arenas.DestroyAll();
-  MatchWaves(*this).DestroyComputerRobots();
+  waves.DestroyComputerRobots();
   if (LevelManager* levels = LevelManager::instance.get()) levels->myCurrentStage = 1;
   arenas.Build();
 }
@@ -264,48 +249,46 @@ void GameplayManager::SetMyName(const std::string& name) {
     if (label) label->text = name;
 }
 
-void GameplayManager::SendProfilePicToOtherPlayer() { MultiplayerMatch(*this).SendProfile(); }
+void GameplayManager::SendProfilePicToOtherPlayer() { multiplayer.SendProfile(); }
 
-void GameplayManager::sendPlayFabIDToOtherPlayer() { MultiplayerMatch(*this).SendBackendId(); }
+void GameplayManager::sendPlayFabIDToOtherPlayer() { multiplayer.SendBackendId(); }
 
 void GameplayManager::RecieveTargetProfilePic(const std::string& userID, const std::string& name,
                                               const std::string& level) {
-  MultiplayerMatch(*this).ReceiveProfile(userID, name, level);
+  multiplayer.ReceiveProfile(userID, name, level);
 }
 
 void GameplayManager::RecieveOtherPlayersPlayFabID(const std::string& id) {
-  MultiplayerMatch(*this).ReceiveBackendId(id);
+  multiplayer.ReceiveBackendId(id);
 }
 
-void GameplayManager::ForgetOtherPlayer() { MultiplayerMatch(*this).ForgetOpponent(); }
+void GameplayManager::ForgetOtherPlayer() { multiplayer.ForgetOpponent(); }
 
 void GameplayManager::CreateMyRobotOnNetwork(int Body, int weapon, int wheel, int id) {
-  MultiplayerMatch(*this).ReceiveRobot(Body, weapon, wheel, id);
+  multiplayer.ReceiveRobot(Body, weapon, wheel, id);
 }
 
 void GameplayManager::RecieveRoundArena(const std::string& arena) {
-  MultiplayerMatch(*this).ReceiveArena(arena);
+  multiplayer.ReceiveArena(arena);
 }
 
-void GameplayManager::RematchRequestFromOtherPlayer() {
-  MultiplayerMatch(*this).ReceiveRematchRequest();
-}
+void GameplayManager::RematchRequestFromOtherPlayer() { multiplayer.ReceiveRematchRequest(); }
 
-void GameplayManager::RestartGameMultiplayer() { MultiplayerMatch(*this).Restart(); }
+void GameplayManager::RestartGameMultiplayer() { multiplayer.Restart(); }
 
-void GameplayManager::StartGame_Multiplayer(GameType) { MultiplayerMatch(*this).Start(); }
+void GameplayManager::StartGame_Multiplayer(GameType) { multiplayer.Start(); }
 
-void GameplayManager::StartGame_Client() { MultiplayerMatch(*this).StartClient(); }
+void GameplayManager::StartGame_Client() { multiplayer.StartClient(); }
 
 void GameplayManager::RequestRematch(Ref<Button> sender) {
   if (sender) sender->interactable = false;
-  MultiplayerMatch(*this).RequestRematch();
+  multiplayer.RequestRematch();
 }
 
 void GameplayManager::sendFriendRequest() {
   if (SocialSeam* social = SocialSeam::Current())
     // The outcome comes on the feedback line once the services answered.
-    social->SendFriendRequestToOtherPlayer(otherPlayerPlayFabId, SocialIds::playFabId);
+    social->SendFriendRequestToOtherPlayer(multiplayer.otherBackendId(), SocialIds::playFabId);
   else
     RoomSeam::Feedback(
         "No friend request sent: sign in to the game services to send one (this run is "
@@ -326,8 +309,8 @@ void GameplayManager::GameOverMultiplayer() {
 
 // --- arms ----------------------------------------------------------------------------------
 
-void GameplayManager::DestroyArms() { MatchArms(*this).DestroyAll(); }
+void GameplayManager::DestroyArms() { arms.DestroyAll(); }
 
-void GameplayManager::CreateArms() { MatchArms(*this).Create(); }
+void GameplayManager::CreateArms() { arms.Create(); }
 
 }  // namespace ra::game

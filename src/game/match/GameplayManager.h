@@ -7,9 +7,10 @@
 //
 // Single player: it builds the level's arenas, the player's robot and each stage's wave of
 // computer robots, decides when a stage and the level are cleared or lost, and rebuilds
-// everything for the next level or a retry. The fields and methods are the ones the rest of
-// the game and the content know; the work is done by pieces with one job each, which work on
-// these fields:
+// everything for the next level or a retry. It is the front: the scene wires its settings,
+// and its fields, methods and events are the ones the rest of the game and the content know.
+// The work and the state are the pieces', one job each, members that own what they change
+// (the fields under the game's names are read-only views of theirs):
 //   MatchArenas   the level's arenas and the playing one (MakeStage, StartNextStage's arena)
 //   MatchWaves    the player's robot and the computer robots' waves
 //   MatchArms     the arms drawn in the drawing box
@@ -29,7 +30,11 @@
 #include <vector>
 
 #include "game/levels/LevelManager.h"
+#include "game/match/MatchArenas.h"
+#include "game/match/MatchArms.h"
 #include "game/match/MatchResults.h"
+#include "game/match/MatchWaves.h"
+#include "game/match/MultiplayerMatch.h"
 #include "game/seams/MatchEvents.h"
 #include "game/seams/MatchSeam.h"
 #include "platform/content/Prefab.h"
@@ -45,7 +50,6 @@
 #include "platform/ui/Text.h"
 
 namespace ra {
-class NetworkView;
 class Sprite;
 class Texture2D;
 }  // namespace ra
@@ -99,9 +103,40 @@ class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
 
   // --- runtime state -----------------------------------------------------------------------
   GameType myGameType = GameType::SINGLEPLAYER;
-  // The phase of the match and its results; the one writer of the phase (MatchPhase.h).
-  MatchResults results{*this};
-  // The flags the rest of the game reads, as views of the phase:
+  LevelManager::LevelInfo currentLevelInfo;  // the row of the level being played
+  // Sum of every amount passed to AddDiamonds since the last game start.
+  int totalDiamondsCaughtThisRound = 0;
+  std::string myFirstName = "Player5522";
+  std::shared_ptr<Texture2D> myFbProfilePic;
+  // The friends list's rows, set by the friends list each time it is shown.
+  std::vector<Ref<GameObject>> FriendList;
+
+  // --- the pieces, each the owner of what it changes ---------------------------------------
+  MatchArenas arenas{*this};
+  MatchWaves waves{*this};
+  MatchArms arms{*this};
+  MatchResults results{*this};  // the one writer of the phase (MatchPhase.h)
+  MultiplayerMatch multiplayer{*this};
+
+  // --- what they own, read-only under the names the game knows ----------------------------
+  const std::vector<Ref<GameObject>>& Basis = arenas.basis();  // [0] is stage 1
+  const Ref<GameObject>& currentbase = arenas.current();       // the current stage's arena
+  const Ref<GameObject>& leftWall = arenas.leftWall();         // its "leftdoor"
+  const Ref<GameObject>& rightWall = arenas.rightWall();       // its "rightdoor"
+  const Ref<GameObject>& GeneratedRobot = waves.player();      // the player's robot
+  // The current stage's computer robots; its length is the stage's robot count. Destroyed
+  // robots stay in it, deactivated, until the next stage or game.
+  const std::vector<Ref<GameObject>>& GeneratedAI = waves.computers();
+  const Ref<GameObject>& leftArm = arms.left();
+  const Ref<GameObject>& RightArm = arms.right();
+  const std::vector<Ref<GameObject>>& leftArmParts = arms.leftParts();
+  const std::vector<Ref<GameObject>>& rightArmParts = arms.rightParts();
+  const Ref<GameObject>& OtherPlayerGeneratedRobot = multiplayer.copy();
+  const Ref<NetworkView>& robotView = multiplayer.robotView();
+  const bool& myRematchRequested = multiplayer.myRematchRequested();
+  const bool& otherPlayerRematchRequested = multiplayer.otherRematchRequested();
+  const std::shared_ptr<Sprite>& otherPlayerProfilePic = multiplayer.otherPicture();
+  // The phase's views:
   // True while robots may drive and fight: from a game or stage start until a stage is
   // cleared or a round won. A lost level or round leaves it set (the result holds the robots).
   bool isGameStarted() const { return GameStartedIn(results.phase()); }
@@ -112,34 +147,6 @@ class GameplayManager : public Behaviour, public MatchEvents, public MatchSeam {
   // While the opponent's copy stands out of health waiting for its owner's word, until the
   // word is taken as said (MatchResults::CopyOutOfHealth).
   bool pendingMPWin() const { return results.phase() == MatchPhase::CopyDown; }
-  LevelManager::LevelInfo currentLevelInfo;
-  std::vector<Ref<GameObject>> Basis;  // the level's arenas in stage order; [0] is stage 1
-  Ref<GameObject> currentbase;         // the current stage's arena
-  Ref<GameObject> leftWall;            // its "leftdoor"
-  Ref<GameObject> rightWall;           // its "rightdoor"
-  Ref<GameObject> GeneratedRobot;      // the player's robot
-  // The current stage's computer robots; its length is the stage's robot count. Destroyed
-  // robots stay in it, deactivated, until the next stage or game.
-  std::vector<Ref<GameObject>> GeneratedAI;
-  // Sum of every amount passed to AddDiamonds since the last game start.
-  int totalDiamondsCaughtThisRound = 0;
-  Ref<GameObject> leftArm;
-  Ref<GameObject> RightArm;
-  std::vector<Ref<GameObject>> leftArmParts;
-  std::vector<Ref<GameObject>> rightArmParts;
-  std::string myFirstName = "Player5522";
-  std::shared_ptr<Texture2D> myFbProfilePic;
-  std::shared_ptr<Sprite> otherPlayerProfilePic;
-  std::string otherPlayerSocialId;  // whose picture otherPlayerProfilePic is, or is to be
-  // The opponent's backend id, as their game sent it: ADD FRIEND asks them, whoever wrote
-  // FireBasePushNotif::OtherPlayerID since (a friend request pushed during the round does).
-  std::string otherPlayerPlayFabId;
-  Ref<GameObject> OtherPlayerGeneratedRobot;  // this game's copy of the opponent's robot
-  Ref<NetworkView> robotView;                 // the master client's own robot's view
-  bool myRematchRequested = false;
-  bool otherPlayerRematchRequested = false;
-  // The friends list's rows, set by the friends list each time it is shown.
-  std::vector<Ref<GameObject>> FriendList;
 
   void Awake() override;
   void OnEnable() override;

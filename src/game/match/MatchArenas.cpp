@@ -23,9 +23,9 @@ void SetStageCollider(GameObject* arena, bool enabled) {
 }  // namespace
 
 void MatchArenas::FindDoors() {
-  Transform* arena = match_.currentbase ? match_.currentbase->transform() : nullptr;
-  match_.leftWall = FindDeepChild(arena, "leftdoor");
-  match_.rightWall = FindDeepChild(arena, "rightdoor");
+  Transform* arena = current_ ? current_->transform() : nullptr;
+  leftWall_ = FindDeepChild(arena, "leftdoor");
+  rightWall_ = FindDeepChild(arena, "rightdoor");
 }
 
 void MatchArenas::Build() {
@@ -40,10 +40,10 @@ void MatchArenas::Build() {
       Random::gameplay().Range(0, static_cast<int>(templates.size())))];
   GameObject* first = Instantiate(arena);
   if (first) first->transform()->SetRotation(Quaternion::identity());
-  match_.currentbase = first;
+  current_ = first;
   FindDoors();
-  match_.Basis.clear();
-  match_.Basis.push_back(first);
+  basis_.clear();
+  basis_.push_back(first);
   const float direction = Random::gameplay().Range(0, 2) == 0 ? GameplayManager::kStageSpacing
                                                               : -GameplayManager::kStageSpacing;
   LevelManager* levels = LevelManager::instance.get();
@@ -54,7 +54,7 @@ void MatchArenas::Build() {
     GameObject* copy = Instantiate(arena, origin + Vector3(direction * static_cast<float>(i), 0, 0),
                                    Quaternion::identity());
     SetStageCollider(copy, false);
-    match_.Basis.push_back(copy);
+    basis_.push_back(copy);
   }
 }
 
@@ -72,8 +72,8 @@ void MatchArenas::BuildRound(std::size_t index) {
   }
   GameObject* arena = Instantiate(match_.basePrefab[index]);
   if (arena) arena->transform()->SetRotation(Quaternion::identity());
-  match_.currentbase = arena;
-  match_.Basis = {arena};
+  current_ = arena;
+  basis_ = {arena};
   FindDoors();
 }
 
@@ -84,30 +84,30 @@ int MatchArenas::TemplateNamed(const std::string& name) const {
 }
 
 void MatchArenas::LogRoundArena() const {
-  Debug::Log("Round arena: " + (match_.currentbase ? match_.currentbase->name : std::string()));
+  Debug::Log("Round arena: " + (current_ ? current_->name : std::string()));
 }
 
 void MatchArenas::DestroyAll() {
-  for (const Ref<GameObject>& arena : match_.Basis) Destroy(arena);
-  match_.Basis.clear();
+  for (const Ref<GameObject>& arena : basis_) Destroy(arena);
+  basis_.clear();
 }
 
 bool MatchArenas::Enter(int stage) {
-  const auto& basis = match_.Basis;
+  const auto& basis = basis_;
   if (stage < 1 || stage > static_cast<int>(basis.size()) || !basis[stage - 1]) {
     Debug::LogError(Str("GameplayManager.StartNextStage: stage ", stage, " has no arena (the ",
                         "level has ", basis.size(), "); the stage is not started"));
     return false;
   }
-  SetStageCollider(match_.currentbase.get(), false);
-  match_.currentbase = basis[static_cast<std::size_t>(stage - 1)];
-  SetStageCollider(match_.currentbase.get(), true);
+  SetStageCollider(current_.get(), false);
+  current_ = basis[static_cast<std::size_t>(stage - 1)];
+  SetStageCollider(current_.get(), true);
   FindDoors();
   return true;
 }
 
 void MatchArenas::OpenGates() {
-  GameObject* arena = match_.currentbase.get();
+  GameObject* arena = current_.get();
   if (auto* gates = arena ? arena->GetComponent<BaseScript>() : nullptr) {
     gates->openTheDoor(BaseScript::DOOR::LEFT);
     gates->openTheDoor(BaseScript::DOOR::RIGHT);
@@ -115,7 +115,7 @@ void MatchArenas::OpenGates() {
 }
 
 Transform* MatchArenas::SpawnPoint(const std::string& name) const {
-  GameObject* arena = match_.currentbase.get();
+  GameObject* arena = current_.get();
   Transform* t = arena ? arena->transform()->Find(name) : nullptr;
   if (!t && arena)
     Debug::LogError(Str("GameplayManager: arena '", arena->name, "' has no child \"", name,

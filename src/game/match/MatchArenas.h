@@ -1,14 +1,18 @@
 #pragma once
 // MatchArenas: the level's arenas and which one is playing. One arena template is drawn for a
 // level and every stage gets a copy of it, kStageSpacing apart along x; only the current
-// stage's arena has its stage collider on. Works on the match manager's arena fields
-// (basePrefab, Basis, currentbase, leftWall, rightWall), which other components read.
+// stage's arena has its stage collider on. Owns the arenas and which one plays; the match
+// manager shows them under their names (Basis, currentbase, leftWall, rightWall) and gives the
+// templates (basePrefab).
 
 #include <cstddef>
 #include <string>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
 
 namespace ra {
-class GameObject;
 class Transform;
 }  // namespace ra
 
@@ -19,6 +23,14 @@ class GameplayManager;
 class MatchArenas {
  public:
   explicit MatchArenas(GameplayManager& match) : match_(match) {}
+  MatchArenas(const MatchArenas&) = delete;
+  MatchArenas& operator=(const MatchArenas&) = delete;
+
+  // The level's arenas in stage order ([0] is stage 1), the playing one and its two ends.
+  const std::vector<Ref<GameObject>>& basis() const { return basis_; }
+  const Ref<GameObject>& current() const { return current_; }
+  const Ref<GameObject>& leftWall() const { return leftWall_; }    // its "leftdoor"
+  const Ref<GameObject>& rightWall() const { return rightWall_; }  // its "rightdoor"
 
   // The current level's arenas; the first one plays. Logged and nothing built without templates.
   void Build();
@@ -43,6 +55,10 @@ class MatchArenas {
   void FindDoors();
 
   GameplayManager& match_;
+  std::vector<Ref<GameObject>> basis_;
+  Ref<GameObject> current_;
+  Ref<GameObject> leftWall_;
+  Ref<GameObject> rightWall_;
 };
 
 }  // namespace ra::game

@@ -6,6 +6,7 @@
 
 #include "game/match/GameplayManager.h"
 #include "game/match/InputManager.h"
+#include "game/match/MatchWaves.h"
 #include "game/robot/RobotController.h"
 #include "game/robot/WeaponCollisionDetector.h"
 #include "platform/engine/Debug.h"
@@ -15,16 +16,16 @@
 namespace ra::game {
 
 void MatchArms::DestroyAll() {
-  for (auto* parts : {&match_.leftArmParts, &match_.rightArmParts}) {
+  for (auto* parts : {&leftParts_, &rightParts_}) {
     for (const Ref<GameObject>& part : *parts) Destroy(part, kDestroyDelay);
     parts->clear();
   }
-  Destroy(match_.leftArm, kDestroyDelay);
-  Destroy(match_.RightArm, kDestroyDelay);
+  Destroy(left_, kDestroyDelay);
+  Destroy(right_, kDestroyDelay);
 }
 
 void MatchArms::Arm(RobotController* robot) {
-  for (const auto* parts : {&match_.leftArmParts, &match_.rightArmParts})
+  for (const auto* parts : {&leftParts_, &rightParts_})
     for (const Ref<GameObject>& part : *parts)
       if (GameObject* g = part.get())
         if (auto* detector = g->GetComponent<WeaponCollisionDetector>())
@@ -33,8 +34,8 @@ void MatchArms::Arm(RobotController* robot) {
 
 void MatchArms::Create() {
   DestroyAll();
-  match_.leftArm = GameObject::Create("leftArm");
-  match_.RightArm = GameObject::Create("RightArm");
+  left_ = GameObject::Create("leftArm");
+  right_ = GameObject::Create("RightArm");
   InputManager* input = InputManager::instance.get();
   static const std::vector<Vector2> kNoStroke;
   const std::vector<Vector2>& p = input ? input->MovementPoints : kNoStroke;
@@ -58,14 +59,14 @@ void MatchArms::Create() {
       parts.push_back(segment);
     }
   };
-  build(match_.leftArm.get(), match_.leftArmParts);
-  build(match_.RightArm.get(), match_.rightArmParts);
+  build(left_.get(), leftParts_);
+  build(right_.get(), rightParts_);
 
   // The segments sit around the roots' origin, so scaling the roots shrinks the drawing about
   // the stroke's first point, which then lands on each shoulder's pose marker.
   const Vector3 scale{match_.ArmsXYScale, match_.ArmsXYScale, match_.ArmsZScale};
-  match_.leftArm->transform()->SetLocalScale(scale);
-  match_.RightArm->transform()->SetLocalScale(scale);
+  left_->transform()->SetLocalScale(scale);
+  right_->transform()->SetLocalScale(scale);
   auto hang = [](GameObject* arm, Transform* shoulder, const char* which) {
     if (!shoulder || shoulder->childCount() == 0) {
       Debug::LogError(Str("GameplayManager.CreateArms: the ", which,
@@ -78,9 +79,15 @@ void MatchArms::Create() {
     arm->transform()->SetLocalRotation(pose->localRotation());
     arm->transform()->SetLocalPosition(pose->localPosition());
   };
-  hang(match_.RightArm.get(), match_.RightShoulder.get(), "right");
-  hang(match_.leftArm.get(), match_.leftShoulder.get(), "left");
-  Arm(match_.GeneratedRobot ? match_.GeneratedRobot->GetComponent<RobotController>() : nullptr);
+  hang(right_.get(), match_.RightShoulder.get(), "right");
+  hang(left_.get(), match_.leftShoulder.get(), "left");
+  Arm(MatchWaves::ControllerOf(match_.waves.player()));
+}
+
+void MatchArms::Forget() {
+  left_ = right_ = nullptr;
+  leftParts_.clear();
+  rightParts_.clear();
 }
 
 }  // namespace ra::game

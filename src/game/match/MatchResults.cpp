@@ -1,7 +1,5 @@
 #include "game/match/MatchResults.h"
 
-#include <algorithm>
-
 #include "game/levels/LevelManager.h"
 #include "game/match/GameplayManager.h"
 #include "game/match/MatchWaves.h"
@@ -52,10 +50,7 @@ void MatchResults::LevelRetried() {
 // --- results ---------------------------------------------------------------------------------
 
 bool MatchResults::OfThisRound(const GameObject& robot) const {
-  if (&robot == match_.GeneratedRobot.get() || &robot == match_.OtherPlayerGeneratedRobot.get())
-    return true;
-  return std::any_of(match_.GeneratedAI.begin(), match_.GeneratedAI.end(),
-                     [&](const Ref<GameObject>& r) { return r.get() == &robot; });
+  return match_.waves.Holds(robot) || &robot == match_.multiplayer.copy().get();
 }
 
 void MatchResults::RobotDestroyed(const GameObject& robot, bool playersOwn) {
@@ -87,7 +82,7 @@ void MatchResults::RobotDestroyed(const GameObject& robot, bool playersOwn) {
 
 void MatchResults::CheckStage() {
   Debug::Log("Stage Clearewd ");
-  const bool empty = MatchWaves(match_).WaveDefeated();
+  const bool empty = match_.waves.WaveDefeated();
   LevelManager* levels = LevelManager::instance.get();
   const int stage = levels ? levels->myCurrentStage : 1;
   Debug::Log(Str("Stage", stage, " info ", match_.currentLevelInfo.NoOfStages));
@@ -128,7 +123,7 @@ void MatchResults::CopyOutOfHealth() {
 Coroutine MatchResults::TakeOwnersWordAsSaid() {
   co_await WaitForSecondsRealtime{GameplayManager::kOwnersWordSeconds};
   ownersWord_ = {};
-  if (RobotController* copy = MatchWaves::ControllerOf(match_.OtherPlayerGeneratedRobot))
+  if (RobotController* copy = MatchWaves::ControllerOf(match_.multiplayer.copy()))
     if (copy->Health() <= 0) copy->RemoveHealthOnNetwork(kGoneWord);  // wins the round
   if (phase_ == MatchPhase::CopyDown) phase_ = MatchPhase::Fighting;
 }
@@ -163,15 +158,14 @@ void MatchResults::RoundWon() {
   // torque: left alone it drove on behind the result, off the arena into a kill zone, and the
   // winner lost too (a loss the other game never saw). It stands, as robots do on a cleared
   // stage, until the rematch lets it go.
-  if (RobotController* own = MatchWaves::ControllerOf(match_.GeneratedRobot)) own->StageClear();
+  if (RobotController* own = MatchWaves::ControllerOf(match_.waves.player())) own->StageClear();
   if (GameplayManager::OnMultiplayerWin.hasHandlers()) GameplayManager::OnMultiplayerWin.Raise();
   if (GameplayManager::OnGameEnded.hasHandlers()) GameplayManager::OnGameEnded.Raise();
 }
 
 void MatchResults::ReportProgression(Analytics::ProgressionStatus status) {
   LevelManager* levels = LevelManager::instance.get();
-  const RobotController* player =
-      match_.GeneratedRobot ? match_.GeneratedRobot->GetComponent<RobotController>() : nullptr;
+  const RobotController* player = MatchWaves::ControllerOf(match_.waves.player());
   const float health = player ? player->Health() : 0;
   Analytics::NewProgressionEvent(status, Str(levels ? levels->myCurrentLevel : 1),
                                  static_cast<int>(health));

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "game/match/GameplayManager.h"
-#include "game/match/MatchArenas.h"
-#include "game/match/MatchArms.h"
 #include "game/robot/RobotBuilder.h"
 #include "game/robot/RobotController.h"
 #include "game/state/GameManager.h"
@@ -71,8 +70,10 @@ int MatchWaves::DrawRobotCount(const LevelManager::LevelInfo& info) {
 }
 
 GameObject* MatchWaves::BuildPlayerRobot(const LevelManager::LevelInfo& info, int count) {
-  Transform* at = MatchArenas(match_).SpawnPoint("PlayerPos");
+  DestroyPlayerRobot();
+  Transform* at = match_.arenas.SpawnPoint("PlayerPos");
   GameObject* robot = BuildSelectedRobot(PositionOf(at));
+  player_ = robot;
   // Spawn markers face the fight.
   if (robot && at) robot->transform()->SetRotation(at->rotation());
   if (RobotController* player = ControllerOf(robot)) {
@@ -80,7 +81,7 @@ GameObject* MatchWaves::BuildPlayerRobot(const LevelManager::LevelInfo& info, in
     player->leftShoulder = match_.leftShoulder;
     player->RightShoulder = match_.RightShoulder;
     player->movementInAxis = match_.armSwing;
-    MatchArms(match_).Arm(player);
+    match_.arms.Arm(player);
     // Its health bar floats above the others, so side by side they do not cover each other.
     if (GameObject* bar = player->Healthpanel.get())
       bar->transform()->SetLocalPosition(bar->transform()->localPosition() +
@@ -96,25 +97,25 @@ GameObject* MatchWaves::BuildPlayerRobot(const LevelManager::LevelInfo& info, in
 GameObject* MatchWaves::BuildComputerRobot(int i, int body, int weapon, int wheels) {
   GameManager* state = GameManager::_instance.get();
   if (!state) return nullptr;
-  Transform* at = MatchArenas(match_).SpawnPoint(Str("AIPos", i));
+  Transform* at = match_.arenas.SpawnPoint(Str("AIPos", i));
   GameObject* robot =
       BuildRobot(DrawnPart(state->AllBodies, body), DrawnPart(state->AllWeapons, weapon),
                  DrawnPart(state->AllWheels, wheels), PositionOf(at));
-  match_.GeneratedAI[static_cast<std::size_t>(i)] = robot;
+  computers_[static_cast<std::size_t>(i)] = robot;
   if (RobotController* cpu = ControllerOf(robot)) {
     cpu->SetControllerType(RobotControllerType::CPU);
     // Not the random heading of any direction: one that faces the fight, as the marker does.
     if (at)
       robot->transform()->SetRotation(Quaternion::Euler(
           0, at->eulerAngles().y + Random::gameplay().Range(-kSpawnSpread, kSpawnSpread), 0));
-    cpu->otherPlayer = match_.GeneratedRobot ? match_.GeneratedRobot->transform() : nullptr;
+    cpu->otherPlayer = player_ ? player_->transform() : nullptr;
     SetTagAndLayer(robot, "CPU");
   }
   return robot;
 }
 
 void MatchWaves::BuildFirstWave(const LevelManager::LevelInfo& info, int count) {
-  match_.GeneratedAI.assign(static_cast<std::size_t>(count), nullptr);
+  computers_.assign(static_cast<std::size_t>(count), nullptr);
   for (int i = 0; i < count; ++i) {
     // Drawn in the order body, weapon, wheels, each from 1 to used + deviation - 1.
     const int body = Random::gameplay().Range(1, info.bodiesUsed + info.deviation);
@@ -128,7 +129,7 @@ void MatchWaves::BuildFirstWave(const LevelManager::LevelInfo& info, int count) 
 }
 
 void MatchWaves::BuildNextWave(const LevelManager::LevelInfo& info, int count) {
-  match_.GeneratedAI.assign(static_cast<std::size_t>(count), nullptr);
+  computers_.assign(static_cast<std::size_t>(count), nullptr);
   // Later waves draw from the top of the level's range; their health is not scaled, and the
   // player's robot keeps what it has left.
   for (int i = 0; i < count; ++i) {
@@ -140,13 +141,35 @@ void MatchWaves::BuildNextWave(const LevelManager::LevelInfo& info, int count) {
   }
 }
 
+void MatchWaves::TakePlayerRobot(GameObject* robot) { player_ = robot; }
+
+void MatchWaves::TakeComputerRobots(std::vector<Ref<GameObject>> robots) {
+  computers_ = std::move(robots);
+}
+
+void MatchWaves::DestroyPlayerRobot() {
+  Destroy(player_);
+  player_ = nullptr;
+}
+
 void MatchWaves::DestroyComputerRobots() {
-  for (const Ref<GameObject>& robot : match_.GeneratedAI) Destroy(robot);
+  for (const Ref<GameObject>& robot : computers_) Destroy(robot);
+}
+
+void MatchWaves::Forget() {
+  player_ = nullptr;
+  computers_.clear();
 }
 
 bool MatchWaves::WaveDefeated() const {
-  return std::none_of(match_.GeneratedAI.begin(), match_.GeneratedAI.end(),
+  return std::none_of(computers_.begin(), computers_.end(),
                       [](const auto& r) { return r && r->activeSelf(); });
+}
+
+bool MatchWaves::Holds(const GameObject& robot) const {
+  return &robot == player_.get() ||
+         std::any_of(computers_.begin(), computers_.end(),
+                     [&](const Ref<GameObject>& r) { return r.get() == &robot; });
 }
 
 }  // namespace ra::game

@@ -65,16 +65,16 @@ void MultiplayerMatch::SendBackendId() {
 
 void MultiplayerMatch::ReceiveProfile(const std::string& userID, const std::string& name,
                                       const std::string& level) {
-  match_.otherPlayerSocialId = userID;
+  otherSocialId_ = userID;
   if (SocialSeam* social = SocialSeam::Current()) {
     Ref<GameplayManager> self(&match_);
     social->FetchPicture(userID, [self, userID](std::shared_ptr<Texture2D> texture) {
       // A failed picture leaves the one shown before; a late one of an opponent from an
       // earlier room is not this room's.
-      if (!texture || !self || self->otherPlayerSocialId != userID) return;
-      self->otherPlayerProfilePic = PictureSprite(std::move(texture));
-      if (self->otherPorfilePicHolder)
-        self->otherPorfilePicHolder->sprite = self->otherPlayerProfilePic;
+      MultiplayerMatch* mp = self ? &self->multiplayer : nullptr;
+      if (!texture || !mp || mp->otherSocialId_ != userID) return;
+      mp->otherPicture_ = PictureSprite(std::move(texture));
+      if (self->otherPorfilePicHolder) self->otherPorfilePicHolder->sprite = mp->otherPicture_;
     });
   }
   if (match_.otherNamePlace) match_.otherNamePlace->text = name;
@@ -82,9 +82,9 @@ void MultiplayerMatch::ReceiveProfile(const std::string& userID, const std::stri
 }
 
 void MultiplayerMatch::ForgetOpponent() {
-  match_.otherPlayerSocialId.clear();
-  match_.otherPlayerPlayFabId.clear();
-  match_.otherPlayerProfilePic = nullptr;
+  otherSocialId_.clear();
+  otherBackendId_.clear();
+  otherPicture_ = nullptr;
   if (match_.otherPorfilePicHolder)
     match_.otherPorfilePicHolder->sprite = match_.otherPlayerDefaultPic;
   if (match_.otherNamePlace) match_.otherNamePlace->text.clear();
@@ -92,7 +92,7 @@ void MultiplayerMatch::ForgetOpponent() {
 
 void MultiplayerMatch::ReceiveBackendId(const std::string& id) {
   SocialIds::OtherPlayerID = id;
-  match_.otherPlayerPlayFabId = id;
+  otherBackendId_ = id;
   if (RoomSeam* room = RoomSeam::Current())
     room->SetOtherPlayerInFriendsList(FriendExistsAlready(match_, id));
 }
@@ -120,15 +120,14 @@ void MultiplayerMatch::ResetRound() {
 void MultiplayerMatch::ClearArenaForRound() {
   for (const Ref<GameObject>& g : match_.ObjToDisable)
     if (g) g->SetActive(false);
-  MatchWaves(match_).DestroyComputerRobots();
+  match_.waves.DestroyComputerRobots();
   match_.results.BeginRound();
   if (match_.joyStickCanvas) match_.joyStickCanvas->SetActive(true);
-  Destroy(match_.GeneratedRobot);
-  match_.GeneratedRobot = nullptr;
+  match_.waves.DestroyPlayerRobot();
 }
 
 GameObject* MultiplayerMatch::BuildOwnRobot(const char* spawn) {
-  Transform* at = MatchArenas(match_).SpawnPoint(spawn);
+  Transform* at = match_.arenas.SpawnPoint(spawn);
   GameObject* robot = MatchWaves::BuildSelectedRobot(at ? at->position() : Vector3::zero());
   if (robot) MatchWaves::SetTagAndLayer(robot, "Player");
   return robot;
@@ -163,7 +162,7 @@ void MultiplayerMatch::Start() {
   if (!client || !client->isMasterClient()) return;
   // The master client picks the arena and names it before its robot, so the other game
   // fights on the same floor among the same hazards; the rematches keep it.
-  MatchArenas arenas(match_);
+  MatchArenas& arenas = match_.arenas;
   const std::size_t arena = arenas.DrawRound();
   arenas.BuildRound(arena);
   if (arena < match_.basePrefab.size())
@@ -172,25 +171,25 @@ void MultiplayerMatch::Start() {
   arenas.LogRoundArena();
   ClearArenaForRound();
   GameObject* robot = BuildOwnRobot("PlayerPos");
-  match_.GeneratedRobot = robot;
+  match_.waves.TakePlayerRobot(robot);
   if (!robot) return;
   MakeNetworked(robot, 0, false);
-  match_.robotView = robot->GetComponent<NetworkView>();
+  robotView_ = robot->GetComponent<NetworkView>();
   // The id comes back from the service during a later frame; the robot is announced then.
   Ref<GameplayManager> self(&match_);
   Ref<GameObject> built(robot);
   client->AllocateViewID([self, built](int id) {
-    if (!self || !built || self->GeneratedRobot.get() != built.get()) return;
+    if (!self || !built || self->waves.player().get() != built.get()) return;
     if (id == 0) {
       Debug::LogError(
           "GameplayManager: the room gave no view id for this player's robot; the "
           "other game cannot build it. Leave the room and join again.");
       return;
     }
-    self->robotView->viewID = id;
+    self->multiplayer.robotView_->viewID = id;
     if (self->feedbackString) self->feedbackString->text = Str(id);
     Debug::Log("Creating our robot on " + PositionText(built->transform()->position()));
-    MultiplayerMatch(*self).SendRobot(id);
+    self->multiplayer.SendRobot(id);
   });
 }
 
@@ -230,18 +229,18 @@ void MultiplayerMatch::ReceiveRobot(int body, int weapon, int wheel, int id) {
                         " belongs to no player; the other player's robot is not built"));
     return;
   }
-  Transform* at = MatchArenas(match_).SpawnPoint(master ? "OtherPos" : "PlayerPos");
+  Transform* at = match_.arenas.SpawnPoint(master ? "OtherPos" : "PlayerPos");
   const Vector3 position = at ? at->position() : Vector3::zero();
-  Destroy(match_.OtherPlayerGeneratedRobot);
+  Destroy(copy_);
   GameObject* robot = RobotBuilder::instance->createRobot(*b, *w, *h, position, false, false);
-  match_.OtherPlayerGeneratedRobot = robot;
+  copy_ = robot;
   if (RobotController* copy = robot->GetComponent<RobotController>())
     copy->SetControllerType(RobotControllerType::OTHERPLAYER);
   MakeNetworked(robot, id, true);
   Debug::Log("Creating other robot on " + PositionText(position));
   MatchWaves::SetTagAndLayer(robot, "OtherPlayer");
   StartClient();
-  if (GameplayManager::OnGameStarted.hasHandlers() && match_.GeneratedRobot)
+  if (GameplayManager::OnGameStarted.hasHandlers() && match_.waves.player())
     GameplayManager::OnGameStarted.Raise();
 }
 
@@ -251,10 +250,10 @@ void MultiplayerMatch::StartClient() {
   if (client && client->isMasterClient()) return;
   ClearArenaForRound();
   GameObject* robot = BuildOwnRobot("OtherPos");
-  match_.GeneratedRobot = robot;
+  match_.waves.TakePlayerRobot(robot);
   if (!robot) return;
   MakeNetworked(robot, kOtherPlayersView, false);
-  MatchArenas(match_).LogRoundArena();
+  match_.arenas.LogRoundArena();
   Debug::Log("Creating our robot on " + PositionText(robot->transform()->position()));
   SendRobot(kOtherPlayersView);
 }
@@ -262,9 +261,9 @@ void MultiplayerMatch::StartClient() {
 // --- rematch and leave -----------------------------------------------------------------------
 
 void MultiplayerMatch::RequestRematch() {
-  match_.myRematchRequested = true;
+  myRematchRequested_ = true;
   NetworkView* view = match_.GetComponent<NetworkView>();
-  if (match_.otherPlayerRematchRequested) {
+  if (otherRematchRequested_) {
     RoomSeam::Notice("Rematch Accepted");
     if (view) view->RPC("RestartGameMultiplayer", RpcTarget::AllViaServer);
     return;
@@ -274,8 +273,8 @@ void MultiplayerMatch::RequestRematch() {
 }
 
 void MultiplayerMatch::ReceiveRematchRequest() {
-  const bool crossing = match_.myRematchRequested && !match_.otherPlayerRematchRequested;
-  match_.otherPlayerRematchRequested = true;
+  const bool crossing = myRematchRequested_ && !otherRematchRequested_;
+  otherRematchRequested_ = true;
   RoomSeam::Notice("Rematch Requested ");
   // Both asked before either request arrived: each game got the other's request while its own
   // was pending, and neither would ever send the restart. The master client settles it; the
@@ -291,12 +290,13 @@ void MultiplayerMatch::ReceiveRematchRequest() {
 void MultiplayerMatch::Restart() {
   if (GameplayManager::OnMultiplayerRestarted.hasHandlers())
     GameplayManager::OnMultiplayerRestarted.Raise();
-  match_.myRematchRequested = match_.otherPlayerRematchRequested = false;
+  myRematchRequested_ = otherRematchRequested_ = false;
   ResetRound();
   match_.results.BeginRound();
-  MatchArenas(match_).LogRoundArena();
+  match_.arenas.LogRoundArena();
   // A won round left this game's robot standing (MatchResults::RoundWon).
-  for (const Ref<GameObject>* robot : {&match_.GeneratedRobot, &match_.OtherPlayerGeneratedRobot})
+  for (const Ref<GameObject>* robot :
+       {&match_.waves.player(), static_cast<const Ref<GameObject>*>(&copy_)})
     if (RobotController* controller = MatchWaves::ControllerOf(*robot)) {
       controller->StageStarted();
       controller->ResetToDefault();
@@ -305,8 +305,8 @@ void MultiplayerMatch::Restart() {
 
 void MultiplayerMatch::Leave() {
   if (NetworkClient* client = NetworkClient::Find()) client->LeaveRoom();
-  Destroy(match_.OtherPlayerGeneratedRobot);
-  match_.OtherPlayerGeneratedRobot = nullptr;
+  Destroy(copy_);
+  copy_ = nullptr;
   if (GameplayManager::onUserLeftRoom.hasHandlers()) GameplayManager::onUserLeftRoom.Raise();
 }
 

@@ -12,15 +12,20 @@
 //   "OtherPos"; OnGameStarted                  2001); OnGameStarted
 //
 // It also exchanges the profiles (social user id, first name, level, backend id), runs the
-// rematch handshake and the leave, sends the friend request and copies the player's id. Works
-// on the match manager's multiplayer fields; the room connection and the social features above
-// the match are reached through RoomSeam and SocialSeam.
+// rematch handshake and the leave, sends the friend request and copies the player's id. Owns
+// the opponent's copy, the own robot's view, the rematch requests and the opponent's picture
+// (the match manager shows them under their names); the player's own robot is the waves'. The
+// room connection and the social features above the match are reached through RoomSeam and
+// SocialSeam.
 
 #include <memory>
 #include <string>
 
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+#include "platform/network/NetworkView.h"
+
 namespace ra {
-class GameObject;
 class Sprite;
 class Texture2D;
 class Transform;
@@ -35,6 +40,21 @@ class MultiplayerMatch {
   static constexpr int kOtherPlayersView = 2001;  // the second player's robot, always
 
   explicit MultiplayerMatch(GameplayManager& match) : match_(match) {}
+  MultiplayerMatch(const MultiplayerMatch&) = delete;
+  MultiplayerMatch& operator=(const MultiplayerMatch&) = delete;
+
+  // This game's copy of the opponent's robot.
+  const Ref<GameObject>& copy() const { return copy_; }
+  // The master client's own robot's view, on the master client.
+  const Ref<NetworkView>& robotView() const { return robotView_; }
+  const bool& myRematchRequested() const { return myRematchRequested_; }
+  const bool& otherRematchRequested() const { return otherRematchRequested_; }
+  // The opponent's picture as last received, and whose it is (or is to be).
+  const std::shared_ptr<Sprite>& otherPicture() const { return otherPicture_; }
+  const std::string& otherSocialId() const { return otherSocialId_; }
+  // The opponent's backend id, as their game sent it: ADD FRIEND asks them, whoever wrote
+  // FireBasePushNotif::OtherPlayerID since (a friend request pushed during the round does).
+  const std::string& otherBackendId() const { return otherBackendId_; }
 
   // A profile picture: a sprite over the whole texture, its pivot at the corner.
   static std::shared_ptr<Sprite> PictureSprite(std::shared_ptr<Texture2D> texture);
@@ -74,6 +94,13 @@ class MultiplayerMatch {
   void SendRobot(int viewID);
 
   GameplayManager& match_;
+  Ref<GameObject> copy_;
+  Ref<NetworkView> robotView_;
+  bool myRematchRequested_ = false;
+  bool otherRematchRequested_ = false;
+  std::shared_ptr<Sprite> otherPicture_;
+  std::string otherSocialId_;
+  std::string otherBackendId_;
 };
 
 }  // namespace ra::game
