@@ -27,6 +27,15 @@ class FriendsTest : public SocialFixture {
 
   void SetUp() override {
     ASSERT_NE(port(), 0);
+    BuildScene();
+    StartGame();
+  }
+  // The game quits and starts again on this device, with the same scene.
+  void Restart() {
+    Relaunch();
+    BuildScene();
+  }
+  void BuildScene() {
     // The alert: message, one friend button, one invitation button, the close button.
     alert_ = Make<AlertPopup>("Alert", [this](AlertPopup& a) {
       a.MessageText = a.gameObject()->AddComponent<Text>();
@@ -41,7 +50,6 @@ class FriendsTest : public SocialFixture {
       l.noFriendsNote = GameObject::Create("NoFriends");
       l.noFriendsNote->SetActive(false);  // as in the panel, until a fetch
     });
-    StartGame();
   }
   // The social object of a game run: signs in on this device and registers for pushes.
   void StartGame() {
@@ -129,15 +137,12 @@ TEST_F(FriendsTest, APushShownInOneRunStaysAwayInTheNextWhileOneSentMeanwhileArr
 
   // The game quits; the friend invites this player meanwhile; the game starts again.
   const std::string me = SocialIds::playFabId;
-  Destroy(social_);
-  Frames(1);
-  ForgetEverySession();
+  Restart();
   ASSERT_EQ(api()
                 .Call(other, std::string(api::kInviteToParty),
                       {{api::kOPID, me}, {api::kMPID, other.playerId}, {api::kROOMID, "4711"}})
                 .status,
             200);
-  alert_->gameObject()->SetActive(false);
   log_.Clear();
   StartGame();
   ASSERT_EQ(SocialIds::playFabId, me);
@@ -153,9 +158,7 @@ TEST_F(FriendsTest, APushShownInOneRunStaysAwayInTheNextWhileOneSentMeanwhileArr
   // acknowledged comes again rather than nothing ever coming.
   std::string token;
   std::ifstream(FireBasePushNotif::TokenFile()) >> token;
-  Destroy(social_);
-  Frames(1);
-  ForgetEverySession();
+  Restart();
   std::ofstream(FireBasePushNotif::TokenFile(), std::ios::trunc) << token << "\nx17\n";
   log_.Clear();
   StartGame();
@@ -167,9 +170,7 @@ TEST_F(FriendsTest, APushShownInOneRunStaysAwayInTheNextWhileOneSentMeanwhileArr
 // another install): the stream's refusal replaces it with a new one, once, in the same file,
 // and pushes reach the device again instead of the old token being retried forever.
 TEST_F(FriendsTest, AKeptTokenTheServicesRefuseIsReplacedOnceAndPushesReachTheNewOne) {
-  Destroy(social_);
-  Frames(1);
-  ForgetEverySession();
+  Restart();
   const std::string unknown(64, 'a');
   std::ofstream(FireBasePushNotif::TokenFile(), std::ios::trunc) << unknown << "\n17\n";
   log_.Clear();

@@ -12,6 +12,7 @@
 #include "game/state/SavedProgress.h"
 #include "platform/engine/Application.h"
 #include "platform/services/BackendClient.h"
+#include "platform/services/PushClient.h"
 #include "platform/services/SocialClient.h"
 #include "platform/services/api/ServicesApi.h"
 #include "social/SocialFixture.h"
@@ -123,6 +124,27 @@ TEST_F(SignInTest, ADamagedDeviceSecretSignsInAsANewPlayerAndThePlayerIsTold) {
                     "now. The old key is kept in " +
                     kept))
       << ::testing::PrintToString(log_.texts());
+}
+
+// The clients' sessions go with their engine: the next game starts signed out, and a login
+// still in flight when a game ends never signs the next one in.
+TEST_F(SignInTest, SessionsGoWithTheirEngineAndALoginInFlightStaysWithItsOwn) {
+  ASSERT_NE(port(), 0);
+  StartSocial();
+  ASSERT_TRUE(SignedIn());
+  const std::string token = SocialClient::AccessToken();
+  ASSERT_TRUE(FramesUntil([] { return PushClient::connected(); }));
+  Relaunch();
+  EXPECT_FALSE(BackendClient::IsSignedIn());
+  EXPECT_FALSE(SocialClient::IsInitialized());
+  EXPECT_FALSE(PushClient::connected());
+
+  const auto login = BackendClient::LoginWithSocialToken(token, true);
+  Relaunch();  // while the login is on its way
+  ASSERT_TRUE(FramesUntil([&] { return login->isDone(); }));
+  Frames(2);
+  EXPECT_FALSE(BackendClient::IsSignedIn()) << login->result().error;
+  EXPECT_EQ(BackendClient::PlayerId(), "");
 }
 
 TEST_F(SignInTest, ASavedNameIsKeptAndTheDisplayNameIsNotSent) {

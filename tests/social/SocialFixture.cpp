@@ -4,26 +4,22 @@
 
 #include "game/seams/OnlineServices.h"
 #include "game/seams/SocialSeam.h"
-#include "platform/services/BackendClient.h"
 #include "platform/services/Config.h"
-#include "platform/services/GameServicesClient.h"
-#include "platform/services/PushClient.h"
-#include "platform/services/SocialClient.h"
 
 namespace ra::game::test {
 
-void SocialFixture::ForgetEverySession() {
-  PushClient::Disconnect();
-  BackendClient::ForgetSession();
-  SocialClient::Reset();
-  GameServicesClient::SignOut();
+namespace {
+// The ids the social features pass around are process-wide statics of the game: a game that
+// starts has none.
+void ClearSocialIds() {
   SocialIds::playFabId.clear();
   SocialIds::OtherPlayerID.clear();
   SocialIds::joinRoomID.clear();
 }
+}  // namespace
 
 SocialFixture::SocialFixture(bool withTicketKey, std::vector<std::string> extraArgs) {
-  ForgetEverySession();
+  ClearSocialIds();
   OnlineServices::Install(engine());
   const std::string db = "sqlite:" + (dir_.path() / "services.sqlite").string();
   std::vector<std::string> args = {
@@ -46,7 +42,14 @@ SocialFixture::SocialFixture(bool withTicketKey, std::vector<std::string> extraA
   api_ = std::make_unique<ra::test::Api>(server_->port());
 }
 
-SocialFixture::~SocialFixture() { ForgetEverySession(); }
+SocialFixture::~SocialFixture() { ClearSocialIds(); }
+
+void SocialFixture::Relaunch() {
+  RestartEngine();
+  ClearSocialIds();
+  clock_ = nullptr;
+  OnlineServices::Install(engine());
+}
 
 void SocialFixture::SetClock(int seconds) {
   if (!clock_) {

@@ -25,8 +25,9 @@ class SocialFixture : public GameFixture {
 
   // The game's clock (GameManager::currentTimeInt), through a manager that never wakes.
   void SetClock(int seconds);
-  // The clients keep one session per process: what a game that quits loses. Each test starts so.
-  static void ForgetEverySession();
+  // The game quits and starts again on this device: a new engine, whose services clients start
+  // signed out (their sessions went with the old engine), on the same data folder.
+  void Relaunch();
 
   ra::test::Api& api() { return *api_; }
   int port() const { return server_->port(); }

@@ -25,6 +25,14 @@ EngineFixture::~EngineFixture() {
   PlayerPrefs::Close();
 }
 
+void EngineFixture::RestartEngine() {
+  engine_.reset();
+  PlayerPrefs::Close();
+  engine_ = std::make_unique<Engine>();
+  Application::ResetQuit();
+  PlayerPrefs::Open(data_.path() / "prefs.sqlite");
+}
+
 void EngineFixture::Frames(int n, float dt) {
   for (int i = 0; i < n; ++i) engine_->Frame(dt);
 }

@@ -37,6 +37,10 @@ class EngineFixture : public ::testing::Test {
   int CountRoots(std::string_view name);
   // The engine's scripted input (the input system is added on first use).
   InputScript& input();
+  // The game quits and starts again on the same device: the engine and everything in it go
+  // (its systems' state with it), the saved progress is closed and opened again from the file,
+  // and a new engine starts on the same data folder.
+  void RestartEngine();
 
   TempDir data_{"ra-data"};
   LogCapture log_;

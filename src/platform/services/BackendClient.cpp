@@ -2,26 +2,25 @@
 
 #include <mutex>
 
+#include "platform/services/ServicesSystem.h"
 #include "platform/services/api/ServicesApi.h"
 
 namespace ra {
 
 namespace {
 
-// Written by the login's worker, read on the main thread.
+// This engine's session: written by the login's worker, read on the main thread.
 struct Session {
   std::mutex mutex;
   std::string playerId, ticket;
 };
 
-Session& session() {
-  static Session s;
-  return s;
-}
+std::shared_ptr<Session> session() { return ServicesSystem::Current().Part<Session>(); }
 
 std::string Ticket() {
-  std::lock_guard lock(session().mutex);
-  return session().ticket;
+  const auto s = session();
+  std::lock_guard lock(s->mutex);
+  return s->ticket;
 }
 
 }  // namespace
@@ -29,14 +28,15 @@ std::string Ticket() {
 bool BackendClient::IsSignedIn() { return !Ticket().empty(); }
 
 std::string BackendClient::PlayerId() {
-  std::lock_guard lock(session().mutex);
-  return session().playerId;
+  const auto s = session();
+  std::lock_guard lock(s->mutex);
+  return s->playerId;
 }
 
 std::shared_ptr<Async<BackendClient::LoginResult>> BackendClient::LoginWithSocialToken(
     const std::string& accessToken, bool createAccount) {
   return ServiceHttp::Run<LoginResult>(
-      [endpoint = ServiceHttp::Configured(), accessToken, createAccount] {
+      [endpoint = ServiceHttp::Configured(), s = session(), accessToken, createAccount] {
         const ServiceReply r = ServiceHttp::Exchange(
             endpoint, "POST", std::string(api::kLoginPath), "",
             {{api::kAccessToken, accessToken}, {api::kCreateAccount, createAccount}});
@@ -45,9 +45,9 @@ std::shared_ptr<Async<BackendClient::LoginResult>> BackendClient::LoginWithSocia
                            ServiceHttp::Flag(r.json, api::kNewlyCreated)};
         // Read before the session is kept: a garbled answer leaves the game signed out.
         std::string ticket = ServiceHttp::Text(r.json, api::kSessionTicket);
-        std::lock_guard lock(session().mutex);
-        session().playerId = result.playerId;
-        session().ticket = std::move(ticket);
+        std::lock_guard lock(s->mutex);
+        s->playerId = result.playerId;
+        s->ticket = std::move(ticket);
         return result;
       });
 }
@@ -160,9 +160,10 @@ std::shared_ptr<Async<BackendClient::TicketResult>> BackendClient::GetRoomTicket
 void BackendClient::ForgetSession() {
   std::string ticket;
   {
-    std::lock_guard lock(session().mutex);
-    ticket = std::exchange(session().ticket, "");
-    session().playerId.clear();
+    const auto s = session();
+    std::lock_guard lock(s->mutex);
+    ticket = std::exchange(s->ticket, "");
+    s->playerId.clear();
   }
   if (!ticket.empty()) ServiceHttp::Call("POST", std::string(api::kLogoutPath), ticket);
 }

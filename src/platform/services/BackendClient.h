@@ -86,7 +86,7 @@ class BackendClient {
   static std::shared_ptr<Async<FunctionResult>> ExecuteFunction(
       const std::string& functionName, const std::map<std::string, std::string>& parameters);
   static std::shared_ptr<Async<TicketResult>> GetRoomTicket();
-  // Forgets the session (sign-out, a test's fresh start); the ticket is revoked on the backend.
+  // Forgets the session (a sign-out); the ticket is revoked on the backend.
   static void ForgetSession();
 };
 

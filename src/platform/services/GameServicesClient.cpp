@@ -5,25 +5,25 @@
 #include "platform/engine/Strings.h"
 #include "platform/services/DeviceSecret.h"
 #include "platform/services/ServiceHttp.h"
+#include "platform/services/ServicesSystem.h"
 #include "platform/services/api/ServicesApi.h"
 
 namespace ra {
 
 namespace {
 
+// This engine's game-services session.
 struct State {
   std::mutex mutex;
   std::string token;
 };
 
-State& state() {
-  static State s;
-  return s;
-}
+std::shared_ptr<State> state() { return ServicesSystem::Current().Part<State>(); }
 
 std::string Token() {
-  std::lock_guard lock(state().mutex);
-  return state().token;
+  const auto s = state();
+  std::lock_guard lock(s->mutex);
+  return s->token;
 }
 
 GameServicesClient::ScoreResult ReadScore(const ServiceReply& r) {
@@ -53,7 +53,7 @@ std::shared_ptr<Async<GameServicesClient::PageResult>> LoadPage(std::string_view
 }  // namespace
 
 std::shared_ptr<Async<GameServicesClient::AuthResult>> GameServicesClient::Authenticate() {
-  return ServiceHttp::Run<AuthResult>([endpoint = ServiceHttp::Configured(),
+  return ServiceHttp::Run<AuthResult>([endpoint = ServiceHttp::Configured(), s = state(),
                                        secret = DeviceSecret::Get()] {
     if (secret.empty()) return AuthResult{"no device secret to sign in with", ""};
     const ServiceReply r = ServiceHttp::Exchange(
@@ -62,8 +62,8 @@ std::shared_ptr<Async<GameServicesClient::AuthResult>> GameServicesClient::Authe
     // Both read before the token is kept: a garbled answer leaves the client signed out.
     AuthResult result{"", ServiceHttp::Text(r.json, api::kPlayerId)};
     std::string token = ServiceHttp::Text(r.json, api::kAccessToken);
-    std::lock_guard lock(state().mutex);
-    state().token = std::move(token);
+    std::lock_guard lock(s->mutex);
+    s->token = std::move(token);
     return result;
   });
 }
@@ -100,8 +100,9 @@ std::shared_ptr<Async<GameServicesClient::ScoreResult>> GameServicesClient::Load
 }
 
 void GameServicesClient::SignOut() {
-  std::lock_guard lock(state().mutex);
-  state().token.clear();
+  const auto s = state();
+  std::lock_guard lock(s->mutex);
+  s->token.clear();
 }
 
 }  // namespace ra

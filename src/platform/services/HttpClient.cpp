@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/engine/Strings.h"
+#include "platform/services/ServicesSystem.h"
 
 namespace ra {
 
@@ -49,8 +50,12 @@ struct Shared {
   int running = 0;  // workers not yet ended
 };
 
+// The pool a worker thread belongs to, for its requests' watchdog; null on other threads.
+thread_local std::shared_ptr<Shared> t_pool;
+
 // A fixed pool of workers fed from one queue, and a watchdog that ends every request at its
-// deadline (and every one at exit) by shutting its socket.
+// deadline (and every one when the pool goes with its engine, or at exit) by shutting its
+// socket.
 class Pool {
  public:
   Pool() : shared_(std::make_shared<Shared>()) {
@@ -61,8 +66,7 @@ class Pool {
   }
   ~Pool() {
     std::unique_lock lock(shared_->mutex);
-    shared_->stopping = true;
-    shared_->jobs.clear();
+    shared_->stopping = true;  // the queued jobs still run, each failing at once
     for (InFlight* r : shared_->inFlight) r->client->stop();
     shared_->work.notify_all();
     shared_->tick.notify_all();
@@ -79,14 +83,15 @@ class Pool {
     }
     shared_->work.notify_one();
   }
-  const std::shared_ptr<Shared>& shared() const { return shared_; }
 
  private:
   static void Work(std::shared_ptr<Shared> s) {
+    t_pool = s;
     std::unique_lock lock(s->mutex);
     while (true) {
       s->work.wait(lock, [&] { return s->stopping || !s->jobs.empty(); });
-      if (s->stopping) break;
+      // Drained even when stopping: each job then fails at once, so its Async completes.
+      if (s->jobs.empty()) break;
       auto job = std::move(s->jobs.front());
       s->jobs.pop_front();
       lock.unlock();
@@ -111,23 +116,22 @@ class Pool {
   std::thread watchdog_;
 };
 
-Pool& pool() {
-  static Pool p;
-  return p;
-}
-
-// Registers a request with the watchdog for its lifetime.
+// Registers a request with its pool's watchdog for its lifetime. A request made on no pool's
+// worker (a tool's) has no watchdog: its connect and read timeouts, each within the deadline,
+// bound it.
 class Watched {
  public:
   Watched(httplib::Client& client, double seconds)
-      : shared_(pool().shared()),
+      : shared_(t_pool),
         request_{&client, Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(seconds))} {
+    if (!shared_) return;
     std::lock_guard lock(shared_->mutex);
     shared_->inFlight.insert(&request_);
     if (shared_->stopping) client.stop();
   }
   ~Watched() {
+    if (!shared_) return;
     std::lock_guard lock(shared_->mutex);
     shared_->inFlight.erase(&request_);
   }
@@ -161,6 +165,13 @@ void SetTimeout(double seconds, const std::function<void(time_t, time_t)>& set) 
 
 HttpResponse HttpClient::Exchange(const HttpRequest& request, Timeouts timeouts) {
   HttpResponse response;
+  if (t_pool) {
+    std::lock_guard lock(t_pool->mutex);
+    if (t_pool->stopping) {
+      response.error = request.method + " \"" + request.url + "\" not sent: the game is ending";
+      return response;
+    }
+  }
   std::string origin, target;
   if (!SplitUrl(request.url, origin, target)) {
     response.error = "not an http:// or https:// URL: \"" + request.url + "\"";
@@ -215,7 +226,9 @@ HttpResponse HttpClient::Exchange(const HttpRequest& request, Timeouts timeouts)
   return response;
 }
 
-void HttpClient::Run(std::function<void()> job) { pool().Run(std::move(job)); }
+void HttpClient::Run(std::function<void()> job) {
+  ServicesSystem::Current().Part<Pool>()->Run(std::move(job));
+}
 
 void HttpClient::IgnoreBrokenPipes() {
   // Process-wide: a write to a socket whose peer has gone then fails with EPIPE, which the

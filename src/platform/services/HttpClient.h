@@ -6,10 +6,11 @@
 //
 // Bounded whatever the host does: an answer's body is capped at kMaxAnswerBytes, the whole
 // request (connection, writing, every read) at Timeouts::totalSeconds, each ending with an
-// error that names the URL. At exit requests still in flight are cut off and the workers get
-// 0.4 s to end; one stuck where no cut reaches (connect(), a name lookup) is left to the end of
-// the process, so the game never lingers for a host. Connections are opened with TCP_NODELAY
-// (small requests go out at once instead of waiting for Nagle's timer).
+// error that names the URL. The pool belongs to the engine's ServicesSystem: when the engine
+// goes (the game ends), requests in flight are cut off, queued ones fail at once, and the
+// workers get 0.4 s to end; one stuck where no cut reaches (connect(), a name lookup) is left
+// to the end of the process, so the game never lingers for a host. Connections are opened with
+// TCP_NODELAY (small requests go out at once instead of waiting for Nagle's timer).
 
 #include <cstddef>
 #include <functional>

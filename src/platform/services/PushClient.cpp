@@ -11,6 +11,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Strings.h"
 #include "platform/services/ServiceHttp.h"
+#include "platform/services/ServicesSystem.h"
 #include "platform/services/api/ServicesApi.h"
 
 namespace ra {
@@ -172,7 +173,7 @@ class Stream {
   std::string lastId_;  // given before the reader thread starts; then that thread's only
 };
 
-// The current stream; at exit its reader gets a moment to end.
+// This engine's stream; when the engine goes its reader gets a moment to end.
 struct Current {
   std::shared_ptr<Stream> stream;
   ~Current() {
@@ -180,10 +181,7 @@ struct Current {
   }
 };
 
-std::shared_ptr<Stream>& stream() {
-  static Current current;
-  return current.stream;
-}
+std::shared_ptr<Stream>& stream() { return ServicesSystem::Current().Part<Current>()->stream; }
 
 }  // namespace
 

@@ -11,8 +11,8 @@
 // and reads as refused until the game connects with another token.
 // Bounded against a broken or hostile host: an event longer than 64 KiB (a line that never
 // ends) drops the connection, which is opened again, and the error naming the host is logged
-// on the main thread; Connect and Disconnect never wait for the reader thread, and at exit it
-// gets 0.3 s to end.
+// on the main thread; Connect and Disconnect never wait for the reader thread, and when the
+// engine goes (the stream is its ServicesSystem's) it gets 0.3 s to end.
 
 #include <map>
 #include <memory>

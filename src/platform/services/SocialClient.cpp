@@ -5,27 +5,26 @@
 #include "platform/engine/Strings.h"
 #include "platform/services/Config.h"
 #include "platform/services/DeviceSecret.h"
+#include "platform/services/ServicesSystem.h"
 #include "platform/services/api/ServicesApi.h"
 
 namespace ra {
 
 namespace {
 
-// Written by the sign-in's worker, read on the main thread.
+// This engine's social session: written by the sign-in's worker, read on the main thread.
 struct State {
   std::mutex mutex;
   bool initialized = false;
   std::string deviceSecret, appId, accessToken, userId;
 };
 
-State& state() {
-  static State s;
-  return s;
-}
+std::shared_ptr<State> state() { return ServicesSystem::Current().Part<State>(); }
 
 std::string Token() {
-  std::lock_guard lock(state().mutex);
-  return state().accessToken;
+  const auto s = state();
+  std::lock_guard lock(s->mutex);
+  return s->accessToken;
 }
 
 }  // namespace
@@ -33,33 +32,37 @@ std::string Token() {
 void SocialClient::Init() {
   const std::string secret = DeviceSecret::Get();
   const std::string appId = Config::GetString("social.appId", "robot-arena");
-  std::lock_guard lock(state().mutex);
-  state().deviceSecret = secret;
-  state().appId = appId;
-  state().initialized = true;
+  const auto s = state();
+  std::lock_guard lock(s->mutex);
+  s->deviceSecret = secret;
+  s->appId = appId;
+  s->initialized = true;
 }
 
 bool SocialClient::IsInitialized() {
-  std::lock_guard lock(state().mutex);
-  return state().initialized;
+  const auto s = state();
+  std::lock_guard lock(s->mutex);
+  return s->initialized;
 }
 
 bool SocialClient::IsLoggedIn() { return !Token().empty(); }
 std::string SocialClient::AccessToken() { return Token(); }
 
 std::string SocialClient::UserId() {
-  std::lock_guard lock(state().mutex);
-  return state().userId;
+  const auto s = state();
+  std::lock_guard lock(s->mutex);
+  return s->userId;
 }
 
 std::shared_ptr<Async<SocialClient::LoginResult>> SocialClient::LogInWithReadPermissions() {
   std::string secret, appId;
+  const auto s = state();
   {
-    std::lock_guard lock(state().mutex);
-    secret = state().deviceSecret;
-    appId = state().appId;
+    std::lock_guard lock(s->mutex);
+    secret = s->deviceSecret;
+    appId = s->appId;
   }
-  return ServiceHttp::Run<LoginResult>([endpoint = ServiceHttp::Configured(), secret, appId] {
+  return ServiceHttp::Run<LoginResult>([endpoint = ServiceHttp::Configured(), s, secret, appId] {
     if (secret.empty()) return LoginResult{"no device secret: initialise the client first", "", ""};
     const ServiceReply r =
         ServiceHttp::Exchange(endpoint, "POST", std::string(api::kSocialSignInPath), "",
@@ -67,9 +70,9 @@ std::shared_ptr<Async<SocialClient::LoginResult>> SocialClient::LogInWithReadPer
     if (!r.ok()) return LoginResult{r.error, "", ""};
     LoginResult result{"", ServiceHttp::Text(r.json, api::kAccessToken),
                        ServiceHttp::Text(r.json, api::kUserId)};
-    std::lock_guard lock(state().mutex);
-    state().accessToken = result.accessToken;
-    state().userId = result.userId;
+    std::lock_guard lock(s->mutex);
+    s->accessToken = result.accessToken;
+    s->userId = result.userId;
     return result;
   });
 }
@@ -77,9 +80,10 @@ std::shared_ptr<Async<SocialClient::LoginResult>> SocialClient::LogInWithReadPer
 void SocialClient::LogOut() {
   std::string token;
   {
-    std::lock_guard lock(state().mutex);
-    token = std::exchange(state().accessToken, "");
-    state().userId.clear();
+    const auto s = state();
+    std::lock_guard lock(s->mutex);
+    token = std::exchange(s->accessToken, "");
+    s->userId.clear();
   }
   if (!token.empty()) ServiceHttp::Call("POST", std::string(api::kSocialSignOutPath), token);
 }
@@ -103,11 +107,12 @@ std::shared_ptr<Async<ServiceReply>> SocialClient::SetName(const std::string& na
 }
 
 void SocialClient::Reset() {
-  std::lock_guard lock(state().mutex);
-  state().initialized = false;
-  state().deviceSecret.clear();
-  state().accessToken.clear();
-  state().userId.clear();
+  const auto s = state();
+  std::lock_guard lock(s->mutex);
+  s->initialized = false;
+  s->deviceSecret.clear();
+  s->accessToken.clear();
+  s->userId.clear();
 }
 
 }  // namespace ra
