@@ -1,24 +1,34 @@
 // bench-services: a keep-alive load generator against robot-arena-services (8 server threads,
-// SQLite in a temp folder, in this process), side by side with the bare transport: the same
-// /time answered by HttpServer with no router, no metrics, no store. Reports requests/s and
-// p99 per call, the memory 2,000 open push streams cost, and last
+// SQLite in a temp folder, in this process), side by side with a bare peer: a minimal
+// asynchronous Beast server written here as Beast's examples write one, on as many threads,
+// answering /time with the same text and nothing else. The servers' threads run on the first 8
+// cores and the generator's (one blocking connection each) on the others, so the load never
+// takes a server's core. Reports requests/s and p99 per call, the memory 2,000 open push streams
+// cost, and last
 //   services: time X req/s, stats read Y req/s, ratio to bare Z
-// where Z is the bare server's /time rate over ours (1.0 = no cost for our layer).
+// where Z is the bare server's /time rate over ours (1.0 = our server costs nothing more).
 
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
@@ -31,6 +41,10 @@
 
 using namespace ra::services;
 namespace api = ra::api;
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
 
 namespace {
 
@@ -38,6 +52,19 @@ constexpr int kServerThreads = 8;
 constexpr int kConnections = 32;
 constexpr double kSeconds = 1.5;
 constexpr int kStreams = 2000;
+
+// Threads created from now on run on cores [first, first + count) (all cores when the machine
+// has too few to keep the server and the load apart).
+void PinNewThreads(int first, int count) {
+  const int cores = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+  if (cores < kServerThreads + 2) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int c = first; c < first + count && c < cores; ++c) CPU_SET(c, &set);
+  sched_setaffinity(0, sizeof set, &set);
+}
+void OnServerCores() { PinNewThreads(0, kServerThreads); }
+void OnLoadCores() { PinNewThreads(kServerThreads, 1 << 10); }
 
 int Connect(int port) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -146,6 +173,76 @@ std::string RandomHex(std::mt19937_64& random) {
   return out;
 }
 
+// --- the bare peer ----------------------------------------------------------------------------
+
+// A minimal asynchronous Beast server, written as Beast's own examples write one: an acceptor
+// on one io_context run by kServerThreads threads, each connection on a strand of its own
+// reading a request, answering the time as /time does, and reading the next (keep-alive).
+// No router, no metrics, no limits, no store: what any Beast server costs.
+class BareSession : public std::enable_shared_from_this<BareSession> {
+ public:
+  explicit BareSession(tcp::socket socket) : stream_(std::move(socket)) {}
+  void Start() {
+    net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->Read(); });
+  }
+
+ private:
+  void Read() {
+    request_ = {};
+    http::async_read(stream_, buffer_, request_,
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                       if (!ec) self->Answer();
+                     });
+  }
+  void Answer() {
+    response_ = {};
+    response_.result(http::status::ok);
+    response_.version(request_.version());
+    response_.set(http::field::content_type, "text/plain");
+    response_.body() = PublicRoutes::TimeText(std::time(nullptr));
+    response_.keep_alive(request_.keep_alive());
+    response_.prepare_payload();
+    http::async_write(stream_, response_,
+                      [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                        if (!ec && self->response_.keep_alive()) self->Read();
+                      });
+  }
+
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  http::request<http::string_body> request_;
+  http::response<http::string_body> response_;
+};
+
+class BareServer {
+ public:
+  BareServer() : acceptor_(context_, {net::ip::make_address("127.0.0.1"), 0}) { Accept(); }
+  unsigned short port() const { return acceptor_.local_endpoint().port(); }
+  void Run(int threads) {
+    for (int i = 0; i < threads; ++i) pool_.emplace_back([this] { context_.run(); });
+  }
+  void Stop() {
+    context_.stop();
+    for (auto& t : pool_) t.join();
+  }
+
+ private:
+  void Accept() {
+    acceptor_.async_accept(net::make_strand(context_),
+                           [this](beast::error_code ec, tcp::socket socket) {
+                             if (!ec) {
+                               socket.set_option(tcp::no_delay(true));  // as ours does
+                               std::make_shared<BareSession>(std::move(socket))->Start();
+                             }
+                             Accept();
+                           });
+  }
+
+  net::io_context context_;
+  tcp::acceptor acceptor_;
+  std::vector<std::thread> pool_;
+};
+
 void Print(const char* what, const Figures& f) {
   std::printf("%-22s %9.0f req/s   p99 %6.3f ms%s\n", what, f.perSecond, f.p99Ms,
               f.errors ? ("   (" + std::to_string(f.errors) + " errors)").c_str() : "");
@@ -170,9 +267,11 @@ int main() {
   options.signInsPerAccount = options.signInsPerAddress = 1 << 30;
   options.pushTokensPerAddress = 1 << 30;
   options.friendRequestsPerDay = 1 << 30;
+  OnServerCores();
   ServicesApp app(options, "");
   std::thread serving([&] { app.Run(); });
   const int port = app.port();
+  OnLoadCores();
 
   // Players, each with friends and presence, one per connection.
   httplib::Client client("127.0.0.1", port);
@@ -257,23 +356,18 @@ int main() {
   app.Stop();
   serving.join();
 
-  // The bare transport: Beast and Asio with a handler that only answers the time.
-  HttpServer bare("127.0.0.1", 0, kServerThreads, [](ra::services::Request, Reply reply) {
-    Response r;
-    r.contentType = "text/plain";
-    r.body = PublicRoutes::TimeText(std::time(nullptr));
-    reply(std::move(r));
-  });
-  std::thread bareServing([&] { bare.Run(); });
+  OnServerCores();
+  BareServer bare;
+  bare.Run(kServerThreads);
+  OnLoadCores();
   const Figures bareTime =
       Load(bare.port(), each([](int) { return RequestText("GET", "/time", "", ""); }));
   bare.Stop();
-  bareServing.join();
   std::filesystem::remove_all(folder);
 
   std::printf("%d keep-alive connections, %d server threads, %.1f s per call, SQLite\n",
               kConnections, kServerThreads, kSeconds);
-  Print("/time (bare transport)", bareTime);
+  Print("/time (bare Beast)", bareTime);
   Print("/time", time);
   Print("statistics read", statsRead);
   Print("statistics write", statsWrite);

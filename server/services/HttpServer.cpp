@@ -1,6 +1,6 @@
 #include "HttpServer.h"
 
-#include <boost/asio/strand.hpp>
+#include <algorithm>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -196,13 +196,24 @@ class Session : public std::enable_shared_from_this<Session> {
 
 }  // namespace
 
+namespace {
+
+std::vector<std::unique_ptr<net::io_context>> Contexts(int threads) {
+  std::vector<std::unique_ptr<net::io_context>> out;
+  for (int i = 0; i < std::max(threads, 1); ++i)
+    out.push_back(std::make_unique<net::io_context>(1));
+  return out;
+}
+
+}  // namespace
+
 HttpServer::HttpServer(const std::string& address, unsigned short port, int threads,
                        Handler handler, std::string trustedProxy)
-    : context_(threads),
-      acceptor_(context_),
+    : contexts_(Contexts(threads)),
+      acceptor_(*contexts_.front()),
       handler_(std::move(handler)),
-      trustedProxy_(std::move(trustedProxy)),
-      threads_(threads) {
+      trustedProxy_(std::move(trustedProxy)) {
+  for (auto& c : contexts_) idle_.push_back(net::make_work_guard(*c));
   const tcp::endpoint endpoint(net::ip::make_address(address), port);
   acceptor_.open(endpoint.protocol());
   acceptor_.set_option(net::socket_base::reuse_address(true));
@@ -215,23 +226,26 @@ HttpServer::HttpServer(const std::string& address, unsigned short port, int thre
 HttpServer::~HttpServer() { Stop(); }
 
 void HttpServer::Accept() {
-  acceptor_.async_accept(
-      net::make_strand(context_), [this](beast::error_code ec, tcp::socket socket) {
-        if (!ec) {
-          socket.set_option(tcp::no_delay(true));
-          std::make_shared<Session>(std::move(socket), handler_, trustedProxy_)->Start();
-        }
-        if (acceptor_.is_open()) Accept();
-      });
+  net::io_context& serving = *contexts_[next_++ % contexts_.size()];
+  acceptor_.async_accept(serving, [this](beast::error_code ec, tcp::socket socket) {
+    if (!ec) {
+      socket.set_option(tcp::no_delay(true));
+      std::make_shared<Session>(std::move(socket), handler_, trustedProxy_)->Start();
+    }
+    if (acceptor_.is_open()) Accept();
+  });
 }
 
 void HttpServer::Run() {
   std::vector<std::thread> pool;
-  for (int i = 1; i < threads_; ++i) pool.emplace_back([this] { context_.run(); });
-  context_.run();
+  for (std::size_t i = 1; i < contexts_.size(); ++i)
+    pool.emplace_back([c = contexts_[i].get()] { c->run(); });
+  contexts_.front()->run();
   for (auto& t : pool) t.join();
 }
 
-void HttpServer::Stop() { context_.stop(); }
+void HttpServer::Stop() {
+  for (auto& c : contexts_) c->stop();
+}
 
 }  // namespace ra::services

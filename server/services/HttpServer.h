@@ -1,17 +1,22 @@
 #pragma once
-// The HTTP/1.1 server: Boost.Beast over Asio, a fixed pool of threads running one io_context.
-// Connections are asynchronous, so an open push stream costs a socket and a few hundred bytes,
-// not a thread. Keep-alive; a connection idle for 60 s is closed; request bodies over
-// api::kMaxRequestBytes are refused with 413 and headers over 16 KiB with 431.
+// The HTTP/1.1 server: Boost.Beast over Asio, a fixed pool of threads, each running an
+// io_context of its own. The first context accepts and hands each new connection to the next
+// context in turn, whose one thread then does all of that connection's work: no locks, wake-ups
+// or strands between threads on a connection, which cost more than the requests themselves
+// when threads shared one context. Connections are asynchronous, so an open push stream costs a
+// socket and a few hundred bytes, not a thread. Keep-alive; a connection idle for 60 s is closed;
+// request bodies over api::kMaxRequestBytes are refused with 413 and headers over 16 KiB with 431.
 //
 // Behind a load balancer every connection comes from the balancer, so a caller's address (for
 // the per-address limits) is the last X-Forwarded-For entry, but only on connections from the
 // `trustedProxy` address: anyone else could write that header. Without a trusted proxy the
 // header is never read.
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,7 +36,8 @@ class HttpServer {
              std::string trustedProxy = "");
   ~HttpServer();
   unsigned short port() const { return port_; }
-  boost::asio::io_context& context() { return context_; }
+  // The accepting thread's context (signal handling and the like).
+  boost::asio::io_context& context() { return *contexts_.front(); }
   // Serves on the pool until Stop(); blocks.
   void Run();
   void Stop();
@@ -39,11 +45,13 @@ class HttpServer {
  private:
   void Accept();
 
-  boost::asio::io_context context_;
+  using Guard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
+  std::vector<std::unique_ptr<boost::asio::io_context>> contexts_;  // one per thread
+  std::vector<Guard> idle_;  // keeps a context without connections running
   boost::asio::ip::tcp::acceptor acceptor_;
+  std::size_t next_ = 0;  // the context the next connection goes to
   Handler handler_;
   std::string trustedProxy_;
-  int threads_;
   unsigned short port_ = 0;
 };
 
