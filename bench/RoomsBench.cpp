@@ -158,11 +158,10 @@ class Generator {
     ENetAddress address{};
     enet_address_set_host(&address, "127.0.0.1");
     address.port = static_cast<enet_uint16>(port);
+    address_ = address;
     for (int i = 0; i < clients; ++i) {
       Client c;
       c.index = firstClient + i;
-      c.peer = enet_host_connect(host_, &address, kChannelCount, 0);
-      c.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(i));
       clients_.push_back(c);
     }
   }
@@ -174,7 +173,16 @@ class Generator {
   void Setup(std::atomic<int>& readyCount, int total) {
     int ready = 0;
     const std::int64_t deadline = NowNs() + 30'000'000'000;
+    std::size_t connected = 0;
     while (readyCount.load() < total && NowNs() < deadline) {
+      // A few dozen handshakes at a time, as players arrive: two thousand at once would make
+      // the server refuse those whose hello came after its deadline.
+      while (connected < clients_.size() && connected < static_cast<std::size_t>(ready) + 32) {
+        Client& c = clients_[connected];
+        c.peer = enet_host_connect(host_, &address_, kChannelCount, 0);
+        c.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(connected));
+        ++connected;
+      }
       ENetEvent event;
       const int before = ready;
       while (enet_host_service(host_, &event, 5) > 0) {
@@ -306,6 +314,7 @@ class Generator {
   bool ours_;
   Totals& totals_;
   ENetHost* host_ = nullptr;
+  ENetAddress address_{};
   std::vector<Client> clients_;
 };
 

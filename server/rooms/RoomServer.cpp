@@ -1,9 +1,11 @@
 #include "RoomServer.h"
 
 #include <cassert>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <sstream>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -25,6 +27,12 @@ constexpr enet_uint32 kDropLogIntervalMs = 10000;
 // packet is older than the maximum, and pings every second keep one in flight.
 constexpr enet_uint32 kPeerTimeoutMinimumMs = 3000;
 constexpr enet_uint32 kPeerTimeoutMaximumMs = 5000;
+// A busy server takes in traffic in rounds at least this far apart. Every ENet service call
+// walks every peer to send, so answering each datagram as it came made a thousand rooms cost a
+// core; a round gathers the datagrams of a millisecond for one walk, and a relayed message
+// waits half a millisecond more on average.
+constexpr auto kRound = std::chrono::microseconds(1000);
+constexpr int kReceiveBufferBytes = 4 << 20;
 
 constexpr const char* kDropNames[] = {"malformed", "wrong_channel", "before_hello", "not_in_room",
                                       "not_owner", "unknown_view",  "stale_stream", "bad_request"};
@@ -72,6 +80,10 @@ bool RoomServer::Start(std::string& error) {
   // ENet's defaults let a peer send 32 MiB packets and park as much unprocessed data.
   host_->maximumPacketSize = kMaxPacketBytes;
   host_->maximumWaitingData = kMaxPacketBytes;
+  // A round's datagrams, and those of a round the machine held up, wait in the socket: ENet's
+  // 256 KiB hold a thousand rooms' traffic for a few milliseconds only. The system may grant
+  // less (net.core.rmem_max).
+  enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kReceiveBufferBytes);
   ENetAddress bound{};
   enet_socket_get_address(host_->socket, &bound);
   port_ = bound.port;
@@ -84,10 +96,12 @@ bool RoomServer::Start(std::string& error) {
 void RoomServer::Run(const std::atomic<bool>& stop, std::atomic<bool>& metricsWanted) {
   if (publish_) publish_(Metrics());
   lastPublish_ = enet_time_get();
+  auto round = std::chrono::steady_clock::now();
   while (!stop.load()) {
     ENetEvent event;
     // 10 ms at most asleep, so stop and metrics requests are answered promptly.
     int r = enet_host_service(host_, &event, 10);
+    const bool busy = r > 0;
     while (r > 0) {
       switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
@@ -102,10 +116,12 @@ void RoomServer::Run(const std::atomic<bool>& stop, std::atomic<bool>& metricsWa
         case ENET_EVENT_TYPE_NONE:
           break;
       }
-      r = enet_host_service(host_, &event, 0);
+      r = enet_host_check_events(host_, &event);
     }
     enet_host_flush(host_);
     load_.store(static_cast<int>(connections_.size()), std::memory_order_relaxed);
+    if (busy) std::this_thread::sleep_until(round + kRound);
+    round = std::chrono::steady_clock::now();
     if (metricsWanted.exchange(false)) {
       std::fputs(Metrics().c_str(), stdout);
       std::fflush(stdout);

@@ -192,13 +192,16 @@ void RenderSystem::DrawCamera(Camera& camera, const std::vector<Renderer*>& rend
   const Transform* t = camera.transform();
   const RenderView view{t->position(), t->right(), t->up(), t->forward()};
   const Frustum frustum(camera.projectionMatrix() * camera.worldToCameraMatrix());
-  struct Later {
+  struct Queued {
     float distance;
     const Mesh* mesh;
     const Material* material;
     Matrix4x4 model;
   };
-  std::vector<Later> transparent;
+  // Opaque meshes go nearest first, so the depth test turns away the hidden parts of those
+  // behind before they are shaded: on software GL (Mesa's llvmpipe) shading the floor, the
+  // backdrop and the walls under the robots was most of a frame.
+  std::vector<Queued> opaque, transparent;
   for (Renderer* r : renderers) {
     if (!camera.DrawsLayer(r->gameObject()->layer)) continue;
     Matrix4x4 model;
@@ -217,20 +220,22 @@ void RenderSystem::DrawCamera(Camera& camera, const std::vector<Renderer*>& rend
       if (unshaded_.insert(message).second) Debug::LogError(message);
       continue;
     }
-    if (material.shader->transparent()) {
-      transparent.push_back({Vector3::Distance(center, view.position), mesh, &material, model});
-      continue;
-    }
-    backend_->DrawMesh(*mesh, material, model);
-    ++stats_.meshes;
+    (material.shader->transparent() ? transparent : opaque)
+        .push_back({Vector3::Distance(center, view.position), mesh, &material, model});
   }
+  auto draw = [this](const std::vector<Queued>& list) {
+    for (const Queued& l : list) {
+      backend_->DrawMesh(*l.mesh, *l.material, l.model);
+      ++stats_.meshes;
+    }
+  };
+  std::stable_sort(opaque.begin(), opaque.end(),
+                   [](const Queued& a, const Queued& b) { return a.distance < b.distance; });
+  draw(opaque);
   if (overlay_) overlay_->DrawForCamera(camera, *backend_);
   std::stable_sort(transparent.begin(), transparent.end(),
-                   [](const Later& a, const Later& b) { return a.distance > b.distance; });
-  for (const Later& l : transparent) {
-    backend_->DrawMesh(*l.mesh, *l.material, l.model);
-    ++stats_.meshes;
-  }
+                   [](const Queued& a, const Queued& b) { return a.distance > b.distance; });
+  draw(transparent);
 }
 
 }  // namespace ra
