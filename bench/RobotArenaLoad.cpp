@@ -1,15 +1,16 @@
 // robot-arena-load: a population of players on a running robot-arena back end.
 //
-//   robot-arena-load --players N --seconds S [--services URL [--rooms HOST:PORT,...]]
-//                    [--in-rounds M] [--time-scale K]
+//   robot-arena-load --players N --seconds S [--services URL] [--in-rounds M] [--time-scale K]
 //                    [--round-seconds R] [--ramp-seconds R] [--kill-room-at T]
 //                    [--kill-services-at T] [--http-threads N] [--room-threads N]
 //
 // Without --services it reads the cluster that scripts/cluster runs ($RA_CLUSTER_DIR, or
-// /tmp/robot-arena-cluster-<uid>, file cluster.json): the balancer's URL, the room servers and
-// the pids to kill. Every player speaks the services' wire contract (api/ServicesApi.h) and the
-// room protocol (protocol/RoomProtocol.h), as the game does, but without the game: its
-// clients are one per process (one push stream, one room connection), a population is not.
+// /tmp/robot-arena-cluster-<uid>, file cluster.json): the balancer's URL, and the room servers'
+// ids and the pids to kill. Where a match is played, the players ask the services' room
+// directory, as the game does: the directory names the server and signs a ticket for it. Every
+// player speaks the services' wire contract (api/ServicesApi.h) and the room protocol
+// (protocol/RoomProtocol.h), as the game does, but without the game: its clients are one per
+// process (one push stream, one room connection), a population is not.
 //
 // Each player signs in (social sign-in and backend login, timed together as "sign-in"), signs
 // in to the game services, registers a device for pushes and keeps a push stream open,
@@ -17,9 +18,10 @@
 // 30 s / K, and now and then reports a score and reads the leaderboard, checks a friend's
 // status, sends a friend request (the receiver accepts it when the push arrives), or invites a
 // friend to a party. The first M players are fighters, paired in duos that befriend each other:
-// a duo alternates a random match (each member asks for a random room on its own) and a
-// private match (one creates a room with a code and invites the other, who joins when the
-// "New Challenge" push arrives). A round streams at 20 Hz and sends a call a second each way.
+// a duo alternates a random match (each member asks for a random match on its own) and a
+// private match (one gets a room code from the directory, creates the room and invites the
+// other, who joins by that code when the "New Challenge" push arrives). A round streams at
+// 20 Hz and sends a call a second each way.
 //
 // Every player has its own loopback address (127.1.x.y), so the services' per-address limits
 // count players, as they would on the internet. HTTP is one connection per request, as the
@@ -27,10 +29,11 @@
 //
 // Measured: per operation, count, throughput, p50/p99/max and errors; push delivery from the
 // call that raised the push to its arrival; a push whose call answered 200 and that never
-// arrived is lost. "random-match" and "private-match" run from asking to the room's full
-// event (the game then counts 3 s down before the round). --kill-room-at kills the first room
-// server and reports when its players were told; --kill-services-at kills the first services
-// process. The last line is `load: players N, errors E, pushes lost L`.
+// arrived is lost. "random-match" and "private-match" run from asking the directory to the
+// room's full event (the game then counts 3 s down before the round). --kill-room-at kills the
+// first room server and reports when its players were told ("told-server-gone") and every
+// placement on it afterwards ("placed-after-kill", timed from the kill); --kill-services-at
+// kills the first services process. The last line is `load: players N, errors E, pushes lost L`.
 //
 // Sections: options · statistics · HTTP · push expectations · rooms · players · main.
 
@@ -98,6 +101,7 @@ std::int64_t NowNs() {
 // --- options ---------------------------------------------------------------------------------
 
 struct RoomServer {
+  std::string id;
   std::string host;
   int port = 0;
   pid_t pid = 0;
@@ -135,7 +139,8 @@ bool ReadCluster(Options& o) {
   }
   if (o.services.empty()) o.services = cluster.value("services", "");
   for (const auto& r : cluster.value("rooms", json::array()))
-    o.rooms.push_back({r.value("host", "127.0.0.1"), r.value("port", 0), r.value("pid", 0)});
+    o.rooms.push_back(
+        {r.value("id", ""), r.value("host", "127.0.0.1"), r.value("port", 0), r.value("pid", 0)});
   for (const auto& s : cluster.value("servicesProcesses", json::array()))
     o.servicesPids.push_back(s.value("pid", 0));
   return true;
@@ -407,6 +412,8 @@ constexpr std::size_t kStreamPayload = 40;
 
 enum class SeatKind { Random, Host, Guest };
 
+constexpr const char* kUnreachable = "the room server did not answer";
+
 // How a seat's match went, told to the player's strand.
 struct SeatNews {
   enum Kind { Created, Full, Lost, Failed } kind = Failed;
@@ -416,18 +423,28 @@ struct SeatNews {
 struct SeatRequest {
   int player = 0;
   SeatKind kind = SeatKind::Random;
-  int server = 0;
+  int server = 0;  // index into g_servers
+  std::string host;
+  int port = 0;
   std::string code;  // the room's name (private rooms: the code)
   std::string ticket;
   std::function<void(SeatNews)> tell;  // runs on the room thread; posts to the player's strand
 };
 
+// What the generator follows of each room server: one entry per server of the cluster, and a
+// last one for any server the directory names that the cluster does not list.
 struct ServerHealth {
-  std::atomic<bool> dead{false};
+  std::string id;
   std::atomic<double> killedMs{0};
   std::atomic<long> seated{0};  // seats on it now
 };
 std::vector<std::unique_ptr<ServerHealth>> g_servers;
+
+int ServerIndex(const std::string& id) {
+  for (std::size_t i = 0; i + 1 < g_servers.size(); ++i)
+    if (g_servers[i]->id == id) return static_cast<int>(i);
+  return static_cast<int>(g_servers.size()) - 1;
+}
 
 // One thread's room connections: an ENet host whose peers are the seats it was given.
 class RoomThread {
@@ -457,6 +474,7 @@ class RoomThread {
         served = enet_host_service(host_, &event, 0);
       }
       Send();
+      CheckSilence();
       if (stream_.size() > 4096) g_stats.Samples("relay-stream", stream_);
       if (call_.size() > 512) g_stats.Samples("relay-call", call_);
     }
@@ -486,10 +504,9 @@ class RoomThread {
       out.swap(leaving_);
     }
     for (auto& r : in) {
-      const RoomServer& server = options_.rooms[static_cast<std::size_t>(r.server)];
       ENetAddress address{};
-      enet_address_set_host(&address, server.host.c_str());
-      address.port = static_cast<enet_uint16>(server.port);
+      enet_address_set_host(&address, r.host.c_str());
+      address.port = static_cast<enet_uint16>(r.port);
       auto seat = std::make_unique<Seat>();
       seat->request = std::move(r);
       seat->peer = enet_host_connect(host_, &address, ra::protocol::kChannelCount, 0);
@@ -497,7 +514,8 @@ class RoomThread {
         seat->request.tell({SeatNews::Failed, "no free ENet peer"});
         continue;
       }
-      // The game's client: a vanished server is noticed within 5 s.
+      // As the game's room client (RoomClient.cpp): a vanished server is noticed within 5 s,
+      // by ENet's timeout or by 4 s of silence (CheckSilence).
       enet_peer_timeout(seat->peer, 0, 3000, 5000);
       seat->peer->data = seat.get();
       ++g_servers[static_cast<std::size_t>(seat->request.server)]->seated;
@@ -514,6 +532,26 @@ class RoomThread {
       } else if (!s.peer) {
         Forget(player);
       }
+    }
+  }
+
+  // As RoomClient: a welcomed seat that has heard nothing from its server for 4 s lost it.
+  void CheckSilence() {
+    const enet_uint32 now = enet_time_get();
+    if (now - lastSilenceCheck_ < 100) return;
+    lastSilenceCheck_ = now;
+    std::vector<ENetPeer*> silent;
+    for (auto& [player, seat] : seats_)
+      if (seat->peer && seat->welcomed && !seat->leaving &&
+          now - seat->peer->lastReceiveTime < 0x80000000u &&  // not "after now"
+          now - seat->peer->lastReceiveTime > 4000)
+        silent.push_back(seat->peer);
+    for (ENetPeer* peer : silent) {
+      ENetEvent lost{};
+      lost.type = ENET_EVENT_TYPE_DISCONNECT;
+      lost.peer = peer;
+      Handle(lost);
+      enet_peer_reset(peer);
     }
   }
 
@@ -551,10 +589,7 @@ class RoomThread {
       if (!s->leaving) {
         ServerHealth& health = *g_servers[static_cast<std::size_t>(s->request.server)];
         if (!s->welcomed) {
-          // Nothing answered: the players would not know where else to go, so the generator
-          // stops sending matches there (a directory of live servers does this for the game).
-          health.dead = true;
-          s->request.tell({SeatNews::Failed, "the room server did not answer"});
+          s->request.tell({SeatNews::Failed, kUnreachable});
         } else {
           if (health.killedMs > 0) g_stats.Ok("told-server-gone", NowMs() - health.killedMs);
           s->request.tell(
@@ -668,6 +703,7 @@ class RoomThread {
   std::vector<int> leaving_;
   std::map<int, std::unique_ptr<Seat>> seats_;
   std::vector<float> stream_, call_;
+  enet_uint32 lastSilenceCheck_ = 0;
 };
 
 // --- players ---------------------------------------------------------------------------------
@@ -679,7 +715,6 @@ struct World {
   Endpoint services;
   std::vector<std::unique_ptr<Player>> players;
   std::vector<std::unique_ptr<RoomThread>> roomThreads;
-  std::atomic<long> randomCounter{0};
   std::atomic<int> signedIn{0};
   std::string leaderboard = "load-level";
 };
@@ -705,9 +740,10 @@ struct Player {
   std::vector<std::string> friends;  // player ids, both ways
   std::set<int> asked;
   std::atomic<bool> ready{false};  // signed in: playerId and the secrets are set
-  Signal<std::string> challenge;   // "New Challenge" room codes
+  Signal<std::pair<std::string, std::string>> challenge;  // "New Challenge": code, inviter
   Signal<SeatNews> seatNews;
   Signal<bool> partnerDone;  // a duo's lead hears its partner's match end
+  int seatServer = 0;        // the server of the current or last seat (g_servers)
   std::mt19937 random{static_cast<unsigned>(index) * 2654435761u};
 };
 
@@ -821,7 +857,7 @@ void OnPush(Player& p, const json& event) {
       p.friends.push_back(from);
   }
   if (title == ra::api::kNewChallengeTitle)
-    p.challenge.Set(data.value(std::string(ra::api::kRoomIdKey), ""));
+    p.challenge.Set({data.value(std::string(ra::api::kRoomIdKey), ""), from});
 }
 
 // The push stream, open for the whole run; reconnects like the game's push client (1 s,
@@ -911,7 +947,8 @@ awaitable<void> SocialAction(Player& p) {
     if (!p.friends.empty())
       co_await CloudCall(p, ra::api::kCheckOnlineStatus, p.friends[p.random() % p.friends.size()]);
   } else if (roll < 85) {
-    if (!p.friends.empty()) {
+    // Fighters invite for real, into their rooms (Host); the others into made-up ones.
+    if (!p.friends.empty() && p.index >= g_world->options.inRounds) {
       const json room = {{ra::api::kROOMID, std::to_string(100 + p.random() % 99900)}};
       co_await PushingCall(p, ra::api::kInviteToParty, ra::api::kNewChallengeTitle,
                            p.friends[p.random() % p.friends.size()], room);
@@ -927,29 +964,40 @@ awaitable<void> SocialAction(Player& p) {
   }
 }
 
-awaitable<std::string> RoomTicket(Player& p) {
-  Reply r = co_await Timed("room-ticket", p.address, Services(), http::verb::post,
-                           std::string(ra::api::kRoomTicketPath), p.ticket, json::object());
-  co_return r.error.empty() ? ra::ServiceHttp::Text(r.body, ra::api::kTicket) : "";
+// Where the room directory sends the player: a random match, a new private room (the answer
+// holds its code) or the private room of `code`.
+struct Placement {
+  SeatRequest seat;
+  std::string code;
+};
+awaitable<std::optional<Placement>> Place(Player& p, SeatKind kind, const std::string& code) {
+  const char* op = kind == SeatKind::Random ? "place-random"
+                   : kind == SeatKind::Host ? "place-private"
+                                            : "place-join";
+  const std::string path(kind == SeatKind::Random ? ra::api::kRoomRandomPath
+                         : kind == SeatKind::Host ? ra::api::kRoomPrivatePath
+                                                  : ra::api::kRoomJoinPath);
+  const json body = kind == SeatKind::Guest ? json{{ra::api::kCode, code}} : json::object();
+  Reply r = co_await Timed(op, p.address, Services(), http::verb::post, path, p.ticket, body);
+  if (!r.error.empty()) co_return std::nullopt;
+  Placement placed;
+  placed.seat.kind = kind;
+  placed.seat.server = ServerIndex(ra::ServiceHttp::Text(r.body, ra::api::kServerId));
+  placed.seat.host = ra::ServiceHttp::Text(r.body, ra::api::kHost);
+  placed.seat.port = ra::ServiceHttp::Integer<int>(r.body, ra::api::kPort);
+  placed.seat.ticket = ra::ServiceHttp::Text(r.body, ra::api::kTicket);
+  placed.code = kind == SeatKind::Host ? ra::ServiceHttp::Text(r.body, ra::api::kCode) : code;
+  const double killed = g_servers[static_cast<std::size_t>(placed.seat.server)]->killedMs;
+  if (killed > 0) g_stats.Ok("placed-after-kill", NowMs() - killed);
+  co_return placed;
 }
 
-int AliveServer(long pick) {
-  const int n = static_cast<int>(g_servers.size());
-  for (int k = 0; k < n; ++k) {
-    const int s = static_cast<int>((pick + k) % n);
-    if (!g_servers[static_cast<std::size_t>(s)]->dead) return s;
-  }
-  return 0;
-}
-
-void Seat(Player& p, SeatKind kind, int server, std::string code, std::string ticket) {
-  SeatRequest r;
+void Seat(Player& p, Placement placed, std::string roomName) {
+  SeatRequest r = std::move(placed.seat);
   r.player = p.index;
-  r.kind = kind;
-  r.server = server;
-  r.code = std::move(code);
-  r.ticket = std::move(ticket);
+  r.code = std::move(roomName);
   r.tell = [&p](SeatNews news) { p.seatNews.Set(std::move(news)); };
+  p.seatServer = r.server;
   p.seatNews.Reset();
   g_world->roomThreads[static_cast<std::size_t>(p.index) % g_world->roomThreads.size()]->Take(
       std::move(r));
@@ -959,22 +1007,26 @@ void Unseat(Player& p) {
       p.index);
 }
 
-// Waits for the seat to fill; counts the time from `askedMs` under `op`.
-awaitable<bool> AwaitFull(Player& p, const std::string& op, double askedMs) {
+enum class Filled { Yes, No, Unreachable };
+
+// Waits for the seat to fill; counts the time from `askedMs` under `op`. A server that does not
+// answer is not counted yet: the caller asks the directory again, as the game reconnects.
+awaitable<Filled> AwaitFull(Player& p, const std::string& op, double askedMs) {
   for (;;) {
     auto news = co_await p.seatNews.Wait(15s);
-    if (!g_running) co_return false;  // the run ended meanwhile
+    if (!g_running) co_return Filled::No;  // the run ended meanwhile
     if (!news) {
       g_stats.Fail(op, "no opponent within 15 s");
-      co_return false;
+      co_return Filled::No;
     }
     if (news->kind == SeatNews::Created) continue;
     if (news->kind == SeatNews::Full) {
       g_stats.Ok(op, NowMs() - askedMs);
-      co_return true;
+      co_return Filled::Yes;
     }
+    if (news->why == kUnreachable) co_return Filled::Unreachable;
     g_stats.Fail(op, news->why);
-    co_return false;
+    co_return Filled::No;
   }
 }
 
@@ -985,7 +1037,11 @@ awaitable<void> PlayRound(Player& p, double seconds) {
     auto news = co_await p.seatNews.Wait(1s);
     if (!news) continue;
     if (news->kind == SeatNews::Lost && news->why != "the opponent left") {
-      g_stats.Fail("round", news->why);
+      // Losing a killed server's rounds is what a kill does; anything else is a fault.
+      if (g_servers[static_cast<std::size_t>(p.seatServer)]->killedMs > 0)
+        g_stats.Ok("round-lost-to-kill", NowMs() - start);
+      else
+        g_stats.Fail("round", news->why);
       co_return;
     }
     if (news->kind == SeatNews::Lost) break;
@@ -993,50 +1049,68 @@ awaitable<void> PlayRound(Player& p, double seconds) {
   g_stats.Ok("round", NowMs() - start);
 }
 
+// One more placement after a server that did not answer: by then the directory has dropped it.
+constexpr int kPlacements = 2;
+
 awaitable<void> RandomMatch(Player& p) {
-  std::string ticket = co_await RoomTicket(p);
-  if (ticket.empty()) co_return;
-  // Pairs of askers go to the same server in turn.
-  const int server = AliveServer(g_world->randomCounter++ / 2);
   const double asked = NowMs();
-  Seat(p, SeatKind::Random, server, std::to_string(static_cast<std::int32_t>(p.random())), ticket);
-  const bool full = co_await AwaitFull(p, "random-match", asked);
-  if (full)
-    co_await PlayRound(p,
-                       g_world->options.roundSeconds * (0.75 + 0.5 * (p.random() % 100) / 100.0));
-  Unseat(p);
+  for (int attempt = 0; attempt < kPlacements; ++attempt) {
+    auto placed = co_await Place(p, SeatKind::Random, "");
+    if (!placed) co_return;
+    // A room this player may have to create is named as the game names one: a random number.
+    Seat(p, std::move(*placed), std::to_string(static_cast<std::int32_t>(p.random())));
+    const Filled filled = co_await AwaitFull(p, "random-match", asked);
+    if (filled == Filled::Yes)
+      co_await PlayRound(p,
+                         g_world->options.roundSeconds * (0.75 + 0.5 * (p.random() % 100) / 100.0));
+    Unseat(p);
+    if (filled != Filled::Unreachable) co_return;
+  }
+  g_stats.Fail("random-match", kUnreachable);
 }
 
-awaitable<void> Host(Player& p, Player& guest, std::string code, int server) {
-  std::string ticket = co_await RoomTicket(p);
-  if (ticket.empty()) co_return;
+awaitable<void> Host(Player& p, Player& guest) {
   const double asked = NowMs();
-  Seat(p, SeatKind::Host, server, code, ticket);
-  auto created = co_await p.seatNews.Wait(10s);
-  if (!created || created->kind != SeatNews::Created) {
-    g_stats.Fail("private-match", created ? created->why : "the room was not created in 10 s");
+  for (int attempt = 0; attempt < kPlacements; ++attempt) {
+    auto placed = co_await Place(p, SeatKind::Host, "");
+    if (!placed) co_return;
+    const std::string code = placed->code;
+    Seat(p, std::move(*placed), code);
+    auto created = co_await p.seatNews.Wait(10s);
+    if (created && created->why == kUnreachable) {
+      Unseat(p);
+      continue;
+    }
+    if (!created || created->kind != SeatNews::Created) {
+      g_stats.Fail("private-match", created ? created->why : "the room was not created in 10 s");
+      Unseat(p);
+      co_return;
+    }
+    const json room = {{ra::api::kROOMID, code}};
+    const bool invited = co_await PushingCall(p, ra::api::kInviteToParty,
+                                              ra::api::kNewChallengeTitle, guest.playerId, room);
+    if (invited) {
+      const Filled filled = co_await AwaitFull(p, "private-match", asked);
+      if (filled == Filled::Yes) co_await PlayRound(p, g_world->options.roundSeconds);
+    }
     Unseat(p);
     co_return;
   }
-  const json room = {{ra::api::kROOMID, code}};
-  const bool invited = co_await PushingCall(p, ra::api::kInviteToParty, ra::api::kNewChallengeTitle,
-                                            guest.playerId, room);
-  if (invited) {
-    const bool full = co_await AwaitFull(p, "private-match", asked);
-    if (full) co_await PlayRound(p, g_world->options.roundSeconds);
-  }
-  Unseat(p);
+  g_stats.Fail("private-match", kUnreachable);
 }
 
-awaitable<void> Guest(Player& p, std::string code, int server) {
+// Joins the room its lead invites it to, by the code in the invitation.
+awaitable<void> Guest(Player& p, std::string leadId) {
   auto invited = co_await p.challenge.Wait(15s);
-  while (invited && *invited != code) invited = co_await p.challenge.Wait(15s);
+  while (invited && invited->second != leadId) invited = co_await p.challenge.Wait(15s);
   if (!invited) co_return;  // the host's side counts the failure
-  std::string ticket = co_await RoomTicket(p);
-  if (ticket.empty()) co_return;
-  Seat(p, SeatKind::Guest, server, code, ticket);
-  const bool full = co_await AwaitFull(p, "join-by-code", NowMs());
-  if (full) co_await PlayRound(p, g_world->options.roundSeconds);
+  const double asked = NowMs();
+  auto placed = co_await Place(p, SeatKind::Guest, invited->first);
+  if (!placed) co_return;
+  Seat(p, std::move(*placed), invited->first);
+  const Filled filled = co_await AwaitFull(p, "join-by-code", asked);
+  if (filled == Filled::Yes) co_await PlayRound(p, g_world->options.roundSeconds);
+  if (filled == Filled::Unreachable) g_stats.Fail("join-by-code", kUnreachable);
   Unseat(p);
 }
 
@@ -1080,15 +1154,21 @@ awaitable<void> Duo(Player& lead, Player& partner) {
   while (!(lead.ready && partner.ready) && g_running) co_await Sleep(200ms);
   if (!g_running) co_return;
   co_await Befriend(lead, partner);
+  // Invitations need the friendship on both sides: wait for the partner's acceptance.
+  for (int i = 0; i < 100 && g_running; ++i) {
+    if (std::find(lead.friends.begin(), lead.friends.end(), partner.playerId) != lead.friends.end())
+      break;
+    co_await Sleep(100ms);
+  }
   for (int cycle = 0; g_running; ++cycle) {
     if (cycle % 2 == 0) {
+      // Players do not ask in step: the lead asks up to 2 s after its partner.
       OnPartner(lead, partner, RandomMatch(partner));
+      co_await Sleep(std::chrono::milliseconds(lead.random() % 2000));
       co_await RandomMatch(lead);
     } else {
-      const std::string code = std::to_string(100 + lead.random() % 99900);
-      const int server = AliveServer(static_cast<long>(lead.random()));
-      OnPartner(lead, partner, Guest(partner, code, server));
-      co_await Host(lead, partner, code, server);
+      OnPartner(lead, partner, Guest(partner, lead.playerId));
+      co_await Host(lead, partner);
     }
     co_await lead.partnerDone.Wait(60s);
     co_await Sleep(std::chrono::milliseconds(500 + static_cast<int>(lead.random() % 1500)));
@@ -1100,7 +1180,7 @@ awaitable<void> Duo(Player& lead, Player& partner) {
 int Usage(const char* why) {
   std::fprintf(stderr,
                "robot-arena-load: %s\nusage: robot-arena-load --players N --seconds S "
-               "[--services URL [--rooms HOST:PORT,...]] [--in-rounds M] [--time-scale K] "
+               "[--services URL] [--in-rounds M] [--time-scale K] "
                "[--round-seconds R] "
                "[--ramp-seconds R] [--kill-room-at T] [--kill-services-at T] [--http-threads N] "
                "[--room-threads N]\n",
@@ -1122,17 +1202,7 @@ int main(int argc, char** argv) {
       o.seconds = std::atof(v);
     else if (flag == "--services")
       o.services = v;
-    else if (flag == "--rooms") {
-      std::string list = v;
-      for (std::size_t at = 0; at < list.size();) {
-        const auto comma = std::min(list.find(',', at), list.size());
-        const std::string item = list.substr(at, comma - at);
-        const auto colon = item.rfind(':');
-        if (colon == std::string::npos) return Usage("--rooms takes host:port,...");
-        o.rooms.push_back({item.substr(0, colon), std::atoi(item.c_str() + colon + 1), 0});
-        at = comma + 1;
-      }
-    } else if (flag == "--in-rounds")
+    else if (flag == "--in-rounds")
       o.inRounds = std::atoi(v);
     else if (flag == "--time-scale")
       o.timeScale = std::atof(v);
@@ -1153,11 +1223,11 @@ int main(int argc, char** argv) {
   }
   if (o.players < 2 || o.players > 60000 || o.seconds <= 0 || o.timeScale <= 0)
     return Usage("--players takes 2 to 60000, --seconds and --time-scale more than 0");
-  // Named services (and room servers) are used as they are; otherwise the local cluster's.
+  // Named services are used as they are (they know their room servers); otherwise the local
+  // cluster's.
   if (o.services.empty() && !ReadCluster(o)) return 1;
   if (o.inRounds < 0) o.inRounds = o.players / 5;
   o.inRounds = std::min(o.inRounds, o.players) / 2 * 2;
-  if (o.rooms.empty()) o.inRounds = 0;  // no room servers named: no rounds
   if (o.rampSeconds < 0) o.rampSeconds = std::min(30.0, o.seconds / 4);
   if ((o.killRoomAt >= 0 && o.rooms.empty()) || (o.killServicesAt >= 0 && o.servicesPids.empty()))
     return Usage("killing needs the pids of a cluster that scripts/cluster started");
@@ -1174,12 +1244,15 @@ int main(int argc, char** argv) {
   world.options = o;
   world.services = ParseUrl(o.services);
   g_world = &world;
-  for (std::size_t s = 0; s < o.rooms.size(); ++s)
+  for (const RoomServer& r : o.rooms) {
     g_servers.push_back(std::make_unique<ServerHealth>());
+    g_servers.back()->id = r.id;
+  }
+  g_servers.push_back(std::make_unique<ServerHealth>());  // any other
   net::io_context io(o.httpThreads);
   for (int i = 0; i < o.players; ++i)
     world.players.push_back(std::make_unique<Player>(i, net::make_strand(io)));
-  for (int t = 0; t < (o.rooms.empty() ? 0 : o.roomThreads); ++t)
+  for (int t = 0; t < (o.inRounds > 0 ? o.roomThreads : 0); ++t)
     world.roomThreads.push_back(std::make_unique<RoomThread>(world.options));
 
   std::printf(

@@ -47,9 +47,9 @@ void Announcer::Run() {
 std::string Announcer::AnnounceOnce() {
   httplib::Client client(settings_.servicesUrl);
   if (!client.is_valid()) return "the services URL is not http://host:port";
-  // Well inside a beat, so a dead services process costs one announcement, not the entry.
-  client.set_connection_timeout(1, 0);
-  client.set_read_timeout(2, 0);
+  // Within two beats, so a dead services process costs an announcement or two, not the entry.
+  client.set_connection_timeout(0, 500'000);
+  client.set_read_timeout(1, 500'000);
   client.set_bearer_token_auth(settings_.operatorKey);
   const nlohmann::json body = {{api::kServerId, settings_.serverId},
                                {api::kHost, settings_.host},

@@ -34,6 +34,8 @@ class RoomServerProcess {
   }
   // Asks the server to stop (SIGTERM) and waits for it; SIGKILL after 3 s.
   void Stop() { process_.Stop(std::chrono::seconds(3)); }
+  // SIGKILL: gone without a goodbye, as a crashed or unplugged server.
+  void Kill() { process_.Kill(); }
 
   // 0 when the server did not start (its output says why).
   int port() const { return port_; }

@@ -274,6 +274,16 @@ TEST_F(RoomServiceTest, DisconnectCausesNameWhoEndedTheConnection) {
   EXPECT_EQ(b.log->lines.back(), "disconnected CannotConnect: ");
 }
 
+TEST_F(RoomServiceTest, AKilledServerIsNoticedWithinFiveSeconds) {
+  auto [a, b] = Duel();
+  server_.Kill();
+  // ENet alone noticed it 5.3 to 5.6 s later (its retransmissions back off); 4 s of silence
+  // tell sooner.
+  ASSERT_TRUE(FramesUntil([&] { return !a->client->IsConnected(); }, 5.0));
+  EXPECT_EQ(a->log->lines.back(), "disconnected TimedOut: ");
+  EXPECT_FALSE(a->client->InRoom());
+}
+
 TEST_F(RoomServiceTest, WrongApplicationVersionIsRefusedWithTheReason) {
   Game& g = AddGame("Old", "", "0.9");
   g.client->ConnectUsingSettings();

@@ -25,6 +25,10 @@ namespace {
 // Matches the server: a peer that stops answering is given up within 5 s.
 constexpr enet_uint32 kPeerTimeoutMinimumMs = 3000;
 constexpr enet_uint32 kPeerTimeoutMaximumMs = 5000;
+// ENet only judges a peer when it retransmits, and its retransmissions back off exponentially,
+// so a killed server was noticed 5.3 to 5.6 s later. Both ends ping after half a second
+// without hearing from the other, so a server not heard from for this long is gone.
+constexpr enet_uint32 kSilenceMs = 4000;
 
 void InitialiseEnet() {
   static std::once_flag once;
@@ -189,6 +193,13 @@ void RoomClient::Service() {
     }
   }
   if (!host_) return;
+  // ENet times wrap; a receive time "after now" (the host's clock runs ahead) is no silence.
+  const enet_uint32 silent = enet_time_get() - (peer_ ? peer_->lastReceiveTime : 0);
+  if (peer_ && state_ != State::Connecting && silent < 0x80000000u && silent > kSilenceMs) {
+    enet_peer_reset(peer_);
+    OnDisconnectEvent(0);  // as a timeout
+    return;
+  }
   const Clock::time_point now = Clock::now();
   if (InRoom() && now >= nextSerialize_) {
     nextSerialize_ = now + serializeInterval_;

@@ -128,8 +128,8 @@ inline constexpr std::string_view kUpdateTime = "UpdateTime";
 // POST (operator key) {serverId, host, port, capacity, load} -> {}. serverId 1..64 of
 // [A-Za-z0-9_-]; host the address players reach it at; capacity and load in players.
 inline constexpr std::string_view kRoomAnnouncePath = "/rooms/announce";
-inline constexpr int kRoomAnnounceSeconds = 3;
-inline constexpr int kRoomExpirySeconds = 9;
+inline constexpr int kRoomAnnounceSeconds = 1;
+inline constexpr int kRoomExpirySeconds = 5;
 // Where a player goes before connecting. Each answers {serverId, host, port, ticket,
 // expiresAt}, the ticket good on that server only (SignConnectTicket with its id); 503 when no
 // room server is in the directory or tickets are off.
