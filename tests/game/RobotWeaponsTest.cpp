@@ -8,8 +8,8 @@
 #include "game/RobotFixture.h"
 #include "game/robot/RocketScript.h"
 #include "game/robot/WeaponManager.h"
-#include "game/shell/behaviours/ResetToUI.h"
-#include "game/shell/behaviours/RotateForeverInAxis.h"
+#include "game/behaviours/ResetToUI.h"
+#include "game/behaviours/RotateForeverInAxis.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/Engine.h"
 

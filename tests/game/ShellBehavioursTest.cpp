@@ -8,10 +8,10 @@
 #include <fstream>
 
 #include "game/GameFixture.h"
-#include "game/shell/behaviours/BaseScript.h"
-#include "game/shell/behaviours/PlayButtonEffect.h"
-#include "game/shell/behaviours/PlayButtonScript.h"
-#include "game/shell/behaviours/Rotation.h"
+#include "game/behaviours/BaseScript.h"
+#include "game/behaviours/PlayButtonEffect.h"
+#include "game/behaviours/PlayButtonScript.h"
+#include "game/behaviours/Rotation.h"
 #include "platform/content/Content.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Quaternion.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/GameFixture.h"
-#include "game/shell/behaviours/UiManager.h"
+#include "game/behaviours/UiManager.h"
 #include "platform/services/BackendClient.h"
 #include "platform/ui/Button.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "GameRunFixture.h"
-#include "game/shell/behaviours/UiManager.h"
+#include "game/behaviours/UiManager.h"
 #include "game/social/FriendListScript.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"

@@ -5,7 +5,7 @@
 #include "game/net/NetRegistration.h"
 #include "game/robot/RobotRegistration.h"
 #include "game/shell/ShellRegistration.h"
-#include "game/shell/behaviours/BehavioursRegistration.h"
+#include "game/behaviours/BehavioursRegistration.h"
 #include "game/shop/ShopRegistration.h"
 #include "game/showcase/ShowcaseRegistration.h"
 #include "game/social/SocialRegistration.h"

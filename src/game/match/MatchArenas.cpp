@@ -4,7 +4,7 @@
 
 #include "game/levels/LevelManager.h"
 #include "game/match/GameplayManager.h"
-#include "game/shell/behaviours/BaseScript.h"
+#include "game/behaviours/BaseScript.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"

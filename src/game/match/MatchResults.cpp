@@ -5,7 +5,7 @@
 #include "game/match/MatchWaves.h"
 #include "game/robot/Damage.h"
 #include "game/robot/RobotController.h"
-#include "game/shell/behaviours/UiManager.h"
+#include "game/behaviours/UiManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Strings.h"
 

@@ -12,7 +12,7 @@
 #include "game/robot/WheelNetworkSync.h"
 #include "game/seams/RoomSeam.h"
 #include "game/seams/SocialSeam.h"
-#include "game/shell/behaviours/UiManager.h"
+#include "game/behaviours/UiManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/PartCatalogue.h"
 #include "game/state/SavedProgress.h"

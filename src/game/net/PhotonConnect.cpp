@@ -8,7 +8,7 @@
 #include "game/seams/KeptCopy.h"
 #include "game/seams/OnlineServices.h"
 #include "game/seams/SocialSeam.h"
-#include "game/shell/behaviours/UiManager.h"
+#include "game/behaviours/UiManager.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"

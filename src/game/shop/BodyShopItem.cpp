@@ -5,8 +5,8 @@
 
 #include "game/robot/RobotBuilder.h"
 #include "game/robot/WeaponManager.h"
-#include "game/shell/behaviours/RotateForeverInAxis.h"
-#include "game/shell/behaviours/detectOnDeletion.h"
+#include "game/behaviours/RotateForeverInAxis.h"
+#include "game/behaviours/detectOnDeletion.h"
 #include "game/shop/ShopPanel.h"
 #include "game/state/GameManager.h"
 #include "game/state/Wallet.h"

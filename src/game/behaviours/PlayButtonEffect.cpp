@@ -1,4 +1,4 @@
-#include "game/shell/behaviours/PlayButtonEffect.h"
+#include "game/behaviours/PlayButtonEffect.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"

@@ -1,4 +1,4 @@
-#include "game/shell/behaviours/ResetToUI.h"
+#include "game/behaviours/ResetToUI.h"
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Layers.h"

@@ -1,4 +1,4 @@
-#include "game/shell/behaviours/RotateForeverInAxis.h"
+#include "game/behaviours/RotateForeverInAxis.h"
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Quaternion.h"

@@ -1,4 +1,4 @@
-#include "game/shell/behaviours/IgnoreUiRaycastWhenInactive.h"
+#include "game/behaviours/IgnoreUiRaycastWhenInactive.h"
 
 #include "platform/engine/GameObject.h"
 

@@ -1,4 +1,4 @@
-#include "game/shell/behaviours/PlayButtonScript.h"
+#include "game/behaviours/PlayButtonScript.h"
 
 #include "platform/engine/Transform.h"
 

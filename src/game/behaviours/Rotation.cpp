@@ -1,4 +1,4 @@
-#include "game/shell/behaviours/Rotation.h"
+#include "game/behaviours/Rotation.h"
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"

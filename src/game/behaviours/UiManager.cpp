@@ -1,4 +1,4 @@
-#include "game/shell/behaviours/UiManager.h"
+#include "game/behaviours/UiManager.h"
 
 #include "game/seams/KeptCopy.h"
 #include "platform/content/ComponentRegistry.h"

@@ -1,4 +1,4 @@
-#include "game/shell/behaviours/BaseScript.h"
+#include "game/behaviours/BaseScript.h"
 
 #include "platform/engine/Transform.h"
 

@@ -1,4 +1,4 @@
-#include "game/shell/behaviours/ScrollBarHelper.h"
+#include "game/behaviours/ScrollBarHelper.h"
 
 #include "platform/engine/GameObject.h"
 
