@@ -1,5 +1,7 @@
 #include "platform/services/Analytics.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -40,12 +42,54 @@ std::string UtcNow() {
   return out;
 }
 
+// The queue file, kept open between events: an event costs one write instead of an open, a
+// write and a close (a burst of pickups is a burst of events). Opened again when the file at
+// the path is no longer the open one: another data folder, an upload that renamed the queue
+// into its batch, a tool that removed it.
+class QueueFile {
+ public:
+  ~QueueFile() { Close(); }
+  // Appends `line` and hands it to the kernel (a killed game keeps it); false on failure.
+  bool Append(const std::filesystem::path& path, const std::string& line) {
+    struct stat now {};
+    const bool same = file_ && path == path_ && ::stat(path.c_str(), &now) == 0 &&
+                      now.st_dev == dev_ && now.st_ino == ino_;
+    if (!same && !Open(path)) return false;
+    if (std::fwrite(line.data(), 1, line.size(), file_) == line.size() && std::fflush(file_) == 0)
+      return true;
+    Close();  // a failed write leaves the stream in error: open afresh next time
+    return false;
+  }
+
+ private:
+  bool Open(const std::filesystem::path& path) {
+    Close();
+    file_ = std::fopen(path.c_str(), "a");
+    struct stat st {};
+    if (!file_ || ::fstat(fileno(file_), &st) != 0) {
+      Close();
+      return false;
+    }
+    path_ = path;
+    dev_ = st.st_dev;
+    ino_ = st.st_ino;
+    return true;
+  }
+  void Close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+  }
+  std::FILE* file_ = nullptr;
+  std::filesystem::path path_;
+  dev_t dev_ = 0;
+  ino_t ino_ = 0;
+};
+
 void Append(nlohmann::json event) {
+  static QueueFile queue;
   event["time"] = UtcNow();
   const auto file = Application::persistentDataPath() / kQueueFile;
-  std::ofstream out(file, std::ios::app);
-  out << event.dump() << '\n' << std::flush;
-  if (!out) {
+  if (!queue.Append(file, event.dump() + '\n')) {
     if (!g_failing)
       Debug::LogError(Str("analytics: cannot append to ", file.string(),
                           "; events are dropped until the data folder is writable"));
