@@ -25,6 +25,8 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 
 namespace ra::game {
@@ -180,6 +182,33 @@ TEST_F(RobotContentTest, AComputerRobotHuntsDownAPlayerAtRest) {
   EXPECT_TRUE(attacked);
   EXPECT_LT(player->Health(), full);
   EXPECT_GT(cpu->transform()->up().y, 0.5f) << "still on its wheels";
+}
+
+// The same body three times: only the player's own robot keeps its colours and the marker, so
+// no computer robot and no opponent's copy looks like it.
+TEST_F(RobotContentTest, OnlyThePlayersOwnRobotHasItsColoursAndTheMarker) {
+  auto look = [](RobotController* c) {
+    Transform* hull = c->myParts.bodyRef->transform()->Find("Hull");
+    return hull->GetComponent<MeshRenderer>()->material()->color();
+  };
+  auto marked = [](RobotController* c) {
+    return c->myParts.indicator->GetComponent<MeshRenderer>()->enabled();
+  };
+  RobotController* own = As(Build(0, 0, 0, {0, 1.5f, 0}), RobotControllerType::PLAYER, "Player");
+  RobotController* cpu = As(Build(0, 0, 0, {6, 1.5f, 0}), RobotControllerType::CPU, "CPU");
+  RobotController* copy =
+      As(Build(0, 0, 0, {-6, 1.5f, 0}), RobotControllerType::OTHERPLAYER, "OtherPlayer");
+  const Color colour = look(own);
+  EXPECT_TRUE(marked(own));
+  EXPECT_FALSE(marked(cpu));
+  EXPECT_FALSE(marked(copy));
+  const Color darker = look(cpu), redder = look(copy);
+  EXPECT_NEAR(darker.r, colour.r * RobotController::kComputerTint.r, 1e-4f);
+  EXPECT_NEAR(darker.g, colour.g * RobotController::kComputerTint.g, 1e-4f);
+  EXPECT_NEAR(redder.g, colour.g * RobotController::kOpponentTint.g, 1e-4f);
+  EXPECT_NEAR(redder.r, colour.r, 1e-4f);
+  EXPECT_NE(darker, colour);
+  EXPECT_NE(redder, colour);
 }
 
 }  // namespace

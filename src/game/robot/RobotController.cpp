@@ -11,6 +11,7 @@
 #include "platform/engine/Strings.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -49,11 +50,29 @@ void RobotController::Start() {
 
 void RobotController::SetControllerType(RobotControllerType _myType) {
   myType = _myType;
+  if (myType == RobotControllerType::PLAYER) return;
+  // The player's own robot is the one with the marker and its parts' own colours: the others
+  // (the computer robots, the other player's copy online) carry no marker and a tint of
+  // their own, so the same body never looks like the player's.
+  if (Transform* indicator = myParts.indicator.get())
+    if (auto* renderer = indicator->GetComponent<MeshRenderer>()) renderer->SetEnabled(false);
+  Tint(myType == RobotControllerType::CPU ? kComputerTint : kOpponentTint);
   if (myType != RobotControllerType::CPU) return;
   transform()->SetRotation(
       Quaternion::Euler(0, static_cast<float>(Random::gameplay().Range(0, 360)), 0));
-  if (Transform* indicator = myParts.indicator.get())
-    if (auto* renderer = indicator->GetComponent<MeshRenderer>()) renderer->SetEnabled(false);
+}
+
+void RobotController::Tint(Color factor) {
+  GameObject* body = myParts.bodyRef.get();
+  if (!body) return;
+  const Transform* indicator = myParts.indicator.get();
+  for (MeshRenderer* r : body->GetComponentsInChildren<MeshRenderer>(true)) {
+    if (r->transform() == indicator) continue;
+    Material* m = r->material();
+    if (!m) continue;
+    const Color c = m->color();
+    m->SetColor({c.r * factor.r, c.g * factor.g, c.b * factor.b, c.a});
+  }
 }
 
 void RobotController::SetRobotStats(const robotStats& _robotStats) {

@@ -23,6 +23,7 @@
 #include "game/state/robotStats.h"
 #include "platform/content/Prefab.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Color.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
@@ -74,6 +75,10 @@ class RobotController : public Behaviour {
   // launch one sideways, clear of the zone): it counts as fallen into one, or its stage would
   // never end while it falls.
   static constexpr float kLostBelow = -30.0f;
+  // The body colours of the robots that are not the player's, as factors of their own: a
+  // computer robot's darker, the other player's copy redder.
+  static constexpr Color kComputerTint{0.6f, 0.6f, 0.62f, 1};
+  static constexpr Color kOpponentTint{1.0f, 0.4f, 0.4f, 1};
   // A rocket shooter fires while it attacks, FireRate × kRocketsPerFireRate rockets a second,
   // from its two tubes in turn: kRocketMuzzle m ahead of a weapon mount, level with it, aimed
   // to cross the robot's centre line kAttackRange ahead. The mounts stand just outside the
@@ -167,6 +172,8 @@ class RobotController : public Behaviour {
   // Touched something on the "destroyer" layer.
   void EnterKillZone();
   void SpawnCollisionEffect(Vector3 point);
+  // Multiplies the colour of every part of the body but the marker by `factor`.
+  void Tint(Color factor);
   // While attacking: one rocket when the last one's reload is over.
   void FireRocketWhenLoaded();
   // The root's networking view when it is this game's; null otherwise (or when it has none).
