@@ -10,9 +10,11 @@
 #include "game/levels/LevelManager.h"
 #include "game/match/CameraLerp.h"
 #include "game/match/MinimalCameraLerp.h"
+#include "game/robot/RobotController.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
 
 namespace ra::game {
 namespace {
@@ -72,6 +74,34 @@ TEST_F(CameraLerpTest, AMoveShowsTheProgressReachedBeforeEachFrame) {
   ExpectNear(At(), (kStage + kMaker) * 0.5f);
   EXPECT_FALSE(camera_->MakerToStagePosition);
   EXPECT_EQ(started_, 0);
+}
+
+TEST_F(CameraLerpTest, ABigHitInThePlayersFightShakesTheFollowingCameraForAMoment) {
+  match_->results.BeginRound();
+  camera_->offset = {0, 5, -7};
+  RobotController* player = GameObject::Create("Robot")->AddComponent<RobotController>();
+  player->myStats.myHealth = 200;
+  Frames(1);
+  const Vector3 still = At();
+  struct Case {
+    const char* what;
+    int amount;
+    bool effects;
+    bool shakes;
+  };
+  for (const Case& k : {Case{"a scratch", 19, true, false}, Case{"a big ram", 20, true, true},
+                        Case{"effects off", 60, false, false}}) {
+    SCOPED_TRACE(k.what);
+    RenderSystem::SetEffectsEnabled(k.effects);
+    OnDamageApplied.Raise(*player, DamageSource::Ram, k.amount);
+    Frames(1);
+    EXPECT_EQ(camera_->shaking() > 0, k.shakes);
+    EXPECT_LE((At() - still).magnitude(), CameraLerp::kShakeMetres * 1.5f);
+    Seconds(CameraLerp::kShakeSeconds + 0.05f);
+    EXPECT_EQ(camera_->shaking(), 0);
+    ExpectNear(At(), still);
+  }
+  RenderSystem::SetEffectsEnabled(true);
 }
 
 TEST_F(CameraLerpTest, MakerToStageHalfwayThroughTheOpeningStartsAtThatProgress) {

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "game/GameFixture.h"
+#include "game/robot/Damage.h"
 #include "game/robot/RobotBuilder.h"
 #include "game/robot/RobotController.h"
 #include "game/robot/WeaponCollisionDetector.h"
@@ -209,6 +210,25 @@ TEST_F(RobotContentTest, OnlyThePlayersOwnRobotHasItsColoursAndTheMarker) {
   EXPECT_NEAR(redder.r, colour.r, 1e-4f);
   EXPECT_NE(darker, colour);
   EXPECT_NE(redder, colour);
+}
+
+TEST_F(RobotContentTest, AHitRobotFlashesForAMomentUnlessEffectsAreOff) {
+  RobotController* robot = As(Build(0, 0, 0, {0, 1.5f, 0}), RobotControllerType::CPU, "CPU");
+  Material* hull =
+      robot->myParts.bodyRef->transform()->Find("Hull")->GetComponent<MeshRenderer>()->material();
+  const Color own = hull->color();
+  ApplyDamage(*robot, DamageSource::Wall, *robot);
+  EXPECT_TRUE(robot->flashing());
+  EXPECT_GT(hull->color().g, own.g) << "brighter while it flashes";
+  Seconds(RobotController::kFlashSeconds + 0.05f);
+  EXPECT_FALSE(robot->flashing());
+  EXPECT_EQ(hull->color(), own);
+
+  RenderSystem::SetEffectsEnabled(false);
+  ApplyDamage(*robot, DamageSource::Wall, *robot);
+  EXPECT_FALSE(robot->flashing());
+  EXPECT_EQ(hull->color(), own);
+  RenderSystem::SetEffectsEnabled(true);
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include "game/match/CameraLerp.h"
 
+#include <algorithm>
+
 #include "game/match/GameplayManager.h"
+#include "game/robot/RobotController.h"
 #include "platform/engine/Mathf.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/render/RenderSystem.h"
 
 namespace ra::game {
 
@@ -27,10 +32,22 @@ void CameraLerp::StageToMaker() {
 
 void CameraLerp::OnEnable() {
   GameplayManager::OnGameStarted.Add(this, &CameraLerp::TakeFollowView);
+  OnDamageApplied.Add(this, &CameraLerp::Hit);
 }
 
 void CameraLerp::OnDisable() {
   GameplayManager::OnGameStarted.Remove(this, &CameraLerp::TakeFollowView);
+  OnDamageApplied.Remove(this, &CameraLerp::Hit);
+}
+
+void CameraLerp::Hit(const RobotController& target, DamageSource source, int amount) {
+  if (!RenderSystem::effectsEnabled() || target.myStats.myHealth <= 0) return;
+  const bool players =
+      target.myType == RobotControllerType::PLAYER ||
+      (target.myType == RobotControllerType::CPU && source == DamageSource::Weapon);
+  if (players &&
+      static_cast<float>(amount) >= kBigHitShare * static_cast<float>(target.myStats.myHealth))
+    shakeLeft_ = kShakeSeconds;
 }
 
 void CameraLerp::TakeFollowView() {
@@ -94,8 +111,16 @@ void CameraLerp::Update() {
 
   if (StageToMakerPosition && Glide(StagePosition, MakerPosition)) StageToMakerPosition = false;
 
-  if (GameplayManager::instance && GameplayManager::instance->isGameStarted())
-    transform()->SetPosition(TargetPosition() + offset);
+  if (GameplayManager::instance && GameplayManager::instance->isGameStarted()) {
+    Vector3 shake;
+    if (shakeLeft_ > 0) {
+      const float reach = kShakeMetres * shakeLeft_ / kShakeSeconds;
+      RandomStream& random = Random::effects();
+      shake = {random.Range(-reach, reach), random.Range(-reach, reach), 0};
+      shakeLeft_ = std::max(0.0f, shakeLeft_ - Time::deltaTime());
+    }
+    transform()->SetPosition(TargetPosition() + offset + shake);
+  }
 }
 
 }  // namespace ra::game

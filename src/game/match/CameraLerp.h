@@ -12,6 +12,7 @@
 // that frame's time is added, so a move's last frame stops just short of its end, and a move
 // started while another runs begins at the progress already reached.
 
+#include "game/robot/Damage.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Quaternion.h"
 #include "platform/engine/Ref.h"
@@ -24,6 +25,12 @@ class CameraLerp : public Behaviour {
  public:
   static constexpr float kStageToFollowDelay = 2.0f;  // seconds after MakerToStage
   static constexpr float kFollowMoveSpeed = 3.0f;     // the follow move takes 1/3 s
+  // A big hit in the player's fight (one that costs a robot kBigHitShare of its full health or
+  // more, taken by the player's robot or dealt by its weapons) shakes the following camera for
+  // kShakeSeconds by up to kShakeMetres, fading out; with effects off, never.
+  static constexpr float kBigHitShare = 0.1f;
+  static constexpr float kShakeSeconds = 0.25f;
+  static constexpr float kShakeMetres = 0.18f;
 
   // --- scene settings ------------------------------------------------------------------------
   Vector3 MakerPosition;
@@ -48,6 +55,8 @@ class CameraLerp : public Behaviour {
   void StageToMaker();
   // Handler of GameplayManager::OnGameStarted: the follow view, unless already following.
   void TakeFollowView();
+  // Seconds of shake left.
+  float shaking() const { return shakeLeft_; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -58,6 +67,9 @@ class CameraLerp : public Behaviour {
   // The maker/stage glide from `from` to `to`, looking at the target; true when it ended.
   bool Glide(Vector3 from, Vector3 to);
   Vector3 TargetPosition() const;
+  void Hit(const RobotController& target, DamageSource source, int amount);
+
+  float shakeLeft_ = 0;
 };
 
 }  // namespace ra::game

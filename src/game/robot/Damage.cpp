@@ -28,8 +28,9 @@ int Amount(DamageSource source, const RobotController& by) {
 }  // namespace
 
 void ApplyDamage(RobotController& target, DamageSource source, const RobotController& by) {
-  OnDamageApplied.Raise(target, source);
   const int amount = Amount(source, by);
+  OnDamageApplied.Raise(target, source, amount);
+  target.Flash();
   if (MatchSeam::IsSinglePlayer()) {
     if (source == DamageSource::Weapon || source == DamageSource::Flame)
       Debug::Log(target.gameObject()->name);

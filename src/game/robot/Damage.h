@@ -30,9 +30,9 @@ enum class DamageSource { Weapon, Flame, Wall, Ram };
 inline constexpr int kGoneWord = 0;
 
 // Raised by ApplyDamage for every contact that costs health, before the health changes: the
-// robot hit and by what. Both games of a multiplayer match raise it for what they saw (a wall
-// hit in both, though only its owner sends it), so both hear it.
-inline Event<const RobotController&, DamageSource> OnDamageApplied;
+// robot hit, by what, and how much health it costs. Both games of a multiplayer match raise it for
+// what they saw (a wall hit in both, though only its owner sends it), so both hear it.
+inline Event<const RobotController&, DamageSource, int> OnDamageApplied;
 
 // `target` loses the health; `by` is the robot that dealt it (the target itself for a wall).
 void ApplyDamage(RobotController& target, DamageSource source, const RobotController& by);

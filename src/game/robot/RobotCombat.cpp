@@ -87,6 +87,7 @@ void RobotController::RemoveHealthOnNetwork(int damage) {
     if (!isDestroyed) DestroyRobot();
     return;
   }
+  if (damage > 0) Flash();
   SetHealth(Health() - static_cast<float>(damage));
 }
 

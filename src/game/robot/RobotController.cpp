@@ -13,6 +13,7 @@
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -36,6 +37,9 @@ void RobotController::OnEnable() {
 }
 
 void RobotController::OnDisable() {
+  // A robot put away mid-flash (destroyed, to come back at a rematch) keeps its own colours.
+  CancelInvoke(&RobotController::EndFlash);
+  EndFlash();
   MatchEvents::OnStageCleared.Remove(this, &RobotController::StageClear);
   LevelEvents::OnLevelCleared.Remove(this, &RobotController::StageClear);
   MatchEvents::OnStageStarted.Remove(this, &RobotController::StageStarted);
@@ -60,6 +64,29 @@ void RobotController::SetControllerType(RobotControllerType _myType) {
   if (myType != RobotControllerType::CPU) return;
   transform()->SetRotation(
       Quaternion::Euler(0, static_cast<float>(Random::gameplay().Range(0, 360)), 0));
+}
+
+void RobotController::Flash() {
+  if (!RenderSystem::effectsEnabled() || !flashedFrom_.empty()) return;
+  GameObject* body = myParts.bodyRef.get();
+  if (!body) return;
+  const Transform* indicator = myParts.indicator.get();
+  for (MeshRenderer* r : body->GetComponentsInChildren<MeshRenderer>(true)) {
+    if (r->transform() == indicator) continue;
+    Material* m = r->material();
+    if (!m) continue;
+    const Color c = m->color();
+    flashedFrom_.emplace_back(r, c);
+    m->SetColor(Color::Lerp(c, kFlashColor, kFlashShare));
+  }
+  Invoke(&RobotController::EndFlash, kFlashSeconds);
+}
+
+void RobotController::EndFlash() {
+  for (auto& [renderer, colour] : flashedFrom_)
+    if (MeshRenderer* r = renderer.get())
+      if (Material* m = r->material()) m->SetColor(colour);
+  flashedFrom_.clear();
 }
 
 void RobotController::Tint(Color factor) {

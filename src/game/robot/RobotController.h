@@ -18,6 +18,9 @@
 // owner's game says the robot is gone there (RemoveHealthOnNetwork of kGoneWord), or
 // GameplayManager::kOwnersWordSeconds pass without that word.
 
+#include <utility>
+#include <vector>
+
 #include "game/state/AxleInfo.h"
 #include "game/state/RobotParts.h"
 #include "game/state/robotStats.h"
@@ -33,6 +36,7 @@ namespace ra {
 class Collider;
 class Image;
 class Joystick;
+class MeshRenderer;
 class NetworkView;
 class Rigidbody;
 class Text;
@@ -79,6 +83,10 @@ class RobotController : public Behaviour {
   // computer robot's darker, the other player's copy redder.
   static constexpr Color kComputerTint{0.6f, 0.6f, 0.62f, 1};
   static constexpr Color kOpponentTint{1.0f, 0.4f, 0.4f, 1};
+  // A hit robot's body flashes toward kFlashColor for kFlashSeconds (with effects on).
+  static constexpr Color kFlashColor{1.0f, 1.0f, 1.0f, 1};
+  static constexpr float kFlashShare = 0.65f;  // of the way from its colour to kFlashColor
+  static constexpr float kFlashSeconds = 0.1f;
   // A rocket shooter fires while it attacks, FireRate × kRocketsPerFireRate rockets a second,
   // from its two tubes in turn: kRocketMuzzle m ahead of a weapon mount, level with it, aimed
   // to cross the robot's centre line kAttackRange ahead. The mounts stand just outside the
@@ -142,6 +150,9 @@ class RobotController : public Behaviour {
   void NewTriggerFunction(GameObject* other);
   void NewTriggerFunctionStay(GameObject* other);
   void RemoveHealthOnNetwork(int damage);
+  // The hit flash (ApplyDamage); a flash running already is carried on.
+  void Flash();
+  bool flashing() const { return !flashedFrom_.empty(); }
 
   // --- engine callbacks -------------------------------------------------------------------------
   void OnEnable() override;
@@ -174,6 +185,9 @@ class RobotController : public Behaviour {
   void SpawnCollisionEffect(Vector3 point);
   // Multiplies the colour of every part of the body but the marker by `factor`.
   void Tint(Color factor);
+  void EndFlash();
+  // The body's colours before the running flash, by renderer; empty while none runs.
+  std::vector<std::pair<Ref<MeshRenderer>, Color>> flashedFrom_;
   // While attacking: one rocket when the last one's reload is over.
   void FireRocketWhenLoaded();
   // The root's networking view when it is this game's; null otherwise (or when it has none).

@@ -121,7 +121,7 @@ void GameSounds::LevelFailed() {
   PlayMusic(menuMusic);
 }
 
-void GameSounds::Damaged(const RobotController& target, DamageSource source) {
+void GameSounds::Damaged(const RobotController& target, DamageSource source, int) {
   const Vector3 at = target.transform()->position();
   switch (source) {
     case DamageSource::Weapon:

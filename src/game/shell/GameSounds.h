@@ -68,7 +68,7 @@ class GameSounds : public Behaviour {
   void StageCleared();
   void LevelCleared();
   void LevelFailed();
-  void Damaged(const RobotController& target, DamageSource source);
+  void Damaged(const RobotController& target, DamageSource source, int amount);
   void DiamondsChanged(int amount);
   void CountdownTick(int secondsLeft);
   void Clicked();
