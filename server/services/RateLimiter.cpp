@@ -6,15 +6,19 @@ bool RateLimiter::Allow(const std::string& key, int limit, std::chrono::seconds 
                         int& retryAfterSeconds) {
   const auto now = Clock::now();
   std::lock_guard lock(mutex_);
-  // Keys whose events all lie outside the window are dropped now and then, so a flood of
-  // addresses cannot grow the map without bound.
+  // Keys whose events all lie outside their window are dropped now and then, so a flood of
+  // addresses cannot grow the map without bound. Each key by its own window: judged by the
+  // caller's, one analytics call (a minute) forgot every day's friend-request counts.
   if (events_.size() >= sweepAt_) {
-    for (auto it = events_.begin(); it != events_.end();)
-      it = !it->second.empty() && now - it->second.back() < window ? std::next(it)
-                                                                   : events_.erase(it);
+    std::erase_if(events_, [&](const auto& entry) {
+      const Key& k = entry.second;
+      return k.times.empty() || now - k.times.back() >= k.window;
+    });
     sweepAt_ = std::max<std::size_t>(4096, events_.size() * 2);
   }
-  auto& times = events_[key];
+  Key& entry = events_[key];
+  entry.window = std::max<Clock::duration>(entry.window, window);
+  auto& times = entry.times;
   while (!times.empty() && now - times.front() >= window) times.pop_front();
   if (static_cast<int>(times.size()) >= limit) {
     const auto wait = std::chrono::ceil<std::chrono::seconds>(times.front() + window - now);

@@ -21,8 +21,12 @@ class RateLimiter {
              int& retryAfterSeconds);
 
  private:
+  struct Key {
+    std::deque<Clock::time_point> times;
+    Clock::duration window{};  // the key's own: the sweep judges each key by it
+  };
   std::mutex mutex_;
-  std::unordered_map<std::string, std::deque<Clock::time_point>> events_;
+  std::unordered_map<std::string, Key> events_;
   std::size_t sweepAt_ = 4096;
 };
 
