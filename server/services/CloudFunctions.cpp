@@ -114,7 +114,9 @@ std::string CloudFunctions::InviteToParty(StoreSession& s, const Call& call,
                                           std::vector<std::string>& wake) {
   const std::string other = call.Param(api::kOPID, true);
   const std::string room = call.Param(api::kROOMID, true);
-  Friendship::RequireOnList(s, call.caller, other);
+  Friendship::RequireFriends(s, call.caller, other);
+  context_.Limit("invite:" + call.caller, context_.options.invitesPerHour, std::chrono::hours(1),
+                 "invitations this hour");
   const std::string body = Friendship::ShownName(s, call.caller) + " challenges you to a fight";
   wake =
       context_.push.Queue(s, other, api::kNewChallengeTitle, body,
@@ -124,7 +126,7 @@ std::string CloudFunctions::InviteToParty(StoreSession& s, const Call& call,
 
 std::string CloudFunctions::CheckOnlineStatus(StoreSession& s, const Call& call) {
   const std::string other = call.Param(api::kOPID, true);
-  Friendship::RequireOnList(s, call.caller, other);
+  Friendship::RequireFriends(s, call.caller, other);
   const Rows status = s.Exec(Stmt::kReadStatistic, {other, std::string(api::kOnlineStatus)});
   const Rows time = s.Exec(Stmt::kReadStatistic, {other, std::string(api::kUpdateTime)});
   return (status.empty() ? "0" : status[0][0]) + "/" + (time.empty() ? "0" : time[0][0]);
@@ -132,7 +134,7 @@ std::string CloudFunctions::CheckOnlineStatus(StoreSession& s, const Call& call)
 
 std::string CloudFunctions::SetPlayerOffline(StoreSession& s, const Call& call) {
   const std::string other = call.Param(api::kOPID, true);
-  Friendship::RequireOnList(s, call.caller, other);
+  Friendship::RequireFriends(s, call.caller, other);
   s.Exec(Stmt::kWriteStatistic, {other, std::string(api::kOnlineStatus), "0"});
   return "";
 }

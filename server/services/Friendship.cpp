@@ -15,10 +15,11 @@ bool Friendship::Has(StoreSession& session, const std::string& from, const std::
   return !session.Exec(Stmt::kIsFriend, {from, to}).empty();
 }
 
-void Friendship::RequireOnList(StoreSession& session, const std::string& me,
-                               const std::string& friendId) {
-  if (!Has(session, me, friendId))
-    throw HttpError(403, "player " + friendId + " is not on your friends list");
+void Friendship::RequireFriends(StoreSession& session, const std::string& me,
+                                const std::string& friendId) {
+  if (!Has(session, me, friendId) || !Has(session, friendId, me))
+    throw HttpError(
+        403, "player " + friendId + " is not your friend: a friend request must be accepted first");
 }
 
 std::string Friendship::ShownName(StoreSession& session, const std::string& playerId) {

@@ -16,9 +16,10 @@ class Friendship {
   static void RequireOtherPlayer(StoreSession& session, const std::string& me,
                                  const std::string& other);
   static bool Has(StoreSession& session, const std::string& from, const std::string& to);
-  // 403 unless `friendId` is on `me`'s list.
-  static void RequireOnList(StoreSession& session, const std::string& me,
-                            const std::string& friendId);
+  // 403 unless `me` and `friendId` hold each other on their lists: a request sent and
+  // accepted. Putting someone on one's own list takes one call; it earns nothing over them.
+  static void RequireFriends(StoreSession& session, const std::string& me,
+                             const std::string& friendId);
   // The name other players see: the display name, or the social name when none is set.
   static std::string ShownName(StoreSession& session, const std::string& playerId);
 };

@@ -25,6 +25,7 @@ struct ServerOptions {
   int signInsPerAccount = 5;
   int signInsPerAddress = 10;
   int friendRequestsPerDay = 100;
+  int invitesPerHour = 120;       // party invitations one player may send
   int pushTokensPerAddress = 30;  // in 10 minutes
   // Lifetimes in seconds.
   long long socialTokenSeconds = 24 * 3600;

@@ -5,7 +5,8 @@
 //                        [--trusted-proxy ADDRESS] [--instance-id ID]
 //                        [--leaderboard-id ID] [--rooms-status URL]
 //                        [--signins-per-account N] [--signins-per-address N]
-//                        [--friend-requests-per-day N] [--token-seconds N]
+//                        [--friend-requests-per-day N] [--invites-per-hour N]
+//                        [--token-seconds N]
 //
 // --address is the IP address to serve on: all interfaces by default, as a deployed server
 // wants; 127.0.0.1 keeps a server for one machine off the network.
@@ -135,6 +136,9 @@ bool ParseArguments(int argc, char** argv, ServerOptions& options) {
     } else if (flag == "--friend-requests-per-day") {
       if (!ParseNumber(flag, value, 1, kIntMax, n)) return false;
       options.friendRequestsPerDay = static_cast<int>(n);
+    } else if (flag == "--invites-per-hour") {
+      if (!ParseNumber(flag, value, 1, kIntMax, n)) return false;
+      options.invitesPerHour = static_cast<int>(n);
     } else {
       std::fprintf(stderr, "robot-arena-services: unknown option %s (see the list in main.cpp)\n",
                    flag.c_str());

@@ -56,6 +56,7 @@ TEST_P(CloudFunctionsTest, FriendRequestPushesTheRequesterIdAndAcceptanceAnswers
 TEST_P(CloudFunctionsTest, PresenceReadsStatusSlashTimeAndSetOfflineHoldsUntilTheNextWrite) {
   Player anna = api().SignUp(), ben = api().SignUp();
   ASSERT_EQ(api().AddFriend(anna, ben.playerId).status, 200);
+  ASSERT_EQ(api().AddFriend(ben, anna.playerId).status, 200);
   auto status = [&] {
     Reply r = api().Call(anna, "CheckOnlineStatus", {{"OPID", ben.playerId}, {"MPID", ""}});
     EXPECT_EQ(r.status, 200) << r.body;
@@ -101,6 +102,10 @@ TEST_P(CloudFunctionsTest, RefusesForgedCallersStrangersAndNonsense) {
   Player anna = api().SignUp(), ben = api().SignUp(), cleo = api().SignUp();
   ASSERT_EQ(api().AddFriend(anna, ben.playerId).status, 200);
   ASSERT_EQ(api().AddFriend(ben, anna.playerId).status, 200);
+  // Dora is on Anna's list, and Anna on Evan's, but neither accepted: no friendship.
+  Player dora = api().SignUp(), evan = api().SignUp();
+  ASSERT_EQ(api().AddFriend(anna, dora.playerId).status, 200);
+  ASSERT_EQ(api().AddFriend(evan, anna.playerId).status, 200);
   struct Case {
     const char* what;
     const char* function;
@@ -135,6 +140,22 @@ TEST_P(CloudFunctionsTest, RefusesForgedCallersStrangersAndNonsense) {
       {"invite without a room", "InviteToParty", {{"OPID", ben.playerId}, {"MPID", ""}}, 400},
       {"status of a stranger", "CheckOnlineStatus", {{"OPID", cleo.playerId}, {"MPID", ""}}, 403},
       {"set a stranger offline", "SetPlayerOffline", {{"OPID", cleo.playerId}, {"MPID", ""}}, 403},
+      {"invite someone only on one's own list",
+       "InviteToParty",
+       {{"OPID", dora.playerId}, {"ROOMID", "1"}},
+       403},
+      {"status of someone only on one's own list",
+       "CheckOnlineStatus",
+       {{"OPID", dora.playerId}},
+       403},
+      {"set someone only on one's own list offline",
+       "SetPlayerOffline",
+       {{"OPID", dora.playerId}},
+       403},
+      {"status of someone whose list one is on, unaccepted",
+       "CheckOnlineStatus",
+       {{"OPID", evan.playerId}},
+       403},
       {"no OPID", "CheckOnlineStatus", {{"MPID", ""}}, 400},
       {"a parameter that is no text", "CheckOnlineStatus", {{"OPID", 5}}, 400},
       {"an unknown function", "GiveDiamonds", {{"OPID", ben.playerId}}, 404},
@@ -144,6 +165,25 @@ TEST_P(CloudFunctionsTest, RefusesForgedCallersStrangersAndNonsense) {
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.body;
     EXPECT_TRUE(r.json.contains("error")) << c.what;
   }
+}
+
+TEST_P(CloudFunctionsTest, InvitationsAreLimitedPerSender) {
+  auto strict = StartServer({"--invites-per-hour", "3"});
+  Api limited(strict->port());
+  Player anna = limited.SignUp(), ben = limited.SignUp(), cleo = limited.SignUp();
+  for (const Player* p : {&ben, &cleo}) {
+    ASSERT_EQ(limited.AddFriend(anna, p->playerId).status, 200);
+    ASSERT_EQ(limited.AddFriend(*p, anna.playerId).status, 200);
+  }
+  auto invite = [&](const Player& from, const Player& to) {
+    return limited.Call(from, "InviteToParty", {{"OPID", to.playerId}, {"ROOMID", "4711"}});
+  };
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(invite(anna, i % 2 ? ben : cleo).status, 200);
+  const Reply fourth = invite(anna, ben);
+  EXPECT_EQ(fourth.status, 429) << fourth.body;
+  EXPECT_EQ(fourth.json.value("error", ""), "too many invitations this hour; wait and try again");
+  // Another sender has limits of its own.
+  EXPECT_EQ(invite(ben, anna).status, 200);
 }
 
 RA_SERVICES_STORES(CloudFunctionsTest);

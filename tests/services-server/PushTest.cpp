@@ -35,6 +35,7 @@ class PushTest : public ServicesTest {
                   .status,
               200);
     ASSERT_EQ(api().AddFriend(anna_, ben_.playerId).status, 200);
+    ASSERT_EQ(api().AddFriend(ben_, anna_.playerId).status, 200);
   }
   void Invite(const std::string& room) {
     ASSERT_EQ(
@@ -199,6 +200,7 @@ TEST_P(ScaleOutTest, PushRaisedOnOneProcessReachesAStreamOnAnother) {
           .status,
       200);
   ASSERT_EQ(api().AddFriend(anna, ben.playerId).status, 200);
+  ASSERT_EQ(other.AddFriend(ben, anna.playerId).status, 200);
   EventReader stream(second->port(), device);
   ASSERT_TRUE(stream.Next(1, 0.3).empty());  // the stream is open and holds nothing yet
   ASSERT_EQ(api().Call(anna, "InviteToParty", {{"OPID", ben.playerId}, {"ROOMID", "77"}}).status,

@@ -42,8 +42,11 @@ class SignInTest : public SocialFixture {
               {{api::kOPID, SocialIds::playFabId}, {api::kMPID, ""}})
         .json.value(std::string(api::kResult), "?");
   }
+  // A request from `other` that this game's player accepts.
   void BecomeFriends(const ra::test::Player& other) {
     ASSERT_EQ(api().AddFriend(other, SocialIds::playFabId).status, 200);
+    push_->AcceptFriendRequest(other.playerId, SocialIds::playFabId);
+    ASSERT_TRUE(FramesUntil([this] { return log_.Contains("Friend added successfully!"); }));
   }
 
   PlayFabFacebookAuth* auth_ = nullptr;
