@@ -60,9 +60,10 @@ Response BackendRoutes::Login(Request& request) {
     if (Rows rows = s.Exec(Stmt::kFindPlayerBySocial, {social.id}); !rows.empty()) {
       playerId = rows[0][0];
     } else if (create) {
-      playerId = Secrets::NewId();
-      s.Exec(Stmt::kInsertPlayer, {playerId, social.id, std::to_string(Auth::Now())});
-      created = true;
+      created =
+          !s.Exec(Stmt::kInsertPlayer, {Secrets::NewId(), social.id, std::to_string(Auth::Now())})
+               .empty();
+      playerId = s.Exec(Stmt::kFindPlayerBySocial, {social.id}).at(0)[0];
     } else {
       throw HttpError(404,
                       "no account is linked to this social account; log in with createAccount");

@@ -75,13 +75,12 @@ Response GamesRoutes::SignIn(Request& request) {
   const std::string deviceHash = context_.DeviceSignIn(request, body, "games");
   nlohmann::json answer;
   context_.store.Transact([&](StoreSession& s) {
-    std::string id;
-    if (Rows rows = s.Exec(Stmt::kFindGamesPlayer, {deviceHash}); !rows.empty()) {
-      id = rows[0][0];
-    } else {
-      id = Secrets::NewId();
-      s.Exec(Stmt::kInsertGamesPlayer, {id, deviceHash, std::to_string(Auth::Now())});
+    Rows rows = s.Exec(Stmt::kFindGamesPlayer, {deviceHash});
+    if (rows.empty()) {
+      s.Exec(Stmt::kInsertGamesPlayer, {Secrets::NewId(), deviceHash, std::to_string(Auth::Now())});
+      rows = s.Exec(Stmt::kFindGamesPlayer, {deviceHash});
     }
+    const std::string id = rows.at(0)[0];
     const Auth::Issued token =
         Auth::Issue(s, SecretKind::kGames, id, "", context_.options.sessionSeconds);
     answer = {{api::kPlayerId, id},

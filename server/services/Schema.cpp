@@ -25,9 +25,11 @@ constexpr std::array<Entry, static_cast<std::size_t>(Stmt::kCount)> kStatements{
      "UPDATE secrets SET revoked = 1 WHERE hash = $1 AND kind = $2"},
     {Stmt::kFindSocialUserBySecret, "find_social_user_by_secret",
      "SELECT user_id FROM social_users WHERE secret_hash = $1"},
+    // First sign-ins insert ON CONFLICT DO NOTHING and read again: of two racing sign-ins of
+    // one device, the second waits for the first and takes the account it made.
     {Stmt::kInsertSocialUser, "insert_social_user",
      "INSERT INTO social_users (user_id, secret_hash, name, created_at) "
-     "VALUES ($1, $2, $3, $4)"},
+     "VALUES ($1, $2, $3, $4) ON CONFLICT DO NOTHING"},
     {Stmt::kFindSocialUser, "find_social_user",
      "SELECT user_id, name FROM social_users WHERE user_id = $1"},
     {Stmt::kSetSocialName, "set_social_name",
@@ -36,7 +38,7 @@ constexpr std::array<Entry, static_cast<std::size_t>(Stmt::kCount)> kStatements{
      "SELECT player_id FROM players WHERE social_user_id = $1"},
     {Stmt::kInsertPlayer, "insert_player",
      "INSERT INTO players (player_id, social_user_id, display_name, created_at) "
-     "VALUES ($1, $2, '', $3)"},
+     "VALUES ($1, $2, '', $3) ON CONFLICT DO NOTHING RETURNING player_id"},
     {Stmt::kFindPlayer, "find_player",
      "SELECT player_id, display_name, social_user_id FROM players WHERE player_id = $1"},
     {Stmt::kSetDisplayName, "set_display_name",
@@ -88,7 +90,8 @@ constexpr std::array<Entry, static_cast<std::size_t>(Stmt::kCount)> kStatements{
     {Stmt::kFindGamesPlayer, "find_games_player",
      "SELECT games_id FROM games_players WHERE device_hash = $1"},
     {Stmt::kInsertGamesPlayer, "insert_games_player",
-     "INSERT INTO games_players (games_id, device_hash, created_at) VALUES ($1, $2, $3)"},
+     "INSERT INTO games_players (games_id, device_hash, created_at) VALUES ($1, $2, $3) "
+     "ON CONFLICT DO NOTHING"},
     {Stmt::kReportScore, "report_score",
      "INSERT INTO scores (leaderboard_id, games_id, score, reported_us) VALUES ($1, $2, $3, $4) "
      "ON CONFLICT (leaderboard_id, games_id) DO UPDATE "

@@ -33,14 +33,14 @@ Response SocialRoutes::SignIn(Request& request) {
   const std::string secretHash = context_.DeviceSignIn(request, body, "social");
   nlohmann::json answer;
   context_.store.Transact([&](StoreSession& s) {
-    std::string userId;
-    if (Rows rows = s.Exec(Stmt::kFindSocialUserBySecret, {secretHash}); !rows.empty()) {
-      userId = rows[0][0];
-    } else {
-      userId = Secrets::NewId();
+    Rows rows = s.Exec(Stmt::kFindSocialUserBySecret, {secretHash});
+    if (rows.empty()) {
+      const std::string fresh = Secrets::NewId();
       s.Exec(Stmt::kInsertSocialUser,
-             {userId, secretHash, "Player " + userId.substr(0, 4), std::to_string(Auth::Now())});
+             {fresh, secretHash, "Player " + fresh.substr(0, 4), std::to_string(Auth::Now())});
+      rows = s.Exec(Stmt::kFindSocialUserBySecret, {secretHash});
     }
+    const std::string userId = rows.at(0)[0];
     const Auth::Issued token =
         Auth::Issue(s, SecretKind::kSocial, userId, appId, context_.options.socialTokenSeconds);
     answer = {{api::kAccessToken, token.secret},

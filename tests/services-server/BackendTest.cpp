@@ -1,6 +1,8 @@
 // The backend's own routes: friends, profiles, statistics, room tickets, restarts.
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "ServicesFixture.h"
 #include "platform/network/protocol/ConnectTicket.h"
@@ -124,6 +126,54 @@ TEST_P(BackendTest, KilledServerLosesNoCommittedWrite) {
   EXPECT_EQ(Friends(anna).size(), 1u);  // the old ticket still holds: it lives in the store
   EXPECT_EQ(api().Get(std::string(api::kStatisticsPath), anna.ticket).json[api::kStatistics],
             json::array({{{"name", "UpdateTime"}, {"value", 42}}}));
+}
+
+// Twelve games of one device signing in for the first time at once, ten times over: every one
+// gets the one account, none an error.
+TEST_P(BackendTest, RacingFirstSignInsOfOneDeviceAllGetTheOneAccount) {
+  constexpr int kRacers = 12;
+  std::vector<std::unique_ptr<Api>> apis;
+  for (int i = 0; i < kRacers; ++i) apis.push_back(std::make_unique<Api>(port()));
+  // All threads start their call together, once each round.
+  auto race = [&](auto call) {
+    std::atomic<int> ready{0};
+    std::vector<Reply> replies(kRacers);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kRacers; ++i)
+      threads.emplace_back([&, i] {
+        ++ready;
+        while (ready < kRacers) std::this_thread::yield();
+        replies[i] = call(*apis[i], i);
+      });
+    for (auto& t : threads) t.join();
+    return replies;
+  };
+  for (int round = 0; round < 10; ++round) {
+    const std::string secret(64, "0123456789"[round]);
+    const auto social = race([&](Api& a, int) {
+      return a.Post(std::string(api::kSocialSignInPath),
+                    {{api::kDeviceSecret, secret}, {api::kAppId, "robot-arena"}});
+    });
+    const auto games = race([&](Api& a, int) {
+      return a.Post(std::string(api::kGamesSignInPath), {{api::kDeviceSecret, secret}});
+    });
+    const auto logins = race([&](Api& a, int i) {
+      return a.Post(std::string(api::kLoginPath),
+                    {{api::kAccessToken, social[i].json.value(api::kAccessToken, "")},
+                     {api::kCreateAccount, true}});
+    });
+    int created = 0;
+    for (int i = 0; i < kRacers; ++i) {
+      ASSERT_EQ(social[i].status, 200) << social[i].body;
+      ASSERT_EQ(games[i].status, 200) << games[i].body;
+      ASSERT_EQ(logins[i].status, 200) << logins[i].body;
+      EXPECT_EQ(social[i].json[api::kUserId], social[0].json[api::kUserId]);
+      EXPECT_EQ(games[i].json[api::kPlayerId], games[0].json[api::kPlayerId]);
+      EXPECT_EQ(logins[i].json[api::kPlayerId], logins[0].json[api::kPlayerId]);
+      created += logins[i].json[api::kNewlyCreated].get<bool>();
+    }
+    EXPECT_EQ(created, 1) << "round " << round;
+  }
 }
 
 RA_SERVICES_STORES(BackendTest);

@@ -101,6 +101,8 @@ TEST_F(ClientsTest, FriendsStatusAndFunctionsThroughTheBackendClient) {
   ASSERT_EQ(
       Await(BackendClient::UpdatePlayerStatistics({{"OnlineStatus", 1}, {"UpdateTime", 77}})).error,
       "");
+  // Ben accepts Anna's request: his half of the friendship.
+  ASSERT_EQ(Await(BackendClient::AddFriend(anna)).error, "");
   SignInAs("device-a");
   ASSERT_EQ(Await(BackendClient::AddFriend(ben)).error, "");
   const auto friends = Await(BackendClient::GetFriendsList());
