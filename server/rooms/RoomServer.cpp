@@ -1,5 +1,6 @@
 #include "RoomServer.h"
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +23,11 @@ constexpr int kMaxPlayersPerRoom = 16;
 constexpr std::size_t kMaxMethodName = 64;
 constexpr std::size_t kMaxPrefabName = 128;
 constexpr enet_uint32 kHelloDeadlineMs = 5000;
+// Wrong room codes: 5 a minute per connection, 10 a minute per address, so one address needs
+// about a week for the 99,900 private codes.
+constexpr std::size_t kFailedJoinsPerConnection = 5;
+constexpr std::size_t kFailedJoinsPerHost = 10;
+constexpr enet_uint32 kFailedJoinWindowMs = 60000;
 constexpr enet_uint32 kDropLogIntervalMs = 10000;
 // A dead peer is noticed within 5 s: ENet gives up on a peer once an unacknowledged reliable
 // packet is older than the maximum, and pings every second keep one in flight.
@@ -133,6 +139,7 @@ void RoomServer::Run(const std::atomic<bool>& stop, std::atomic<bool>& metricsWa
     if (enet_time_get() - lastSweep_ >= 1000) {
       lastSweep_ = enet_time_get();
       DisconnectLateHellos();
+      SweepFailedJoins();
     }
   }
   // Tell every game the server is going, so they report it at once instead of timing out.
@@ -219,6 +226,15 @@ void RoomServer::OnHello(Connection& c, const Hello& hello) {
   } else {
     c.playerId = "guest-" + std::to_string(c.id);
   }
+  // One live connection per player: a game that connects again (a new network, a restart)
+  // replaces its old connection, which leaves its room, so one player is never in a room twice.
+  if (options_.ticketKey)
+    for (auto& [id, other] : connections_)
+      if (other.get() != &c && other->welcomed && other->playerId == c.playerId) {
+        Leave(*other);
+        other->welcomed = false;
+        Refuse(*other, "this player connected again from another game");
+      }
   c.welcomed = true;
   Send(c, Welcome{c.playerId});
 }
@@ -271,9 +287,14 @@ void RoomServer::OnCreate(Connection& c, const CreateRoom& m) {
 void RoomServer::OnJoin(Connection& c, const JoinRoom& m) {
   if (c.room)
     return Fail(c, Operation::JoinRoom, FailCode::AlreadyInRoom, "Leave the current room first.");
+  if (const int wait = GuessWait(c); wait > 0)
+    return Fail(c, Operation::JoinRoom, FailCode::TooManyAttempts,
+                "Too many wrong room codes. Try again in " + std::to_string(wait) + " seconds.");
   auto it = rooms_.find(m.name);
-  if (it == rooms_.end())
+  if (it == rooms_.end()) {
+    CountFailedJoin(c);
     return Fail(c, Operation::JoinRoom, FailCode::NoSuchRoom, "There is no room with that code.");
+  }
   Room& room = *it->second;
   if (room.full()) return Fail(c, Operation::JoinRoom, FailCode::RoomFull, "The room is full.");
   if (!room.open())
@@ -288,6 +309,41 @@ void RoomServer::OnJoinRandom(Connection& c) {
   for (Room* room : roomOrder_)
     if (room->listed() && room->open() && !room->full()) return Enter(c, *room);
   Fail(c, Operation::JoinRandomRoom, FailCode::NoRandomRoom, "No open room is free.");
+}
+
+namespace {
+
+// Drops the attempts older than the window; the milliseconds until the oldest leaves it when
+// `limit` remain, else 0.
+enet_uint32 Over(std::deque<enet_uint32>& attempts, std::size_t limit, enet_uint32 now) {
+  while (!attempts.empty() && now - attempts.front() >= kFailedJoinWindowMs) attempts.pop_front();
+  return attempts.size() < limit ? 0 : kFailedJoinWindowMs - (now - attempts.front());
+}
+
+std::string Host(const std::string& address) { return address.substr(0, address.rfind(':')); }
+
+}  // namespace
+
+int RoomServer::GuessWait(Connection& c) {
+  const enet_uint32 now = enet_time_get();
+  const enet_uint32 ms =
+      std::max(Over(c.failedJoins, kFailedJoinsPerConnection, now),
+               Over(failedJoinsByHost_[Host(c.address)], kFailedJoinsPerHost, now));
+  return static_cast<int>((ms + 999) / 1000);
+}
+
+void RoomServer::CountFailedJoin(Connection& c) {
+  const enet_uint32 now = enet_time_get();
+  c.failedJoins.push_back(now);
+  failedJoinsByHost_[Host(c.address)].push_back(now);
+}
+
+void RoomServer::SweepFailedJoins() {
+  const enet_uint32 now = enet_time_get();
+  for (auto it = failedJoinsByHost_.begin(); it != failedJoinsByHost_.end();) {
+    Over(it->second, kFailedJoinsPerHost, now);
+    it = it->second.empty() ? failedJoinsByHost_.erase(it) : std::next(it);
+  }
 }
 
 void RoomServer::Enter(Connection& c, Room& room) {
@@ -343,7 +399,9 @@ void RoomServer::Handle(Connection& c, const ClientMessage& message, ENetPacket*
         } else if constexpr (std::is_same_v<M, LeaveRoom>) {
           Leave(c);
         } else if constexpr (std::is_same_v<M, CloseRoom>) {
-          if (c.room->open()) {
+          // Only the master closes its room. Both games ask when it fills (the master's request
+          // does it), so another's request is no fault: it is ignored, not counted.
+          if (c.room->open() && c.actor == c.room->master()) {
             c.room->Close();
             SendToRoom(*c.room, RoomOpenChanged{false});
           }

@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,6 +83,7 @@ class RoomServer {
     enet_uint32 connectedAt = 0;  // ENet milliseconds
     Room* room = nullptr;
     int actor = 0;
+    std::deque<enet_uint32> failedJoins;  // joins of rooms that do not exist, ENet ms
   };
 
   // --- connections ---
@@ -97,6 +99,11 @@ class RoomServer {
   void OnCreate(Connection& c, const protocol::CreateRoom& m);
   void OnJoin(Connection& c, const protocol::JoinRoom& m);
   void OnJoinRandom(Connection& c);
+  // Private rooms are found by their code alone: joins of codes that do not exist are limited
+  // per connection and per address. The seconds until `c` may try again; 0 when it may now.
+  int GuessWait(Connection& c);
+  void CountFailedJoin(Connection& c);
+  void SweepFailedJoins();
   void Enter(Connection& c, Room& room);
   void Leave(Connection& c);
   void Fail(Connection& c, protocol::Operation op, protocol::FailCode code, std::string message);
@@ -136,6 +143,7 @@ class RoomServer {
   std::atomic<int> load_{0};  // connections_.size(), for other threads
   std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
   std::vector<Room*> roomOrder_;  // creation order: random joins take the oldest free room
+  std::unordered_map<std::string, std::deque<enet_uint32>> failedJoinsByHost_;  // by IP
   enet_uint32 lastSweep_ = 0;
   std::function<void(std::string)> publish_;
   enet_uint32 lastPublish_ = 0;

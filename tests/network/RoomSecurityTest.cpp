@@ -66,6 +66,28 @@ TEST_F(TicketTest, OnlyTicketsSignedWithTheKeyAndNotExpiredGetIn) {
   EXPECT_FALSE(server_.WaitForLine("connect tickets required").empty());
 }
 
+// One ticket on two games at once: the newer connection replaces the older, which leaves its
+// room, so one player is never in a room twice.
+TEST_F(TicketTest, APlayerConnectingAgainReplacesTheOldConnection) {
+  const std::string ticket = SignConnectTicket(kKey, "alice_1", std::time(nullptr) + 600);
+  Game& first = Connect("first", ticket);
+  first.client->CreateRoom("duel", {2, true});
+  ASSERT_TRUE(FramesUntil([&] { return first.client->InRoom(); }));
+  Game& second = Connect("second", ticket);
+  ASSERT_TRUE(FramesUntil([&] {
+    return first.log->Has(
+        "disconnected RefusedByServer: this player connected again from another game");
+  }));
+  EXPECT_TRUE(second.client->IsConnected());
+  EXPECT_EQ(server_.Metric("rooms_players"), 1);
+  EXPECT_EQ(server_.Metric("rooms_rooms"), 0) << "the old connection left its room";
+  second.client->JoinRoom("duel");
+  EXPECT_TRUE(FramesUntil([&] {
+    return second.log->Has(
+        Str("join failed ", int(FailCode::NoSuchRoom), " There is no room with that code."));
+  }));
+}
+
 class RoomSecurityTest : public RoomFixture {
  protected:
   RoomSecurityTest() {
@@ -201,6 +223,50 @@ TEST_F(RoomSecurityTest, MalformedPacketsAreDroppedCountedAndNeverRelayed) {
   EXPECT_EQ(Drops("before_hello"), 1);
   EXPECT_EQ(Drops("not_in_room"), 1);
   EXPECT_FALSE(server_.WaitForLine("dropped a malformed packet from 127.0.0.1").empty());
+}
+
+// Private rooms are found by their code alone: wrong codes are limited per connection and per
+// address, and the refusal says why and for how long, which the player's feedback line shows.
+TEST_F(RoomSecurityTest, GuessingRoomCodesIsLimitedPerConnectionAndPerAddress) {
+  Game& a = Connect("A");
+  a.client->CreateRoom("duel", {4, false});
+  ASSERT_TRUE(FramesUntil([&] { return a.client->InRoom(); }));
+  auto answers = [](RawPeer& p) {
+    std::vector<FailCode> codes;
+    for (const auto& m : p.received)
+      if (const auto* f = std::get_if<OperationFailed>(&m)) codes.push_back(f->code);
+    return codes;
+  };
+  auto guess = [&](RawPeer& p, int times) {
+    for (int i = 0; i < times; ++i) p.Send(JoinRoom{std::to_string(100 + i)});
+  };
+  RawPeer first(server_.port());
+  first.Send(Hello{"robot-arena", "1", ""});
+  guess(first, 6);
+  first.Send(JoinRoom{"duel"});  // the right code, refused all the same
+  first.Pump(300);
+  std::vector<FailCode> expected(5, FailCode::NoSuchRoom);
+  expected.insert(expected.end(), 2, FailCode::TooManyAttempts);
+  EXPECT_EQ(answers(first), expected);
+  EXPECT_FALSE(first.Got<JoinedRoom>());
+
+  // A second connection from the same address has 5 more for the address's 10.
+  RawPeer second(server_.port());
+  second.Send(Hello{"robot-arena", "1", ""});
+  guess(second, 6);
+  second.Pump(300);
+  expected.erase(expected.begin() + 5);
+  EXPECT_EQ(answers(second), expected);
+
+  // A game from that address is told on its join-failed callback.
+  Game& b = Connect("B");
+  b.client->JoinRoom("duel");
+  ASSERT_TRUE(
+      FramesUntil([&] { return !b.log->lines.empty() && b.log->lines.back() != "connected"; }));
+  EXPECT_TRUE(b.log->lines.back().starts_with(Str("join failed ", int(FailCode::TooManyAttempts),
+                                                  " Too many wrong room codes. Try again in ")))
+      << b.log->lines.back();
+  EXPECT_TRUE(b.log->lines.back().ends_with(" seconds.")) << b.log->lines.back();
 }
 
 // Valid messages of every kind, for the mutation run.

@@ -130,6 +130,25 @@ TEST_F(RoomServiceTest, RoomKindsAndJoinFailures) {
   EXPECT_EQ(server_.Metric("rooms_rooms"), 2);
 }
 
+// Both games ask to close the room when it fills; only the master's request counts.
+TEST_F(RoomServiceTest, OnlyTheMasterClosesItsRoom) {
+  auto [a, b] = Duel(3);
+  b->client->CloseRoom();
+  Game& c = Connect("C");
+  c.client->JoinRoom("duel");
+  ASSERT_TRUE(FramesUntil([&] { return c.client->InRoom(); })) << "B closed A's room";
+  EXPECT_TRUE(a->client->RoomIsOpen());
+  c.client->LeaveRoom();
+  ASSERT_TRUE(FramesUntil([&] { return !c.client->InRoom() && a->client->PlayerCount() == 2; }));
+  a->client->CloseRoom();
+  ASSERT_TRUE(FramesUntil([&] { return !b->client->RoomIsOpen(); }));
+  c.log->lines.clear();
+  c.client->JoinRoom("duel");
+  EXPECT_TRUE(FramesUntil([&] {
+    return c.log->Has(Str("join failed ", int(FailCode::RoomClosed), " The room is closed."));
+  }));
+}
+
 TEST_F(RoomServiceTest, MasterPassesToTheLowestActorAndEmptyRoomsClose) {
   auto [a, b] = Duel(3);
   Game& c = Connect("C");

@@ -77,6 +77,7 @@ enum class FailCode : std::int32_t {
   TooManyRooms = 6,
   BadRequest = 7,
   AlreadyInRoom = 8,
+  TooManyAttempts = 9,  // too many joins of rooms that do not exist: codes are not guessed
 };
 
 // The room operation a failure answers.
