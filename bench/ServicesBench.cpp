@@ -266,6 +266,7 @@ int main() {
   options.threads = kServerThreads;
   options.signInsPerAccount = options.signInsPerAddress = 1 << 30;
   options.pushTokensPerAddress = 1 << 30;
+  options.connectionsPerAddress = 1 << 30;
   options.friendRequestsPerDay = 1 << 30;
   OnServerCores();
   ServicesApp app(options, "");

@@ -12,8 +12,11 @@ namespace ra::services {
 
 namespace net = boost::asio;
 
-EventStream::EventStream(Socket socket)
-    : socket_(std::move(socket)), strand_(socket_.get_executor()), keepAlive_(strand_) {
+EventStream::EventStream(Socket socket, std::shared_ptr<void> hold)
+    : socket_(std::move(socket)),
+      strand_(socket_.get_executor()),
+      keepAlive_(strand_),
+      hold_(std::move(hold)) {
   boost::system::error_code ignored;
   socket_.set_option(Socket::send_buffer_size(kSendBufferBytes), ignored);
 }
@@ -104,6 +107,7 @@ void EventStream::Finish() {
     if (sent) sent(false);
   }
   onDrained_ = nullptr;
+  hold_.reset();
   if (onClose_) std::exchange(onClose_, nullptr)();
 }
 

@@ -29,7 +29,8 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
   static constexpr std::size_t kMaxQueuedBytes = 64 * 1024;
   static constexpr int kSendBufferBytes = 16 * 1024;
 
-  explicit EventStream(Socket socket);
+  // `hold` is what the connection keeps while open (its place in its address's count).
+  EventStream(Socket socket, std::shared_ptr<void> hold);
   // Starts watching for the peer closing and the keep-alive timer; then Send() may be used.
   // `onDrained` runs on the stream's strand whenever the last queued write has gone out.
   void Start(std::function<void()> onClose, std::function<void()> onDrained);
@@ -51,6 +52,7 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
   char readByte_ = 0;
   std::function<void()> onClose_;
   std::function<void()> onDrained_;
+  std::shared_ptr<void> hold_;
 };
 
 }  // namespace ra::services

@@ -5,6 +5,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,9 @@ namespace {
 
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
 constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
+constexpr std::size_t kFirstReadBytes = 4096;
+constexpr auto kBackOff = std::chrono::milliseconds(100);
+constexpr auto kBackOffLogInterval = std::chrono::seconds(10);
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -85,19 +89,36 @@ std::string ForwardedFor(const http::request<http::string_body>& message) {
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket socket, const HttpServer::Handler& handler, const std::string& trustedProxy)
-      : stream_(std::move(socket)), handler_(handler), trustedProxy_(trustedProxy) {}
+  Session(tcp::socket socket, const HttpServer::Handler& handler, const std::string& trustedProxy,
+          std::chrono::seconds requestTime, std::shared_ptr<void> place)
+      : stream_(std::move(socket)),
+        handler_(handler),
+        trustedProxy_(trustedProxy),
+        requestTime_(requestTime),
+        place_(std::move(place)) {}
 
   void Start() {
     net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->Read(); });
   }
 
  private:
+  // Waits up to kIdleTimeout for a request to begin, then up to requestTime_ for all of it.
   void Read() {
     parser_.emplace();
     parser_->body_limit(api::kMaxRequestBytes);
     parser_->header_limit(kMaxHeaderBytes);
+    if (buffer_.size() > 0) return ReadRequest();
     stream_.expires_after(kIdleTimeout);
+    stream_.async_read_some(buffer_.prepare(kFirstReadBytes),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                              if (ec) return self->Close();
+                              self->buffer_.commit(n);
+                              self->ReadRequest();
+                            });
+  }
+
+  void ReadRequest() {
+    stream_.expires_after(requestTime_);
     http::async_read(
         stream_, buffer_, *parser_,
         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
@@ -175,7 +196,8 @@ class Session : public std::enable_shared_from_this<Session> {
                      [self = shared_from_this(), open = std::move(answer.stream)](
                          beast::error_code ec, std::size_t) {
                        if (ec) return self->Close();
-                       open(std::make_shared<EventStream>(self->stream_.release_socket()));
+                       open(std::make_shared<EventStream>(self->stream_.release_socket(),
+                                                          std::move(self->place_)));
                      });
   }
 
@@ -189,6 +211,8 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::flat_buffer buffer_;
   const HttpServer::Handler& handler_;
   const std::string& trustedProxy_;
+  std::chrono::seconds requestTime_;
+  std::shared_ptr<void> place_;  // in its address's count while the connection lives
   std::optional<http::request_parser<http::string_body>> parser_;
   std::optional<http::response<http::string_body>> response_;
   std::string header_;
@@ -208,11 +232,15 @@ std::vector<std::unique_ptr<net::io_context>> Contexts(int threads) {
 }  // namespace
 
 HttpServer::HttpServer(const std::string& address, unsigned short port, int threads,
-                       Handler handler, std::string trustedProxy)
+                       Handler handler, std::string trustedProxy, int connectionsPerAddress,
+                       std::chrono::seconds requestTime)
     : contexts_(Contexts(threads)),
       acceptor_(*contexts_.front()),
+      backOff_(*contexts_.front()),
       handler_(std::move(handler)),
-      trustedProxy_(std::move(trustedProxy)) {
+      trustedProxy_(std::move(trustedProxy)),
+      connectionsPerAddress_(connectionsPerAddress),
+      requestTime_(requestTime) {
   for (auto& c : contexts_) idle_.push_back(net::make_work_guard(*c));
   const tcp::endpoint endpoint(net::ip::make_address(address), port);
   acceptor_.open(endpoint.protocol());
@@ -228,11 +256,56 @@ HttpServer::~HttpServer() { Stop(); }
 void HttpServer::Accept() {
   net::io_context& serving = *contexts_[next_++ % contexts_.size()];
   acceptor_.async_accept(serving, [this](beast::error_code ec, tcp::socket socket) {
-    if (!ec) {
-      socket.set_option(tcp::no_delay(true));
-      std::make_shared<Session>(std::move(socket), handler_, trustedProxy_)->Start();
+    if (!acceptor_.is_open()) return;
+    if (ec == net::error::no_descriptors || ec == net::error::no_buffer_space ||
+        ec == net::error::no_memory || ec == boost::system::errc::too_many_files_open_in_system) {
+      // The connection stays queued in the kernel, so accepting again at once fails again:
+      // wait for descriptors to come free instead of spinning on it.
+      if (const auto now = std::chrono::steady_clock::now();
+          now - lastBackOffLog_ >= kBackOffLogInterval) {
+        lastBackOffLog_ = now;
+        std::fprintf(stderr,
+                     "robot-arena-services: cannot accept connections: %s; trying again every "
+                     "100 ms (raise the open-file limit, ulimit -n)\n",
+                     ec.message().c_str());
+      }
+      backOff_.expires_after(kBackOff);
+      backOff_.async_wait([this](beast::error_code) { Accept(); });
+      return;
     }
-    if (acceptor_.is_open()) Accept();
+    if (!ec) Admit(std::move(socket));
+    Accept();
+  });
+}
+
+void HttpServer::Admit(tcp::socket socket) {
+  beast::error_code ignored;
+  const auto peer = socket.remote_endpoint(ignored);
+  if (ignored) return;  // gone already
+  const std::string address = peer.address().to_string();
+  std::shared_ptr<void> place;
+  if (address != trustedProxy_) {
+    place = TakePlace(address);
+    if (!place) return;  // the socket closes as it goes
+  }
+  socket.set_option(tcp::no_delay(true));
+  std::make_shared<Session>(std::move(socket), handler_, trustedProxy_, requestTime_,
+                            std::move(place))
+      ->Start();
+}
+
+std::shared_ptr<void> HttpServer::TakePlace(const std::string& address) {
+  std::lock_guard lock(placesMutex_);
+  int& open = places_[address];
+  if (open >= connectionsPerAddress_) {
+    if (open == 0) places_.erase(address);
+    return nullptr;
+  }
+  ++open;
+  // Points at the server only to be non-null; the deleter gives the place back.
+  return std::shared_ptr<void>(this, [this, address](void*) {
+    std::lock_guard lock(placesMutex_);
+    if (--places_[address] == 0) places_.erase(address);
   });
 }
 

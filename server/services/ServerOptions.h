@@ -25,8 +25,10 @@ struct ServerOptions {
   int signInsPerAccount = 5;
   int signInsPerAddress = 10;
   int friendRequestsPerDay = 100;
-  int invitesPerHour = 120;       // party invitations one player may send
-  int pushTokensPerAddress = 30;  // in 10 minutes
+  int invitesPerHour = 120;        // party invitations one player may send
+  int pushTokensPerAddress = 30;   // in 10 minutes
+  int connectionsPerAddress = 64;  // open at once, push streams included
+  int requestSeconds = 10;         // for a request, once begun, to arrive whole
   // Lifetimes in seconds.
   long long socialTokenSeconds = 24 * 3600;
   long long sessionSeconds = 24 * 3600;

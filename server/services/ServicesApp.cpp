@@ -40,7 +40,8 @@ ServicesApp::ServicesApp(const ServerOptions& options, std::string ticketKey,
       server_(
           options_.address, options_.port, options_.threads,
           [this](Request r, Reply reply) { router_.Handle(std::move(r), std::move(reply)); },
-          options_.trustedProxy) {
+          options_.trustedProxy, options_.connectionsPerAddress,
+          std::chrono::seconds(options_.requestSeconds)) {
   social_.Register(router_);
   backend_.Register(router_);
   functions_.Register(router_);

@@ -6,6 +6,7 @@
 //                        [--leaderboard-id ID] [--rooms-status URL]
 //                        [--signins-per-account N] [--signins-per-address N]
 //                        [--friend-requests-per-day N] [--invites-per-hour N]
+//                        [--connections-per-address N] [--request-seconds N]
 //                        [--token-seconds N]
 //
 // --address is the IP address to serve on: all interfaces by default, as a deployed server
@@ -136,6 +137,12 @@ bool ParseArguments(int argc, char** argv, ServerOptions& options) {
     } else if (flag == "--friend-requests-per-day") {
       if (!ParseNumber(flag, value, 1, kIntMax, n)) return false;
       options.friendRequestsPerDay = static_cast<int>(n);
+    } else if (flag == "--connections-per-address") {
+      if (!ParseNumber(flag, value, 1, 1000000, n)) return false;
+      options.connectionsPerAddress = static_cast<int>(n);
+    } else if (flag == "--request-seconds") {
+      if (!ParseNumber(flag, value, 1, 3600, n)) return false;
+      options.requestSeconds = static_cast<int>(n);
     } else if (flag == "--invites-per-hour") {
       if (!ParseNumber(flag, value, 1, kIntMax, n)) return false;
       options.invitesPerHour = static_cast<int>(n);

@@ -21,6 +21,7 @@ class ServerProcess {
   explicit ServerProcess(std::vector<std::string> args);
 
   int port() const { return port_; }
+  pid_t pid() const { return process_.pid(); }
   // SIGTERM and wait (SIGKILL after 10 s); the destructor does the same if still running.
   void Stop();
   // SIGKILL and wait: the process gets no chance to flush anything.

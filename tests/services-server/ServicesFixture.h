@@ -85,8 +85,14 @@ class ServicesTest : public ::testing::TestWithParam<StoreKind> {
   const std::string& dbUrl() const { return dbUrl_; }
   int port() const { return server_->port(); }
   // Flags every server of the test gets (rate limits out of the way unless a test sets them).
-  std::vector<std::string> flags_ = {"--signins-per-account", "1000", "--signins-per-address",
-                                     "1000", "--invites-per-hour", "100000", "--threads", "4"};
+  std::vector<std::string> flags_ = {"--signins-per-account",
+                                     "1000",
+                                     "--signins-per-address",
+                                     "1000",
+                                     "--invites-per-hour",
+                                     "100000",
+                                     "--threads",
+                                     "4"};
   std::unique_ptr<ServerProcess> server_;
   std::unique_ptr<Api> api_;
 
