@@ -80,8 +80,11 @@ Response BackendRoutes::Login(Request& request) {
 
 Response BackendRoutes::Logout(Request& request) {
   context_.store.Transact([&](StoreSession& s) {
-    Auth::Check(s, request, SecretKind::kSession);
+    const Auth::Caller caller = Auth::Check(s, request, SecretKind::kSession);
     Auth::Revoke(s, request.authorization, SecretKind::kSession);
+    // The player's pushes stop going to their devices until a device registers again (the
+    // game does at every login).
+    s.Exec(Stmt::kUnbindPlayerDevices, {caller.id});
   });
   return Wire::Json(nlohmann::json::object());
 }
@@ -188,7 +191,10 @@ Response BackendRoutes::RegisterPush(Request& request) {
   const std::string hash = Secrets::Sha256Hex(token);
   context_.store.Transact([&](StoreSession& s) {
     const Auth::Caller caller = Auth::Check(s, request, SecretKind::kSession);
-    if (s.Exec(Stmt::kBindPushDevice, {hash, caller.id}).empty())
+    const long long now = Auth::Now();
+    if (s.Exec(Stmt::kBindPushDevice, {hash, caller.id, std::to_string(now),
+                                       std::to_string(now - api::kPushKeepDays * 24LL * 3600)})
+            .empty())
       throw HttpError(404, "unknown device token: ask the push service for one");
     if (confirm) context_.push.QueueToDevice(s, hash, message, "", nlohmann::json::object());
   });

@@ -43,8 +43,12 @@ Response CloudFunctions::Run(Request& request) {
   if (auto it = body.find(api::kParameters); it != body.end()) {
     if (!it->is_object()) throw HttpError(400, "\"parameters\" must be an object of texts");
     for (const auto& [key, value] : it->items()) {
-      if (!value.is_string() || value.get<std::string>().size() > kMaxParameterBytes)
-        throw HttpError(400, "parameter \"" + key + "\" must be text of at most 64 bytes");
+      // A room id or player id travels on to another player (a push, a label): plain text only.
+      if (!value.is_string() || value.get<std::string>().size() > kMaxParameterBytes ||
+          !Wire::IsPlainText(value.get<std::string>()))
+        throw HttpError(400, "parameter \"" + key +
+                                 "\" must be text of at most 64 bytes without control, direction "
+                                 "or invisible characters");
       call.parameters[key] = value.get<std::string>();
     }
   }

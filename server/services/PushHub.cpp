@@ -28,7 +28,9 @@ PushHub::PushHub(Store& store, Metrics& metrics, RateLimiter& limits, WorkerPool
       workers_(workers),
       tokensPerAddress_(tokensPerAddress) {
   store_.Transact([](StoreSession& s) {
-    s.Exec(Stmt::kPurgePushes, {std::to_string(Auth::Now() - kKeepSeconds)});
+    const std::string cutoff = std::to_string(Auth::Now() - kKeepSeconds);
+    s.Exec(Stmt::kPurgePushes, {cutoff});
+    s.Exec(Stmt::kPurgePushDevices, {cutoff});
   });
   // Flushes read the store: on a worker, never on the listening thread (one at a time for
   // every device) or an I/O thread.
@@ -69,8 +71,10 @@ Response PushHub::OpenStream(Request& request) {
   }
   const std::string hash = Secrets::Sha256Hex(request.authorization);
   store_.Transact([&](StoreSession& s) {
-    if (s.Exec(Stmt::kFindPushDevice, {hash}).empty())
-      throw HttpError(401, "unknown device token: ask for a new one");
+    const long long now = Auth::Now();
+    if (s.Exec(Stmt::kFindPushDevice, {hash, std::to_string(now - kKeepSeconds)}).empty())
+      throw HttpError(401, "unknown or expired device token: ask for a new one");
+    s.Exec(Stmt::kSeePushDevice, {hash, std::to_string(now)});
     if (acknowledged > 0) s.Exec(Stmt::kAcknowledgePushes, {hash, std::to_string(acknowledged)});
   });
   Response response;

@@ -63,11 +63,19 @@ constexpr std::array<Entry, static_cast<std::size_t>(Stmt::kCount)> kStatements{
      "DELETE FROM friends WHERE (player_id = $1 AND friend_id = $2) "
      "OR (player_id = $2 AND friend_id = $1) RETURNING player_id"},
     {Stmt::kInsertPushDevice, "insert_push_device",
-     "INSERT INTO push_devices (token_hash, player_id, created_at) VALUES ($1, '', $2)"},
+     "INSERT INTO push_devices (token_hash, player_id, created_at, seen_at) VALUES ($1, '', $2, "
+     "$2)"},
     {Stmt::kBindPushDevice, "bind_push_device",
-     "UPDATE push_devices SET player_id = $2 WHERE token_hash = $1 RETURNING token_hash"},
+     "UPDATE push_devices SET player_id = $2, seen_at = $3 WHERE token_hash = $1 AND seen_at > $4 "
+     "RETURNING token_hash"},
+    // A device token lasts while it is used: api::kPushKeepDays after it was last seen.
     {Stmt::kFindPushDevice, "find_push_device",
-     "SELECT player_id FROM push_devices WHERE token_hash = $1"},
+     "SELECT player_id FROM push_devices WHERE token_hash = $1 AND seen_at > $2"},
+    {Stmt::kSeePushDevice, "see_push_device",
+     "UPDATE push_devices SET seen_at = $2 WHERE token_hash = $1"},
+    {Stmt::kUnbindPlayerDevices, "unbind_player_devices",
+     "UPDATE push_devices SET player_id = '' WHERE player_id = $1"},
+    {Stmt::kPurgePushDevices, "purge_push_devices", "DELETE FROM push_devices WHERE seen_at <= $1"},
     // In one order, so that two transactions pushing to the same devices lock them alike.
     {Stmt::kDevicesOfPlayer, "devices_of_player",
      "SELECT token_hash FROM push_devices WHERE player_id = $1 ORDER BY token_hash"},
@@ -223,6 +231,10 @@ const std::vector<Migration>& Schema::Migrations() {
        "since BIGINT NOT NULL);"
        "CREATE TABLE private_rooms (code TEXT PRIMARY KEY, server_id TEXT NOT NULL, "
        "expires_at BIGINT NOT NULL)"},
+      // Device tokens expire when unused; the ones out there count as seen now.
+      {4,
+       "ALTER TABLE push_devices ADD COLUMN seen_at BIGINT NOT NULL DEFAULT 0;"
+       "UPDATE push_devices SET seen_at = created_at"},
   };
   return migrations;
 }

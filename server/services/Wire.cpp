@@ -6,9 +6,48 @@ namespace ra::services {
 
 nlohmann::json Wire::Object(const Request& request) {
   if (request.body.empty()) return nlohmann::json::object();
-  nlohmann::json body = nlohmann::json::parse(request.body, nullptr, /*allow_exceptions=*/false);
+  nlohmann::json body;
+  try {
+    body = nlohmann::json::parse(request.body);
+  } catch (const nlohmann::json::exception& e) {
+    // The library's text names the place and the token ("number overflow parsing '1e309'");
+    // its "[json.exception...] " prefix is for programmers.
+    std::string why = e.what();
+    if (const auto end = why.find("] "); why.starts_with("[json.") && end != std::string::npos)
+      why.erase(0, end + 2);
+    throw HttpError(400, "the request body is not valid JSON: " + why);
+  }
   if (!body.is_object()) throw HttpError(400, "the request body must be a JSON object");
   return body;
+}
+
+bool Wire::IsPlainText(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t length = c < 0x80         ? 1
+                         : (c >> 5) == 6  ? 2
+                         : (c >> 4) == 14 ? 3
+                         : (c >> 3) == 30 ? 4
+                                          : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    char32_t code = length == 1 ? c : c & (0x7f >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next >> 6) != 2) return false;
+      code = (code << 6) | (next & 0x3f);
+    }
+    // Overlong forms, surrogates and values past Unicode are no UTF-8.
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[length] || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff)
+      return false;
+    const bool control = code < 0x20 || (code >= 0x7f && code <= 0x9f);
+    const bool invisible = code == 0x061c || code == 0x180e || (code >= 0x200b && code <= 0x200f) ||
+                           (code >= 0x202a && code <= 0x202e) ||
+                           (code >= 0x2060 && code <= 0x2069) || code == 0xfeff;
+    if (control || invisible) return false;
+    i += length;
+  }
+  return true;
 }
 
 std::string Wire::Text(const nlohmann::json& object, std::string_view key, std::size_t maxLength) {
@@ -19,9 +58,10 @@ std::string Wire::Text(const nlohmann::json& object, std::string_view key, std::
   if (text.empty() || text.size() > maxLength)
     throw HttpError(
         400, "\"" + std::string(key) + "\" must hold 1 to " + std::to_string(maxLength) + " bytes");
-  for (unsigned char c : text)
-    if (c < 0x20 || c == 0x7f)
-      throw HttpError(400, "\"" + std::string(key) + "\" must not hold control characters");
+  if (!IsPlainText(text))
+    throw HttpError(400, "\"" + std::string(key) +
+                             "\" must be UTF-8 text without control, direction or invisible "
+                             "characters");
   return text;
 }
 
