@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <pqxx/pqxx>
 
 #include "ServicesFixture.h"
@@ -13,39 +14,63 @@ namespace {
 
 using nlohmann::json;
 
-class InputTest : public ServicesTest {};
+// `text` as a JSON string with its bytes as they are (a JSON library would refuse to write
+// broken UTF-8), control characters escaped.
+std::string JsonText(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
 
-TEST_P(InputTest, NamesAndIdsMustBePlainTextAndBadNumbersAreNamed) {
+class ServicesInputTest : public ServicesTest {};
+
+TEST_P(ServicesInputTest, NamesAndIdsMustBePlainTextAndBadNumbersAreNamed) {
   Player anna = api().SignUp(), ben = api().SignUp();
   ASSERT_EQ(api().AddFriend(anna, ben.playerId).status, 200);
   ASSERT_EQ(api().AddFriend(ben, anna.playerId).status, 200);
   struct Case {
     const char* what;
     std::string text;
+    bool utf8;
   } bad[] = {
-      {"a right-to-left override", "Anna\u202Egnp.exe"},
-      {"a zero-width space", "An\u200Bna"},
-      {"a byte-order mark", "\uFEFFAnna"},
-      {"a C1 control", "Anna\u0085"},
-      {"a newline", "Anna\nBolt"},
-      {"bytes that are no UTF-8", "Anna\xff"},
-      {"an overlong slash", "Anna\xc0\xaf"},
+      {"a right-to-left override", "Anna\u202Egnp.exe", true},
+      {"a zero-width space", "An\u200Bna", true},
+      {"a byte-order mark", "\uFEFFAnna", true},
+      {"a C1 control", "Anna\u0085", true},
+      {"a newline", "Anna\nBolt", true},
+      {"bytes that are no UTF-8", "Anna\xff", false},
+      {"an overlong slash", "Anna\xc0\xaf", false},
   };
   for (const Case& c : bad) {
-    const Reply name =
-        api().Post(std::string(api::kDisplayNamePath), {{api::kDisplayName, c.text}}, anna.ticket);
+    const Reply name = api().PostRaw(std::string(api::kDisplayNamePath),
+                                     "{\"displayName\":" + JsonText(c.text) + "}", anna.ticket);
     EXPECT_EQ(name.status, 400) << c.what;
-    if (std::string(c.what) != "bytes that are no UTF-8" &&
-        std::string(c.what) != "an overlong slash")
+    // Broken UTF-8 already fails as JSON; the rest is named.
+    if (c.utf8) {
       EXPECT_EQ(name.json.value("error", ""),
                 "\"displayName\" must be UTF-8 text without control, direction or invisible "
                 "characters")
           << c.what;
-    const Reply social =
-        api().Post(std::string(api::kSocialNamePath), {{api::kName, c.text}}, anna.accessToken);
+    }
+    const Reply social = api().PostRaw(std::string(api::kSocialNamePath),
+                                       "{\"name\":" + JsonText(c.text) + "}", anna.accessToken);
     EXPECT_EQ(social.status, 400) << c.what;
     const Reply invite =
-        api().Call(anna, "InviteToParty", {{"OPID", ben.playerId}, {"ROOMID", "47" + c.text}});
+        api().PostRaw(std::string(api::kCloudFunctionPath),
+                      "{\"functionName\":\"InviteToParty\",\"parameters\":{\"OPID\":\"" +
+                          ben.playerId + "\",\"ROOMID\":" + JsonText("47" + c.text) + "}}",
+                      anna.ticket);
     EXPECT_EQ(invite.status, 400) << c.what << ": " << invite.body;
   }
   // Plain names of any script pass.
@@ -63,7 +88,7 @@ TEST_P(InputTest, NamesAndIdsMustBePlainTextAndBadNumbersAreNamed) {
   EXPECT_NE(overflow.json.value("error", "").find("not valid JSON"), std::string::npos);
 }
 
-TEST_P(InputTest, SigningOutUnbindsTheDevicesAndUnusedTokensExpire) {
+TEST_P(ServicesInputTest, SigningOutUnbindsTheDevicesAndUnusedTokensExpire) {
   Player anna = api().SignUp(), ben = api().SignUp();
   ASSERT_EQ(api().AddFriend(anna, ben.playerId).status, 200);
   ASSERT_EQ(api().AddFriend(ben, anna.playerId).status, 200);
@@ -105,7 +130,7 @@ TEST_P(InputTest, SigningOutUnbindsTheDevicesAndUnusedTokensExpire) {
   EXPECT_EQ(expired.status(), 401);
 }
 
-RA_SERVICES_STORES(InputTest);
+RA_SERVICES_STORES(ServicesInputTest);
 
 }  // namespace
 }  // namespace ra::test
