@@ -52,6 +52,7 @@ constexpr int kServerThreads = 8;
 constexpr int kConnections = 32;
 constexpr double kSeconds = 1.5;
 constexpr int kStreams = 2000;
+constexpr int kTimeConnections = 8;  // /time callers beside the writers
 
 // Threads created from now on run on cores [first, first + count) (all cores when the machine
 // has too few to keep the server and the load apart).
@@ -120,9 +121,17 @@ struct Figures {
   long errors = 0;
 };
 
-// One connection per request text, each driven by a thread of its own for kSeconds.
-Figures Load(int port, const std::vector<std::string>& requests) {
+// One connection per request text, each driven by a thread of its own for kSeconds; the
+// groups run at the same time and are reported apart.
+std::vector<Figures> LoadTogether(int port, const std::vector<std::vector<std::string>>& groups) {
   std::atomic<bool> stop{false};
+  std::vector<std::string> requests;
+  std::vector<std::size_t> groupOf;
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    for (const std::string& r : groups[g]) {
+      requests.push_back(r);
+      groupOf.push_back(g);
+    }
   std::vector<std::vector<double>> latencies(requests.size());
   std::vector<long> errors(requests.size(), 0);
   std::vector<std::thread> threads;
@@ -147,16 +156,23 @@ Figures Load(int port, const std::vector<std::string>& requests) {
   std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
   stop = true;
   for (auto& t : threads) t.join();
-  std::vector<double> all;
-  Figures f;
-  for (std::size_t c = 0; c < requests.size(); ++c) {
-    all.insert(all.end(), latencies[c].begin(), latencies[c].end());
-    f.errors += errors[c];
+  std::vector<Figures> figures(groups.size());
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    std::vector<double> all;
+    for (std::size_t c = 0; c < requests.size(); ++c) {
+      if (groupOf[c] != g) continue;
+      all.insert(all.end(), latencies[c].begin(), latencies[c].end());
+      figures[g].errors += errors[c];
+    }
+    std::sort(all.begin(), all.end());
+    figures[g].perSecond = static_cast<double>(all.size()) / kSeconds;
+    figures[g].p99Ms = all.empty() ? 0 : all[all.size() * 99 / 100];
   }
-  std::sort(all.begin(), all.end());
-  f.perSecond = static_cast<double>(all.size()) / kSeconds;
-  f.p99Ms = all.empty() ? 0 : all[all.size() * 99 / 100];
-  return f;
+  return figures;
+}
+
+Figures Load(int port, const std::vector<std::string>& requests) {
+  return LoadTogether(port, {requests})[0];
 }
 
 long RssKiB() {
@@ -335,6 +351,14 @@ int main() {
       Load(port, each([&](int i) {
              return RequestText("GET", std::string(api::kFriendsPath), tickets[i], "");
            }));
+  // /time beside writes that keep the store's one writer busy: the I/O threads never wait on
+  // the store, so its p99 should stay near the idle one.
+  const std::vector<std::string> someTimes(kTimeConnections, RequestText("GET", "/time", "", ""));
+  const Figures idleTime = Load(port, someTimes);
+  const std::vector<Figures> mixed = LoadTogether(
+      port, {someTimes, each([&](int i) {
+               return RequestText("POST", std::string(api::kStatisticsPath), tickets[i], stats);
+             })});
 
   // 2,000 devices holding their push streams open.
   std::vector<std::string> tokens;
@@ -374,6 +398,11 @@ int main() {
   Print("statistics write", statsWrite);
   Print("CheckOnlineStatus", check);
   Print("friend list", friends);
+  Print("/time, 8 callers", idleTime);
+  Print("/time beside writes", mixed[0]);
+  Print("writes beside /time", mixed[1]);
+  std::printf("/time p99 beside writes: %.2f x its idle p99\n",
+              idleTime.p99Ms > 0 ? mixed[0].p99Ms / idleTime.p99Ms : 0.0);
   std::printf("push streams: %zu held open, %.1f MB more resident memory\n", streams.size(),
               static_cast<double>(after - before) / 1024.0);
   std::printf("services: time %.0f req/s, stats read %.0f req/s, ratio to bare %.2f\n",
