@@ -319,10 +319,11 @@ int main() {
   for (int i = 0; i < kConnections; ++i) {
     httplib::Headers auth{{"Authorization", "Bearer " + tickets[i]}};
     client.Post(std::string(api::kStatisticsPath), auth, stats, "application/json");
+    // Friends both ways (the status check needs both halves): the 10 before and after.
     for (int f = 1; f <= 10; ++f)
-      client.Post(std::string(api::kAddFriendPath), auth,
-                  nlohmann::json{{"friendPlayerId", ids[(i + f) % kConnections]}}.dump(),
-                  "application/json");
+      for (int other : {(i + f) % kConnections, (i + kConnections - f) % kConnections})
+        client.Post(std::string(api::kAddFriendPath), auth,
+                    nlohmann::json{{"friendPlayerId", ids[other]}}.dump(), "application/json");
   }
 
   auto each = [&](auto make) {
