@@ -80,11 +80,8 @@ Response BackendRoutes::Login(Request& request) {
 
 Response BackendRoutes::Logout(Request& request) {
   context_.store.Transact([&](StoreSession& s) {
-    const Auth::Caller caller = Auth::Check(s, request, SecretKind::kSession);
+    Auth::Check(s, request, SecretKind::kSession);
     Auth::Revoke(s, request.authorization, SecretKind::kSession);
-    // The player's pushes stop going to their devices until a device registers again (the
-    // game does at every login).
-    s.Exec(Stmt::kUnbindPlayerDevices, {caller.id});
   });
   return Wire::Json(nlohmann::json::object());
 }

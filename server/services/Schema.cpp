@@ -73,8 +73,6 @@ constexpr std::array<Entry, static_cast<std::size_t>(Stmt::kCount)> kStatements{
      "SELECT player_id FROM push_devices WHERE token_hash = $1 AND seen_at > $2"},
     {Stmt::kSeePushDevice, "see_push_device",
      "UPDATE push_devices SET seen_at = $2 WHERE token_hash = $1"},
-    {Stmt::kUnbindPlayerDevices, "unbind_player_devices",
-     "UPDATE push_devices SET player_id = '' WHERE player_id = $1"},
     {Stmt::kPurgePushDevices, "purge_push_devices", "DELETE FROM push_devices WHERE seen_at <= $1"},
     // In one order, so that two transactions pushing to the same devices lock them alike.
     {Stmt::kDevicesOfPlayer, "devices_of_player",

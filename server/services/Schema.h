@@ -32,7 +32,6 @@ enum class Stmt {
   kBindPushDevice,
   kFindPushDevice,
   kSeePushDevice,
-  kUnbindPlayerDevices,
   kPurgePushDevices,
   kDevicesOfPlayer,
   kNextPushSeq,

@@ -241,7 +241,7 @@ TEST_F(RoomSecurityTest, GuessingRoomCodesIsLimitedPerConnectionAndPerAddress) {
     for (int i = 0; i < times; ++i) p.Send(JoinRoom{std::to_string(100 + i)});
   };
   RawPeer first(server_.port());
-  first.Send(Hello{"robot-arena", "1", ""});
+  first.Send(Hello{"robot-arena", NetworkSettings::FromConfig().appVersion, ""});
   guess(first, 6);
   first.Send(JoinRoom{"duel"});  // the right code, refused all the same
   first.Pump(300);
@@ -252,7 +252,7 @@ TEST_F(RoomSecurityTest, GuessingRoomCodesIsLimitedPerConnectionAndPerAddress) {
 
   // A second connection from the same address has 5 more for the address's 10.
   RawPeer second(server_.port());
-  second.Send(Hello{"robot-arena", "1", ""});
+  second.Send(Hello{"robot-arena", NetworkSettings::FromConfig().appVersion, ""});
   guess(second, 6);
   second.Pump(300);
   expected.erase(expected.begin() + 5);
