@@ -143,6 +143,22 @@ TEST_F(LayoutTest, FilledImageShowsItsFillAmountFromItsOrigin) {
   EXPECT_EQ(UiSystem::Current()->drawList(0)->VtxBuffer.Size, 0) << "an empty bar draws nothing";
 }
 
+TEST_F(LayoutTest, AnOutlinedTextDrawsItsOutlineBehindEightTimesOver) {
+  Text* text = MakeElement("digits", canvas, {100, 100, 200, 60}, false)->AddComponent<Text>();
+  text->text = "88";
+  text->fontSize = 28;
+  text->color = Color{1, 0.5f, 0, 1};
+  Frames(1);
+  const int plain = UiSystem::Current()->drawList(0)->VtxBuffer.Size;
+  ASSERT_GT(plain, 0);
+  text->outlineWidth = 2;
+  Frames(1);
+  const ImDrawList* list = UiSystem::Current()->drawList(0);
+  ASSERT_EQ(list->VtxBuffer.Size, 9 * plain);
+  EXPECT_EQ(list->VtxBuffer[0].col, IM_COL32(0, 0, 0, 255)) << "the outline first, behind";
+  EXPECT_EQ(list->VtxBuffer[8 * plain].col, IM_COL32(255, 128, 0, 255));
+}
+
 TEST_F(LayoutTest, SlicedImageKeepsItsBordersAndPreserveAspectFitsInside) {
   // A 40x20 sprite with 10-pixel borders left and right, at 100 pixels per unit.
   auto texture = std::make_shared<Texture2D>(40, 20);

@@ -88,6 +88,13 @@ void Text::Populate(UiGeometry& g, const Rect& rect) {
     const float x = rect.xMin() + (rect.width - l.width) * HorizontalShare(alignment);
     const float y = top - static_cast<float>(i) * lineHeight;
     span(l, x, edit_.selectionBegin, edit_.selectionEnd, y - size, size, selection);
+    if (outlineWidth > 0) {
+      const Color o{outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * c.a};
+      const float w = outlineWidth;
+      for (const Vector2 d : {Vector2{-w, 0}, Vector2{w, 0}, Vector2{0, -w}, Vector2{0, w},
+                              Vector2{-w, -w}, Vector2{w, -w}, Vector2{-w, w}, Vector2{w, w}})
+        g.TextLine({x + d.x, y + d.y}, l.begin, l.end, fontStyle, size, o);
+    }
     g.TextLine({x, y}, l.begin, l.end, fontStyle, size, c);
     span(l, x, edit_.compositionBegin, edit_.compositionEnd, y - size - 1, 1.5f, c);
     const char* limit = i + 1 < lines.size() ? lines[i + 1].begin : text.data() + text.size();

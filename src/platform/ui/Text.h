@@ -29,6 +29,10 @@ class Text : public Graphic {
   int resizeTextMinSize = 10;
   int resizeTextMaxSize = 40;
   float lineSpacing = 1.0f;
+  // An outline of this colour, outlineWidth canvas units thick, drawn behind the glyphs (as
+  // eight offset copies), so digits read on a background of their own colour; 0: none.
+  Color outlineColor{0, 0, 0, 1};
+  float outlineWidth = 0;
 
   // Size the text would take unwrapped (width) and wrapped to the current rect (height).
   float preferredWidth() const;

@@ -167,7 +167,9 @@ void RegisterUiComponents() {
       .Field("resizeTextForBestFit", &Text::resizeTextForBestFit)
       .Field("resizeTextMinSize", &Text::resizeTextMinSize)
       .Field("resizeTextMaxSize", &Text::resizeTextMaxSize)
-      .Field("lineSpacing", &Text::lineSpacing);
+      .Field("lineSpacing", &Text::lineSpacing)
+      .Field("outlineColor", &Text::outlineColor)
+      .Field("outlineWidth", &Text::outlineWidth);
   SelectableFields(r.Add<Button>("Button")).Field("onClick", &Button::onClick);
   SelectableFields(r.Add<InputField>("InputField"))
       .Field("textComponent", &InputField::textComponent)
