@@ -285,6 +285,45 @@ TEST_F(ContactTest, TriggersOnTwoBodiesMeetEachOther) {
   EXPECT_EQ(pickup->GetComponent<Rigidbody>()->velocity(), Vector3::zero());
 }
 
+TEST_F(ContactTest, SphereAndBoxTriggerExactlyWhereTheyOverlap) {
+  // A trigger's sphere-box pairs take a closed-form test of their own: it must find the same
+  // overlaps as the shapes' geometry, with either of the two first in the pair and with the
+  // sphere's centre inside the box. Each row is a ball of radius 0.5 held still by a unit
+  // trigger box, 10 m from the next row.
+  struct Row {
+    const char* what;
+    Vector3 ball;  // from the box's centre
+    bool ballFirst;
+    bool meets;
+  };
+  const Row rows[] = {
+      {"1 cm into a side", {0.99f, 0, 0}, false, true},
+      {"1 cm clear of a side", {1.01f, 0, 0}, false, false},
+      {"1 cm into the top, ball made first", {0, 0.99f, 0}, true, true},
+      {"1 cm clear of the top, ball made first", {0, 1.01f, 0}, true, false},
+      {"centre inside the box", {0.1f, -0.2f, 0}, false, true},
+      {"over an edge", {0.8f, 0.8f, 0}, true, true},
+      {"beside an edge", {0.9f, 0.9f, 0}, false, false},
+  };
+  std::vector<ContactLog*> logs;
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const Vector3 box{0, 0, 10.0f * static_cast<float>(i)};
+    auto makeBall = [&] {
+      GameObject* ball = GameObject::Create("Ball");
+      ball->transform()->SetPosition(box + rows[i].ball);
+      ball->AddComponent<Rigidbody>()->SetUseGravity(false);
+      ball->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    };
+    if (rows[i].ballFirst) makeBall();
+    logs.push_back(Trigger("Zone", box)->AddComponent<ContactLog>());
+    if (!rows[i].ballFirst) makeBall();
+  }
+  Steps(3);
+  for (std::size_t i = 0; i < std::size(rows); ++i)
+    EXPECT_EQ(logs[i]->Changes(), rows[i].meets ? Changes{"TriggerEnter:Ball"} : Changes{})
+        << rows[i].what;
+}
+
 TEST_F(ContactTest, StaticTriggerAndStaticColliderDoNotReport) {
   GameObject* zone = Trigger("Zone", {0, 0, 0}, {4, 4, 4});
   StaticBox("Rock", {0, 0, 0}, {1, 1, 1});

@@ -69,6 +69,19 @@ bool OwnerFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProx
   return oa < 0 || oa != ob;
 }
 
+TriggerSphereBox::TriggerSphereBox(btCollisionAlgorithmCreateFunc* g, bool swapped) : general(g) {
+  exact.m_swapped = swapped;
+}
+
+btCollisionAlgorithm* TriggerSphereBox::CreateCollisionAlgorithm(
+    btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a,
+    const btCollisionObjectWrapper* b) {
+  const bool trigger = !a->getCollisionObject()->hasContactResponse() ||
+                       !b->getCollisionObject()->hasContactResponse();
+  return (trigger ? static_cast<btCollisionAlgorithmCreateFunc&>(exact) : *general)
+      .CreateCollisionAlgorithm(info, a, b);
+}
+
 const btCollisionShape* HitShape(const btCollisionObject* object, int childIndex) {
   const btCollisionShape* shape = object->getCollisionShape();
   if (shape->isCompound() && childIndex >= 0) {

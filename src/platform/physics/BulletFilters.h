@@ -14,6 +14,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 
 #include <cstdint>
@@ -34,6 +35,22 @@ void InstallChildShapeFilter();
 // static objects.
 struct OwnerFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+// Narrowphase of a sphere against a box where one of them is a trigger (a diamond's pickup
+// sphere against the drawn arms' segments, the floor, the robots' triggers). A trigger only asks
+// whether the two overlap, and the closed-form sphere-box test answers that with the same
+// geometry as Bullet's general convex test (the box shrunk by its margin and rounded by it, the
+// sphere's radius) at a fraction of its cost (no GJK iterations). Solid pairs keep the general
+// test, so bodies meet as before. `swapped`: the box comes first in the pair.
+struct TriggerSphereBox : btCollisionAlgorithmCreateFunc {
+  TriggerSphereBox(btCollisionAlgorithmCreateFunc* general, bool swapped);
+  btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                 const btCollisionObjectWrapper* a,
+                                                 const btCollisionObjectWrapper* b) override;
+
+  btCollisionAlgorithmCreateFunc* general;
+  btSphereBoxCollisionAlgorithm::CreateFunc exact;
 };
 
 // The shape a query hit: a compound's child by index, else the object's own shape.
