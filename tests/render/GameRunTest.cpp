@@ -13,8 +13,10 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "platform/engine/PlayerPrefs.h"
 #include "render/WindowFixture.h"
 #include "support/BuildTree.h"
 #include "support/ReadFile.h"
@@ -180,6 +182,37 @@ TEST_F(ShellScreenshotTest, TheShowcaseShowsTheTruckWithItsTrailerTheTankAndTheM
   EXPECT_GT(Share(*png, 710, 290, 840, 410, tread), 0.08f) << "its tracks";
   EXPECT_LT(Share(*png, 0, 250, 300, 600, red), 0.01f) << "nothing red away from the truck";
   EXPECT_GT(Share(*png, 30, 25, 190, 75, yellow), 0.5f) << "the MENU button, top left";
+}
+
+// Fights as the autoplay bot plays them, on a player's saved progress at `level` (hints seen):
+// the pictures are for a reviewer; the checks only that the fight is there, with the player's
+// marker under its own robot alone.
+class FightScreenshotTest : public ShellScreenshotTest {
+ protected:
+  std::shared_ptr<Texture2D> Fight(const std::string& name, int level, int seed) {
+    const auto data = data_.path() / "player";
+    std::filesystem::create_directories(data);
+    EXPECT_TRUE(PlayerPrefs::Open(data / "prefs.sqlite"));
+    PlayerPrefs::SetInt("isFirstTime", 1);
+    PlayerPrefs::SetInt("CurrentLevel", level);
+    PlayerPrefs::SetInt("HintsSeen", 15);
+    PlayerPrefs::Close();
+    // The camera move and about four seconds of the first stage.
+    return Shot(name, {"--autoplay", "--seed", std::to_string(seed), "--frames", "500"});
+  }
+  static bool Marker(Color c) { return c.r > 0.85f && c.g > 0.7f && c.g < 0.95f && c.b < 0.3f; }
+};
+
+TEST_F(FightScreenshotTest, AFiveRobotFightAndArena3AtLevelSixty) {
+  // Level 40 has five computer robots a stage; at level 60, seed 7 draws Arena3.
+  for (const auto& [name, level, seed] :
+       {std::tuple{"fight-five-robots", 40, 3}, std::tuple{"fight-arena3-level60", 60, 7}}) {
+    SCOPED_TRACE(name);
+    auto png = Fight(name, level, seed);
+    ASSERT_NE(png, nullptr);
+    EXPECT_LT(Share(*png, 0, 150, 1280, 600, Sky), 0.5f) << "the arena fills the view";
+    EXPECT_GT(Share(*png, 0, 0, 1280, 720, Marker), 0.0005f) << "the player's marker shows";
+  }
 }
 
 }  // namespace
