@@ -80,8 +80,9 @@ Response BackendRoutes::Login(Request& request) {
 
 Response BackendRoutes::Logout(Request& request) {
   context_.store.Transact([&](StoreSession& s) {
-    Auth::Check(s, request, SecretKind::kSession);
+    const Auth::Caller caller = Auth::Check(s, request, SecretKind::kSession);
     Auth::Revoke(s, request.authorization, SecretKind::kSession);
+    s.Exec(Stmt::kSignOutDevices, {caller.id});
   });
   return Wire::Json(nlohmann::json::object());
 }
@@ -189,13 +190,16 @@ Response BackendRoutes::RegisterPush(Request& request) {
   context_.store.Transact([&](StoreSession& s) {
     const Auth::Caller caller = Auth::Check(s, request, SecretKind::kSession);
     const long long now = Auth::Now();
-    if (s.Exec(Stmt::kBindPushDevice, {hash, caller.id, std::to_string(now),
-                                       std::to_string(now - api::kPushKeepDays * 24LL * 3600)})
-            .empty())
-      throw HttpError(404, "unknown device token: ask the push service for one");
+    const std::string cutoff = std::to_string(now - api::kPushKeepDays * 24LL * 3600);
+    const Rows device = s.Exec(Stmt::kFindPushDevice, {hash, cutoff});
+    if (device.empty()) throw HttpError(404, "unknown device token: ask the push service for one");
+    // Another player on this device: what waited for the one before is not theirs to see.
+    if (!device[0][0].empty() && device[0][0] != caller.id) s.Exec(Stmt::kDropDevicePushes, {hash});
+    s.Exec(Stmt::kBindPushDevice, {hash, caller.id, std::to_string(now), cutoff});
     if (confirm) context_.push.QueueToDevice(s, hash, message, "", nlohmann::json::object());
   });
-  if (confirm) context_.push.Wake({hash});
+  // What a sign-out held goes out now.
+  context_.push.Wake({hash});
   return Wire::Json(nlohmann::json::object());
 }
 

@@ -66,14 +66,20 @@ constexpr std::array<Entry, static_cast<std::size_t>(Stmt::kCount)> kStatements{
      "INSERT INTO push_devices (token_hash, player_id, created_at, seen_at) VALUES ($1, '', $2, "
      "$2)"},
     {Stmt::kBindPushDevice, "bind_push_device",
-     "UPDATE push_devices SET player_id = $2, seen_at = $3 WHERE token_hash = $1 AND seen_at > $4 "
-     "RETURNING token_hash"},
+     "UPDATE push_devices SET player_id = $2, seen_at = $3, signed_out = 0 "
+     "WHERE token_hash = $1 AND seen_at > $4 RETURNING token_hash"},
     // A device token lasts while it is used: api::kPushKeepDays after it was last seen.
     {Stmt::kFindPushDevice, "find_push_device",
      "SELECT player_id FROM push_devices WHERE token_hash = $1 AND seen_at > $2"},
     {Stmt::kSeePushDevice, "see_push_device",
      "UPDATE push_devices SET seen_at = $2 WHERE token_hash = $1"},
     {Stmt::kPurgePushDevices, "purge_push_devices", "DELETE FROM push_devices WHERE seen_at <= $1"},
+    // A player's sign-out holds their devices' pushes (kept, not sent) until the player
+    // registers the device again; another player registering it drops them.
+    {Stmt::kSignOutDevices, "sign_out_devices",
+     "UPDATE push_devices SET signed_out = 1 WHERE player_id = $1"},
+    {Stmt::kDropDevicePushes, "drop_device_pushes",
+     "UPDATE pushes SET delivered = 1 WHERE token_hash = $1"},
     // In one order, so that two transactions pushing to the same devices lock them alike.
     {Stmt::kDevicesOfPlayer, "devices_of_player",
      "SELECT token_hash FROM push_devices WHERE player_id = $1 ORDER BY token_hash"},
@@ -87,8 +93,9 @@ constexpr std::array<Entry, static_cast<std::size_t>(Stmt::kCount)> kStatements{
      "INSERT INTO pushes (token_hash, seq, payload, created_at, delivered) "
      "VALUES ($1, $2, $3, $4, 0)"},
     {Stmt::kPendingPushes, "pending_pushes",
-     "SELECT seq, payload FROM pushes WHERE token_hash = $1 AND delivered = 0 "
-     "AND created_at > $2 AND seq > $3 ORDER BY seq LIMIT $4"},
+     "SELECT p.seq, p.payload FROM pushes p JOIN push_devices d ON d.token_hash = p.token_hash "
+     "WHERE p.token_hash = $1 AND d.signed_out = 0 AND p.delivered = 0 AND p.created_at > $2 "
+     "AND p.seq > $3 ORDER BY p.seq LIMIT $4"},
     {Stmt::kAcknowledgePushes, "acknowledge_pushes",
      "UPDATE pushes SET delivered = 1 WHERE token_hash = $1 AND seq <= $2"},
     {Stmt::kPurgePushes, "purge_pushes",
@@ -233,6 +240,7 @@ const std::vector<Migration>& Schema::Migrations() {
       {4,
        "ALTER TABLE push_devices ADD COLUMN seen_at BIGINT NOT NULL DEFAULT 0;"
        "UPDATE push_devices SET seen_at = created_at"},
+      {5, "ALTER TABLE push_devices ADD COLUMN signed_out INTEGER NOT NULL DEFAULT 0"},
   };
   return migrations;
 }

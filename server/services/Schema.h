@@ -33,6 +33,8 @@ enum class Stmt {
   kFindPushDevice,
   kSeePushDevice,
   kPurgePushDevices,
+  kSignOutDevices,
+  kDropDevicePushes,
   kDevicesOfPlayer,
   kNextPushSeq,
   kInsertPush,

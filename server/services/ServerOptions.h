@@ -17,8 +17,8 @@ struct ServerOptions {
   std::string ticketKeyFile;
   std::string operatorKeyFile;  // room servers announce themselves with it; without: no directory
                                 // // the room servers' key; without it no connect tickets
-  std::string appId = "robot-arena";  // the one application social tokens are issued for
-  std::string instanceId;             // answered at /instance; empty: drawn at start
+  std::string appId = "robot-arena";            // the one application social tokens are issued for
+  std::string instanceId;                       // answered at /instance; empty: drawn at start
   std::string leaderboardId = "level_reached";  // the board the web pages show
   std::string roomsStatusUrl;  // the room server's status port, for the operator page; "" none
   // Sign-ins per social account and per address in 10 minutes; friend requests per day.

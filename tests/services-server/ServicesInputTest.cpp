@@ -1,5 +1,5 @@
-// Input the services refuse, each with a message naming what is wrong, and device tokens that
-// end when unused for the keeping time.
+// Input the services refuse, each with a message naming what is wrong, and device tokens: they
+// end when unused for the keeping time, and a sign-out holds their pushes.
 
 #include <sqlite3.h>
 
@@ -118,6 +118,51 @@ TEST_P(ServicesInputTest, DeviceTokensUnusedForTheKeepingTimeExpire) {
   EventReader expired(port(), device);
   EXPECT_TRUE(expired.Next(1, 1.0).empty());
   EXPECT_EQ(expired.status(), 401);
+}
+
+// A device whose player signed out gets none of that player's pushes; they are kept for the
+// player's next registration of it, and dropped when another player registers it.
+TEST_P(ServicesInputTest, ASignOutHoldsTheDevicesPushesUntilThePlayerComesBack) {
+  Player anna = api().SignUp(), ben = api().SignUp(), cleo = api().SignUp();
+  for (const Player* p : {&ben, &cleo}) {
+    ASSERT_EQ(api().AddFriend(anna, p->playerId).status, 200);
+    ASSERT_EQ(api().AddFriend(*p, anna.playerId).status, 200);
+  }
+  const std::string device = api().NewPushToken();
+  auto registerAs = [&](const std::string& ticket) {
+    ASSERT_EQ(api()
+                  .Post(std::string(api::kPushRegisterPath), {{api::kDeviceToken, device}}, ticket)
+                  .status,
+              200);
+  };
+  auto invite = [&](const Player& who, const std::string& room) {
+    ASSERT_EQ(api().Call(anna, "InviteToParty", {{"OPID", who.playerId}, {"ROOMID", room}}).status,
+              200);
+  };
+  auto logInAgain = [&](Player& p) {
+    const Reply login =
+        api().Post(std::string(api::kLoginPath), {{api::kAccessToken, p.accessToken}});
+    ASSERT_EQ(login.status, 200);
+    p.ticket = login.json[api::kSessionTicket];
+  };
+  registerAs(ben.ticket);
+  ASSERT_EQ(api().Post(std::string(api::kLogoutPath), json::object(), ben.ticket).status, 200);
+  invite(ben, "while signed out");
+  EventReader stream(port(), device);
+  EXPECT_TRUE(stream.Next(1, 0.5).empty()) << "a signed-out player's push reached the device";
+  logInAgain(ben);
+  registerAs(ben.ticket);
+  auto got = stream.Next(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0]["data"]["roomID"], "while signed out");
+
+  ASSERT_EQ(api().Post(std::string(api::kLogoutPath), json::object(), ben.ticket).status, 200);
+  invite(ben, "for ben only");
+  registerAs(cleo.ticket);
+  invite(cleo, "for cleo");
+  got = stream.Next(2, 1.0);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0]["data"]["roomID"], "for cleo");
 }
 
 RA_SERVICES_STORES(ServicesInputTest);
