@@ -139,7 +139,11 @@ TEST_F(RoomServiceTest, OnlyTheMasterClosesItsRoom) {
   ASSERT_TRUE(FramesUntil([&] { return c.client->InRoom(); })) << "B closed A's room";
   EXPECT_TRUE(a->client->RoomIsOpen());
   c.client->LeaveRoom();
-  ASSERT_TRUE(FramesUntil([&] { return !c.client->InRoom() && a->client->PlayerCount() == 2; }));
+  // Back on the master server ("left", then "connected") before it asks again.
+  ASSERT_TRUE(FramesUntil([&] {
+    return c.log->Has("left") && c.log->lines.back() == "connected" &&
+           a->client->PlayerCount() == 2;
+  }));
   a->client->CloseRoom();
   ASSERT_TRUE(FramesUntil([&] { return !b->client->RoomIsOpen(); }));
   c.log->lines.clear();
