@@ -29,10 +29,13 @@ constexpr std::size_t kFailedJoinsPerConnection = 5;
 constexpr std::size_t kFailedJoinsPerHost = 10;
 constexpr enet_uint32 kFailedJoinWindowMs = 60000;
 constexpr enet_uint32 kDropLogIntervalMs = 10000;
-// A dead peer is noticed within 5 s: ENet gives up on a peer once an unacknowledged reliable
-// packet is older than the maximum, and pings every second keep one in flight.
-constexpr enet_uint32 kPeerTimeoutMinimumMs = 3000;
-constexpr enet_uint32 kPeerTimeoutMaximumMs = 5000;
+// A dead peer is noticed within 5 s, its opponent's win included. ENet gives up on a peer only
+// when it retransmits, at doubling intervals, once an unacknowledged reliable packet is older
+// than the minimum (the retries run out) or the maximum, so the news comes later than either:
+// a killed game's opponent heard of it after 2.8-3.0 s with these, 3.1-5.2 s with 2.5 s and 3 s,
+// and 3.4-6.2 s with 3 s and 5 s.
+constexpr enet_uint32 kPeerTimeoutMinimumMs = 2000;
+constexpr enet_uint32 kPeerTimeoutMaximumMs = 3000;
 // A busy server takes in traffic in rounds at least this far apart. Every ENet service call
 // walks every peer to send, so answering each datagram as it came made a thousand rooms cost a
 // core; a round gathers the datagrams of a millisecond for one walk, and a relayed message

@@ -57,6 +57,8 @@ TEST_F(OnlineBotTest, ARobotHeldFastTurnsAwayForAMomentThenChasesAgain) {
   // After kStuckTime without headway it holds the stick across, away from the other robot...
   ASSERT_TRUE(RunUntil(6, [&] { return StickOffTheOther() > 60; })) << "it never turned away";
   const double turned = Time::time();
+  // The robot itself backs off, online as a computer robot does.
+  EXPECT_TRUE(match()->GeneratedRobot->GetComponent<game::RobotController>()->BackingOff());
   EXPECT_GE(turned - held, game::RobotController::kStuckTime - 2 * kFrame);
   // ...for kBackOffTime, then heads for it again.
   ASSERT_TRUE(RunUntil(3, [&] {

@@ -17,6 +17,7 @@
 #include "platform/engine/Strings.h"
 #include "platform/network/NetworkClient.h"
 #include "platform/network/RoomClient.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
 namespace ra::app {
@@ -189,6 +190,60 @@ TEST_F(OnlineRoomFlowTest, ALostRoomServerEndsTheRoundAndTheGameReconnectsWhenIt
       [&] { return log_.Contains("Connected to the room server again: ONLINE is back"); }));
   Press("Online/Buttons/Random");
   EXPECT_TRUE(FramesUntil([&] { return net->InRoom(); }));
+}
+
+// A round can always be left: its LEAVE takes the player out of the room (the opponent's game
+// sees the departure and wins) and back to the menus.
+TEST_F(OnlineRoomFlowTest, TheRoundsLeaveTakesThePlayerOutAndBackToTheMenus) {
+  NetworkClient* net = StartConnected();
+  ASSERT_TRUE(net);
+  EXPECT_FALSE(Shown("Online/RoundLeave"));
+  Press("Online/Buttons/Private");
+  ASSERT_TRUE(FramesUntil([&] { return !TextAt("Online/RoomID").empty(); }));
+  RoomClient* other = FillTheRoom(net->roomName());
+  EXPECT_FALSE(Shown("Online/RoundLeave")) << "not during the countdown";
+  ASSERT_TRUE(FramesUntil([&] { return match()->GeneratedRobot && match()->isGameStarted(); }));
+  EXPECT_TRUE(Shown("Online/RoundLeave"));
+  Press("Online/RoundLeave");
+  ASSERT_TRUE(FramesUntil([&] { return !net->InRoom(); }));
+  EXPECT_TRUE(FramesUntil([&] { return other->PlayerCount() == 1; })) << "the opponent sees it";
+  EXPECT_FALSE(match()->GeneratedRobot);
+  EXPECT_FALSE(match()->isGameStarted());
+  EXPECT_TRUE(Shown("Menu"));
+  EXPECT_FALSE(Shown("Online/RoundLeave"));
+}
+
+// An opponent who is gone is asked for no rematch: not when their leave gave the win, nor when
+// they leave while the result shows.
+TEST_F(OnlineRoomFlowTest, NoRematchIsOfferedAgainstAPlayerWhoIsGone) {
+  NetworkClient* net = StartConnected();
+  ASSERT_TRUE(net);
+  for (bool resultFirst : {false, true}) {
+    SCOPED_TRACE(resultFirst ? "left after the result" : "left during the round");
+    Press("Online/Buttons/Private");
+    ASSERT_TRUE(FramesUntil([&] { return !TextAt("Online/RoomID").empty(); }));
+    RoomClient* other = FillTheRoom(net->roomName());
+    ASSERT_TRUE(FramesUntil([&] { return match()->GeneratedRobot && match()->isGameStarted(); }));
+    const char* view = resultFirst ? "ResultPanel/LoseView" : "ResultPanel/WinView";
+    if (resultFirst) {
+      match()->LoseMultiPlayer();
+      ASSERT_TRUE(FramesUntil([&] { return Shown(view); }));
+      EXPECT_TRUE(FindIn("MatchCanvas", "ResultPanel/LoseView/Rematch")
+                      ->gameObject()
+                      ->GetComponent<Button>()
+                      ->interactable);
+    }
+    other->LeaveRoom();
+    ASSERT_TRUE(FramesUntil([&] { return Shown(view) && net->PlayerCount() == 1; }));
+    Frames(2);
+    EXPECT_FALSE(FindIn("MatchCanvas", std::string(view) + "/Rematch")
+                     ->gameObject()
+                     ->GetComponent<Button>()
+                     ->interactable);
+    EXPECT_EQ(TextAt("Online/Notice"), "Other Player Left ");
+    Press(resultFirst ? "ResultPanel/LoseView/Leave" : "ResultPanel/WinView/Leave");
+    ASSERT_TRUE(FramesUntil([&] { return !net->InRoom() && Shown("Online/Buttons"); }));
+  }
 }
 
 // A game of the first version knows nothing of the round's arena and would fight in one of its

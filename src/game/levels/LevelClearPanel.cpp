@@ -32,6 +32,7 @@ void LevelClearPanel::OnEnable() {
   MatchEvents::OnMultiplayerWin.Add(this, &LevelClearPanel::ShowMultiplayerGameWin);
   MatchEvents::OnMultiplayerLose.Add(this, &LevelClearPanel::ShowMultiplayerGameLose);
   MatchEvents::OnMultiplayerRestarted.Add(this, &LevelClearPanel::OnMultiplayerRestarted);
+  MatchEvents::OnOpponentLeft.Add(this, &LevelClearPanel::OnOpponentLeft);
   EnableRematch();
   Debug::Log("Activatting rematch button");
 }
@@ -42,6 +43,12 @@ void LevelClearPanel::OnDisable() {
   MatchEvents::OnMultiplayerWin.Remove(this, &LevelClearPanel::ShowMultiplayerGameWin);
   MatchEvents::OnMultiplayerLose.Remove(this, &LevelClearPanel::ShowMultiplayerGameLose);
   MatchEvents::OnMultiplayerRestarted.Remove(this, &LevelClearPanel::OnMultiplayerRestarted);
+  MatchEvents::OnOpponentLeft.Remove(this, &LevelClearPanel::OnOpponentLeft);
+}
+
+void LevelClearPanel::OnOpponentLeft() {
+  SetUsable(RematchButton1, false);
+  SetUsable(RematchButton2, false);
 }
 
 GameObject* LevelClearPanel::View(int index) const {
@@ -84,8 +91,12 @@ void LevelClearPanel::showLevelFailed() {
 }
 
 void LevelClearPanel::EnableRematch() const {
-  SetUsable(RematchButton1, true);
-  SetUsable(RematchButton2, true);
+  // A rematch needs the opponent: one who left (or whose game died) has no say in it. Without
+  // a room client there is no room to judge by.
+  const NetworkClient* net = NetworkClient::Find();
+  const bool opponentHere = !net || !net->InRoom() || net->PlayerCount() >= 2;
+  SetUsable(RematchButton1, opponentHere);
+  SetUsable(RematchButton2, opponentHere);
 }
 
 void LevelClearPanel::EnableResultButtons() const {

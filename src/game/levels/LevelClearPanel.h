@@ -42,6 +42,8 @@ class LevelClearPanel : public Behaviour {
   void ShowMultiplayerGameLose();
   // Handler of the rematch: the multiplayer views go away.
   void OnMultiplayerRestarted();
+  // The opponent left the room: the rematch buttons go out of use.
+  void OnOpponentLeft();
 
   // Button handlers: next level, retry, back to the menu.
   void LoadNextLevel();

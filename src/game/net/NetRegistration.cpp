@@ -20,6 +20,7 @@ void RegisterNetComponents() {
       .Field("searchingPanel", &PhotonConnect::searchingPanel)
       .Field("countdownText", &PhotonConnect::countdownText)
       .Field("noticeText", &PhotonConnect::noticeText)
+      .Field("roundLeaveButton", &PhotonConnect::roundLeaveButton)
       .Method("JoinRandomRoom", &PhotonConnect::JoinRandomRoom)
       .Method("CreateSpecificRoom", &PhotonConnect::CreateSpecificRoom)
       .Method("JoinSpecificRoom", static_cast<JoinByLabel>(&PhotonConnect::JoinSpecificRoom))

@@ -36,12 +36,21 @@ void PhotonConnect::OnDestroy() {
 }
 
 void PhotonConnect::OnEnable() {
-  if (IsKeptCopy(_instance, *this))
-    if (NetworkClient* client = Client()) client->AddCallbackTarget(this);
+  if (!IsKeptCopy(_instance, *this)) return;
+  if (NetworkClient* client = Client()) client->AddCallbackTarget(this);
+  // The round's LEAVE: there while a round is fought, the result's own LEAVE after it.
+  MatchEvents::OnMultiplayerWin.Add(this, &PhotonConnect::HideRoundLeave);
+  MatchEvents::OnMultiplayerLose.Add(this, &PhotonConnect::HideRoundLeave);
+  MatchEvents::OnMultiplayerRestarted.Add(this, &PhotonConnect::ShowRoundLeave);
+  MatchEvents::onGameLeave.Add(this, &PhotonConnect::HideRoundLeave);
 }
 
 void PhotonConnect::OnDisable() {
   if (NetworkClient* client = Client()) client->RemoveCallbackTarget(this);
+  MatchEvents::OnMultiplayerWin.Remove(this, &PhotonConnect::HideRoundLeave);
+  MatchEvents::OnMultiplayerLose.Remove(this, &PhotonConnect::HideRoundLeave);
+  MatchEvents::OnMultiplayerRestarted.Remove(this, &PhotonConnect::ShowRoundLeave);
+  MatchEvents::onGameLeave.Remove(this, &PhotonConnect::HideRoundLeave);
 }
 
 void PhotonConnect::Start() {
@@ -234,8 +243,16 @@ void PhotonConnect::CancelSearch() {
 
 void PhotonConnect::BackToMenus() {
   StopCountdown();
+  HideRoundLeave();
   if (searchingPanel) searchingPanel->SetActive(false);
   if (UiManager* ui = UiManager::_instance.get()) ui->ResetUiToDefault();
+}
+
+void PhotonConnect::ShowRoundLeave() { SetRoundLeaveShown(true); }
+void PhotonConnect::HideRoundLeave() { SetRoundLeaveShown(false); }
+
+void PhotonConnect::SetRoundLeaveShown(bool shown) {
+  if (roundLeaveButton) roundLeaveButton->SetActive(shown);
 }
 
 void PhotonConnect::StopCountdown() {
@@ -363,11 +380,13 @@ void PhotonConnect::OnLeftRoom() {
   // The code of a room this player has left is nobody's to join any more.
   if (roomID) roomID->text = "";
   StopCountdown();
+  HideRoundLeave();
   OnPhotonLeftRoom.Raise();
 }
 
 void PhotonConnect::OnPlayerLeftRoom(int) {
   OnPhotonLeftRoom.Raise();
+  MatchEvents::OnOpponentLeft.Raise();
   Debug::Log("Other player left the room showing win screen");
   if (_instance) _instance->ShowNotice("Other Player Left ");
   if (countdown_) {
@@ -431,6 +450,7 @@ Coroutine PhotonConnect::Countdown() {
   }
   countdown_ = {};
   if (countdownText) countdownText->gameObject()->SetActive(false);
+  ShowRoundLeave();
   if (GameplayManager* match = GameplayManager::instance.get())
     match->StartGame_Multiplayer(GameplayManager::GameType::MULTIPLAYER);
 }

@@ -74,6 +74,9 @@ class PhotonConnect : public Behaviour, public NetworkCallbacks, public RoomSeam
   // rematch asked or accepted, the connection lost), each cleared kFeedbackSeconds later.
   Ref<Text> countdownText;
   Ref<Text> noticeText;
+  // LEAVE during an online round (the opponent gets the win, as with any leave); the result
+  // views have their own.
+  Ref<GameObject> roundLeaveButton;
 
   // --- runtime state -------------------------------------------------------------------------
   // A create or join by code is pending.
@@ -140,6 +143,9 @@ class PhotonConnect : public Behaviour, public NetworkCallbacks, public RoomSeam
   void ConnectionLost(DisconnectCause cause);
   void Reconnect();
   void StopCountdown();
+  void ShowRoundLeave();
+  void HideRoundLeave();
+  void SetRoundLeaveShown(bool shown);
   // The versus panel in place of the menus: `waitingForTheFriend` alone in a private room, else
   // with both players in the room.
   void ShowVsPanel(bool waitingForTheFriend);

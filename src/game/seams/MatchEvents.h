@@ -24,6 +24,8 @@ struct MatchEvents {
   static inline Event<> OnMultiplayerWin;
   static inline Event<> OnMultiplayerLose;
   static inline Event<> onUserLeftRoom;
+  // Raised by the room connection when the opponent has left the room: no rematch with them.
+  static inline Event<> OnOpponentLeft;
 };
 
 }  // namespace ra::game
