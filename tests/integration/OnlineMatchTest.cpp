@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "network/RoomServerProcess.h"
+#include "platform/render/VirtualDisplay.h"
 #include "support/ChildProcess.h"
 #include "support/ReadFile.h"
 #include "support/TempDir.h"
@@ -41,22 +42,17 @@ class OnlineMatchTest : public ::testing::Test {
   }
 
   std::unique_ptr<ChildProcess> Game(const std::string& name, const std::string& mode,
-                                     unsigned seed, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {GameBinary(),
-                                     "--headless",
-                                     "--autoplay",
-                                     "--multiplayer",
-                                     mode,
-                                     "--rooms",
-                                     "127.0.0.1:" + std::to_string(server_.port()),
-                                     "--data-dir",
-                                     Profile(name).string(),
-                                     "--seed",
-                                     std::to_string(seed),
-                                     "--online-report",
-                                     Report(name).string(),
-                                     "--seconds",
-                                     "240"};
+                                     unsigned seed, std::vector<std::string> extra = {},
+                                     bool windowed = false) {
+    std::vector<std::string> args = {
+        GameBinary(),      "--autoplay",
+        "--multiplayer",   mode,
+        "--rooms",         "127.0.0.1:" + std::to_string(server_.port()),
+        "--data-dir",      Profile(name).string(),
+        "--seed",          std::to_string(seed),
+        "--online-report", Report(name).string(),
+        "--seconds",       "240"};
+    if (!windowed) args.insert(args.begin() + 1, "--headless");
     args.insert(args.end(), extra.begin(), extra.end());
     return std::make_unique<ChildProcess>(args, Log(name));
   }
@@ -101,6 +97,15 @@ class OnlineMatchTest : public ::testing::Test {
     for (std::string line; std::getline(in, line);)
       for (const std::string& w : wanted)
         if (line.rfind(w, 0) == 0) out.push_back(w);
+    return out;
+  }
+
+  // The "Round arena: " lines of a game's log, in order.
+  static std::vector<std::string> RoundArenas(const std::string& log) {
+    std::vector<std::string> out;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("Round arena: ", 0) == 0) out.push_back(line);
     return out;
   }
 
@@ -203,12 +208,7 @@ TEST_F(OnlineMatchTest, TwoGamesMeetFightRematchAndLeave) {
   }
   // Every round was fought in one arena in both games: the master client's pick, with its kill
   // zones in the same places, and each game says so as the round starts.
-  std::vector<std::string> aliceArenas, bobArenas;
-  for (auto [log, out] : {std::pair{&alice, &aliceArenas}, std::pair{&bob, &bobArenas}}) {
-    std::istringstream in(*log);
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind("Round arena: ", 0) == 0) out->push_back(line);
-  }
+  const std::vector<std::string> aliceArenas = RoundArenas(alice), bobArenas = RoundArenas(bob);
   ASSERT_EQ(aliceArenas.size(), 3u) << alice;
   EXPECT_EQ(aliceArenas, bobArenas);
   EXPECT_NE(aliceArenas[0], "Round arena: ");
@@ -227,6 +227,26 @@ TEST_F(OnlineMatchTest, TwoGamesMeetFightRematchAndLeave) {
   }
   EXPECT_NE(both.find("Autoplay: left the room after the rematches"), std::string::npos);
   EXPECT_NE(both.find("Other Player Left "), std::string::npos);
+}
+
+// The windowed game, on a display of its own (a private Xvfb, stopped with the test), plays the
+// same match against a headless one: two rematches, all in one arena.
+TEST_F(OnlineMatchTest, TheWindowedGamePlaysAMatchWithTwoRematchesInOneArena) {
+  ASSERT_GT(server_.port(), 0) << server_.output();
+  VirtualDisplay display;
+  if (!display.ok()) GTEST_SKIP() << "no Xvfb (scripts/install-deps adds it): " << display.error();
+  display.Use();  // the games started from here open their windows on it
+  auto a = Game("alice", "random", 41, {}, true);
+  ASSERT_TRUE(WaitFor("alice", "Room Joined Current Players = 1", 90)) << ReadFile(Log("alice"));
+  auto b = Game("bob", "random", 42);
+  EXPECT_EQ(a->Wait(), 0) << ReadFile(Log("alice"));
+  EXPECT_EQ(b->Wait(), 0) << ReadFile(Log("bob"));
+  const std::string alice = ReadFile(Log("alice")), bob = ReadFile(Log("bob"));
+  EXPECT_EQ(alice.find("no display"), std::string::npos) << "alice drew off screen";
+  const std::vector<std::string> aliceArenas = RoundArenas(alice);
+  ASSERT_EQ(aliceArenas.size(), 3u) << alice << bob;
+  EXPECT_EQ(aliceArenas, RoundArenas(bob));
+  EXPECT_NE((alice + bob).find("Autoplay: left the room after the rematches"), std::string::npos);
 }
 
 TEST_F(OnlineMatchTest, AKilledOpponentLeavesTheRoomAndAThirdPlayerIsRefused) {
