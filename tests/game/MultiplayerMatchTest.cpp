@@ -179,6 +179,13 @@ TEST_F(MultiplayerMatchTest, CrossingRematchRequestsAreSettledByTheMasterClientA
   net_->sent.clear();
   match_->RequestRematch(nullptr);
   EXPECT_EQ(SentMethods(), (std::vector<std::string>{"RestartGameMultiplayer"}));
+  // The first asker, whom that restart reaches with no request of the other's before it, reads
+  // it as the acceptance too.
+  match_->RestartGameMultiplayer();
+  match_->RequestRematch(nullptr);
+  const int accepted = log_.Count("Rematch Accepted");
+  match_->RestartGameMultiplayer();
+  EXPECT_EQ(log_.Count("Rematch Accepted"), accepted + 1);
 }
 
 // Each game judges its own robot's end and tells the other with a report of nothing on the

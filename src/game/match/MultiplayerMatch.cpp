@@ -288,6 +288,9 @@ void MultiplayerMatch::ReceiveRematchRequest() {
 }
 
 void MultiplayerMatch::Restart() {
+  // The player asked and the other accepted at once, without a request of their own reaching
+  // this game: the restart is the acceptance. (The acceptor, and both of a crossing, said so.)
+  if (myRematchRequested_ && !otherRematchRequested_) RoomSeam::Notice("Rematch Accepted");
   if (GameplayManager::OnMultiplayerRestarted.hasHandlers())
     GameplayManager::OnMultiplayerRestarted.Raise();
   myRematchRequested_ = otherRematchRequested_ = false;
