@@ -24,6 +24,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/BulletFilters.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/RaycastWheel.h"
 #include "platform/physics/Rigidbody.h"
@@ -179,6 +180,7 @@ struct BareWorld {
   BareWorld() {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setInternalTickCallback(&PreTick, this, true);
+    ra::UseSphereBoxTest(dispatcher);  // as ours: the balls meet the crates and slabs exactly
     for (const Slab& s : kStatics) {
       auto o = std::make_unique<btCollisionObject>();
       o->setCollisionShape(Box(s.size));

@@ -29,6 +29,31 @@ TEST_F(RigidbodyTest, FallsUnderGravityAndComesToRestOnTheFloor) {
   EXPECT_NEAR(box->GetComponent<Rigidbody>()->velocity().magnitude(), 0.0f, 0.05f);
 }
 
+TEST_F(RigidbodyTest, BallsRestOnBoxesAndAWallStopsOneRolledAtIt) {
+  // Balls meet boxes in closed form: the contact must hold them on a box's top face and at a
+  // side face, neither sunk in nor pushed off.
+  Floor();
+  StaticBox("Block", {-3, 0.5f, 0}, {1, 1, 1});  // top at y = 1
+  StaticBox("Wall", {3, 1, 0}, {1, 2, 20});      // face at x = 2.5
+  auto ball = [this](const char* name, Vector3 at, Vector3 velocity) {
+    GameObject* g = GameObject::Create(name);
+    g->transform()->SetPosition(at);
+    g->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    g->AddComponent<Rigidbody>()->SetVelocity(velocity);
+    return g;
+  };
+  GameObject* onFloor = ball("OnFloor", {0, 2, 5}, {});
+  GameObject* onBlock = ball("OnBlock", {-3, 3, 0}, {});
+  GameObject* rolled = ball("Rolled", {0, 0.25f, 0}, {4, 0, 0});
+  Steps(200);
+  EXPECT_NEAR(onFloor->transform()->position().y, 0.25f, 0.02f);
+  EXPECT_NEAR(onBlock->transform()->position().y, 1.25f, 0.02f);
+  EXPECT_NEAR(onBlock->transform()->position().x, -3.0f, 0.02f);
+  EXPECT_LE(rolled->transform()->position().x, 2.27f) << "it stops at the wall's face";
+  EXPECT_GT(rolled->transform()->position().x, 0.0f);
+  EXPECT_NEAR(rolled->transform()->position().y, 0.25f, 0.02f);
+}
+
 TEST_F(RigidbodyTest, ForceModesGiveTheirVelocityChangeInOneStep) {
   struct Case {
     ForceMode mode;

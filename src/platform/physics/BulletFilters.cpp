@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -69,17 +70,12 @@ bool OwnerFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProx
   return oa < 0 || oa != ob;
 }
 
-TriggerSphereBox::TriggerSphereBox(btCollisionAlgorithmCreateFunc* g, bool swapped) : general(g) {
-  exact.m_swapped = swapped;
-}
-
-btCollisionAlgorithm* TriggerSphereBox::CreateCollisionAlgorithm(
-    btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a,
-    const btCollisionObjectWrapper* b) {
-  const bool trigger = !a->getCollisionObject()->hasContactResponse() ||
-                       !b->getCollisionObject()->hasContactResponse();
-  return (trigger ? static_cast<btCollisionAlgorithmCreateFunc&>(exact) : *general)
-      .CreateCollisionAlgorithm(info, a, b);
+void UseSphereBoxTest(btCollisionDispatcher& dispatcher) {
+  // Stateless but for the order flag; shared by every dispatcher of the process.
+  static btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
+  boxSphere.m_swapped = true;
+  dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
 }
 
 const btCollisionShape* HitShape(const btCollisionObject* object, int childIndex) {

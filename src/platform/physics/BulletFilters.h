@@ -13,8 +13,8 @@
 // of their rows; the per-child test below then sorts out compounds with mixed layers.
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
-#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 
 #include <cstdint>
@@ -37,21 +37,11 @@ struct OwnerFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
 
-// Narrowphase of a sphere against a box where one of them is a trigger (a diamond's pickup
-// sphere against the drawn arms' segments, the floor, the robots' triggers). A trigger only asks
-// whether the two overlap, and the closed-form sphere-box test answers that with the same
-// geometry as Bullet's general convex test (the box shrunk by its margin and rounded by it, the
-// sphere's radius) at a fraction of its cost (no GJK iterations). Solid pairs keep the general
-// test, so bodies meet as before. `swapped`: the box comes first in the pair.
-struct TriggerSphereBox : btCollisionAlgorithmCreateFunc {
-  TriggerSphereBox(btCollisionAlgorithmCreateFunc* general, bool swapped);
-  btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
-                                                 const btCollisionObjectWrapper* a,
-                                                 const btCollisionObjectWrapper* b) override;
-
-  btCollisionAlgorithmCreateFunc* general;
-  btSphereBoxCollisionAlgorithm::CreateFunc exact;
-};
+// Makes `dispatcher` meet spheres with boxes in closed form (Bullet's sphere-box algorithm)
+// rather than by its general convex test (GJK): the same shapes (the box shrunk by its margin
+// and rounded by it, the sphere's radius), measured exactly and at a fraction of the cost. The
+// diamonds are balls, and their pickups sphere triggers, among boxes.
+void UseSphereBoxTest(btCollisionDispatcher& dispatcher);
 
 // The shape a query hit: a compound's child by index, else the object's own shape.
 const btCollisionShape* HitShape(const btCollisionObject* object, int childIndex);

@@ -101,14 +101,9 @@ struct PhysicsSystem::World {
     // New pairs are found once per step, in one walk of the tree over itself, instead of a
     // walk for every box that moved: scripts move static triggers by the hundred (drawn arms).
     broadphase.m_deferedcollide = true;
-    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
-    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
+    UseSphereBoxTest(dispatcher);
   }
   btDefaultCollisionConfiguration config;
-  TriggerSphereBox sphereBox{
-      config.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE), false};
-  TriggerSphereBox boxSphere{
-      config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE), true};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
