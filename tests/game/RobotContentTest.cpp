@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "game/GameFixture.h"
+#include "game/behaviours/BlobShadow.h"
 #include "game/robot/Damage.h"
 #include "game/robot/RobotBuilder.h"
 #include "game/robot/RobotController.h"
@@ -229,6 +230,33 @@ TEST_F(RobotContentTest, AHitRobotFlashesForAMomentUnlessEffectsAreOff) {
   EXPECT_FALSE(robot->flashing());
   EXPECT_EQ(hull->color(), own);
   RenderSystem::SetEffectsEnabled(true);
+}
+
+// The floor's top is at y 0 (the fixture's floor); the disc follows its owner's height.
+TEST_F(RobotContentTest, ABlobShadowLiesOnTheFloorUnderItsOwnerAndFadesWithHeight) {
+  GameObject* owner = GameObject::Create("Gem");
+  GameObject* disc = Instantiate(Prefab::Load("robot/Shadow"), owner->transform());
+  ASSERT_TRUE(disc);
+  auto* shadow = disc->GetComponent<BlobShadow>();
+  auto* renderer = disc->GetComponent<MeshRenderer>();
+  struct Case {
+    Vector3 at;
+    bool shown;
+  };
+  for (const Case& k : {Case{{2, 3, 1}, true}, Case{{2, 0.5f, 1}, true}, Case{{300, 3, 0}, false},
+                        Case{{2, 20, 1}, false}}) {
+    SCOPED_TRACE(testing::Message() << k.at.x << " " << k.at.y);
+    owner->transform()->SetPosition(k.at);
+    Steps(1);
+    EXPECT_EQ(shadow->shown(), k.shown);
+    EXPECT_EQ(renderer->enabled(), k.shown);
+    if (!k.shown) continue;
+    const Vector3 p = disc->transform()->position();
+    EXPECT_NEAR(p.x, 2, 1e-3f);
+    EXPECT_NEAR(p.y, BlobShadow::kLift, 1e-3f);
+    EXPECT_NEAR(renderer->material()->color().a,
+                shadow->darkness * (1 - k.at.y / BlobShadow::kFadeHeight), 1e-3f);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/behaviours/BehavioursRegistration.h"
 
 #include "game/behaviours/BaseScript.h"
+#include "game/behaviours/BlobShadow.h"
 #include "game/behaviours/IgnoreUiRaycastWhenInactive.h"
 #include "game/behaviours/PlayButtonEffect.h"
 #include "game/behaviours/PlayButtonScript.h"
@@ -38,6 +39,9 @@ void RegisterShellBehaviours() {
       .Method("ShowJoinPanel", &UiManager::ShowJoinPanel)
       .Method("MakeJoinpanelInteractible", &UiManager::MakeJoinpanelInteractible);
   registry.Add<detectOnDeletion>("detectOnDeletion");
+  registry.Add<BlobShadow>("BlobShadow")
+      .Field("size", &BlobShadow::size)
+      .Field("darkness", &BlobShadow::darkness);
   registry.Add<ScrollBarHelper>("ScrollBarHelper");
   RegisterEnum<BaseScript::DOOR>({{"LEFT", 0}, {"RIGHT", 1}, {"TOP", 2}, {"BOTTOM", 3}});
   registry.Add<BaseScript>("BaseScript")

@@ -1,12 +1,12 @@
 #include "game/robot/RobotBuilder.h"
 
+#include "game/behaviours/ResetToUI.h"
+#include "game/behaviours/RotateForeverInAxis.h"
 #include "game/robot/RobotController.h"
 #include "game/robot/WeaponCollisionDetector.h"
 #include "game/robot/WheelNetworkSync.h"
 #include "game/seams/KeptCopy.h"
 #include "game/seams/MatchSeam.h"
-#include "game/behaviours/ResetToUI.h"
-#include "game/behaviours/RotateForeverInAxis.h"
 #include "platform/animation/LookAtConstraint.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -117,8 +117,9 @@ GameObject* RobotBuilder::createRobot(const RobotBody& body, const RobotWeapons&
   // Every new controller is PLAYER here, so every robot starts with twice its body's health.
   controller->SetRobotStats(stats);
 
-  // The parts.
+  // The parts, and an arena robot's shadow.
   GameObject* bodyObj = Instantiate(body.BodyReference, rootT);
+  if (!inUI && shadow.valid()) Instantiate(shadow, rootT);
   GameObject* weaponObj = Instantiate(weapon.weaponPrefab, rootT);
   GameObject* wheelObj = Instantiate(wheels.wheels, rootT);
   if (bodyObj) bodyObj->transform()->SetLocalPosition(Vector3::zero());

@@ -43,6 +43,7 @@ class RobotBuilder : public Behaviour {
   Prefab explisionPS;          // shown where a robot is destroyed
   Prefab collisionPS;          // shown at collision points
   Prefab rocketPrefab;         // fired by rocket shooters
+  Prefab shadow;               // a soft shadow under every arena robot (BlobShadow)
   Ref<Transform> ShopLogoPos;  // where display-mode robots stand
 
   // Returns the robot's root; its RobotController is on the root.

@@ -20,6 +20,7 @@ void RegisterRobotComponents() {
       .Field("explisionPS", &RobotBuilder::explisionPS)
       .Field("collisionPS", &RobotBuilder::collisionPS)
       .Field("rocketPrefab", &RobotBuilder::rocketPrefab)
+      .Field("shadow", &RobotBuilder::shadow)
       .Field("ShopLogoPos", &RobotBuilder::ShopLogoPos);
 
   RegisterEnum<RobotControllerType>({{"PLAYER", 0}, {"CPU", 1}, {"OTHERPLAYER", 2}});
