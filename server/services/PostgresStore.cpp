@@ -1,5 +1,6 @@
 #include "PostgresStore.h"
 
+#include <cassert>
 #include <pqxx/pqxx>
 #include <stdexcept>
 
@@ -45,6 +46,7 @@ PostgresStore::~PostgresStore() { StopListening(); }
 void PostgresStore::StopListening() {
   stopping_ = true;
   if (listenThread_.joinable()) listenThread_.join();
+  stopping_ = false;
 }
 
 std::unique_ptr<pqxx::connection> PostgresStore::Connect() {
@@ -132,6 +134,7 @@ void PostgresStore::Notify(const std::string& payload) {
 }
 
 void PostgresStore::Listen(std::function<void(const std::string& payload)> listener) {
+  assert(!listenThread_.joinable() && "a second listener on the store: stop the first one before");
   // The LISTEN is in place before Listen() returns, so no push raised afterwards is missed.
   auto connection = std::make_unique<pqxx::connection>(url_);
   struct Receiver : pqxx::notification_receiver {

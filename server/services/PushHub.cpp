@@ -39,6 +39,8 @@ PushHub::PushHub(Store& store, Metrics& metrics, RateLimiter& limits, WorkerPool
   });
 }
 
+PushHub::~PushHub() { store_.StopListening(); }
+
 void PushHub::Register(Router& router) {
   router.Add("POST", api::kPushTokenPath, this, &PushHub::IssueToken);
   router.Add("GET", api::kPushStreamPath, this, &PushHub::OpenStream);

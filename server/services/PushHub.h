@@ -36,6 +36,10 @@ class PushHub {
   // `tokensPerAddress`: new device tokens one address may ask for in 10 minutes.
   PushHub(Store& store, Metrics& metrics, RateLimiter& limits, WorkerPool& workers,
           int tokensPerAddress);
+  // Stops the store's listener: once the hub is gone nothing delivers into it.
+  ~PushHub();
+  PushHub(const PushHub&) = delete;
+  PushHub& operator=(const PushHub&) = delete;
   void Register(Router& router);
 
   // Stores the push for every device registered to `playerId`; returns the devices to Wake.

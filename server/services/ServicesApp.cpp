@@ -54,13 +54,12 @@ ServicesApp::ServicesApp(const ServerOptions& options, std::string ticketKey,
 }
 
 // In the order that keeps every thread off what is already gone: no new requests, then no
-// worker running one, then no listener delivering pushes, then no streams; the members
-// themselves go afterwards, the store last.
+// worker running one, then no streams (their sockets belong to the server, which goes first
+// of the members); the push hub stops the store's listener as it goes, the store goes last.
 ServicesApp::~ServicesApp() {
   server_.Stop();
   reads_.Stop();
   writes_.Stop();
-  store_->StopListening();
   push_.ForgetStreams();
 }
 

@@ -1,5 +1,6 @@
 #include "SqliteStore.h"
 
+#include <cassert>
 #include <cstdio>
 #include <stdexcept>
 
@@ -178,17 +179,19 @@ void SqliteStore::Read(const std::function<void(StoreSession&)>& work) {
 }
 
 void SqliteStore::Notify(const std::string& payload) {
-  std::function<void(const std::string&)> listener;
-  {
-    std::lock_guard lock(listenerMutex_);
-    listener = listener_;
-  }
-  if (listener) listener(payload);
+  std::shared_lock lock(listenerMutex_);
+  if (listener_) listener_(payload);
 }
 
 void SqliteStore::Listen(std::function<void(const std::string& payload)> listener) {
-  std::lock_guard lock(listenerMutex_);
+  std::unique_lock lock(listenerMutex_);
+  assert(!listener_ && "a second listener on the store: stop the first one before");
   listener_ = std::move(listener);
+}
+
+void SqliteStore::StopListening() {
+  std::unique_lock lock(listenerMutex_);
+  listener_ = nullptr;
 }
 
 }  // namespace ra::services

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 #include "Store.h"
@@ -27,7 +28,7 @@ class SqliteStore : public Store {
   void Read(const std::function<void(StoreSession&)>& work) override;
   void Notify(const std::string& payload) override;
   void Listen(std::function<void(const std::string& payload)> listener) override;
-  void StopListening() override { Listen(nullptr); }
+  void StopListening() override;
 
  private:
   // One open database handle with every statement prepared on it.
@@ -42,7 +43,8 @@ class SqliteStore : public Store {
   std::vector<std::unique_ptr<Connection>> idleReaders_;
   std::mutex readersMutex_;
   std::condition_variable readerFree_;
-  std::mutex listenerMutex_;
+  // Held shared while the listener runs, so StopListening() waits for deliveries in flight.
+  std::shared_mutex listenerMutex_;
   std::function<void(const std::string&)> listener_;
 };
 

@@ -42,8 +42,9 @@ class Store {
   virtual void Read(const std::function<void(StoreSession&)>& work) = 0;
   // Sends `payload` (at most 8000 bytes) to every listener on this store, this process's too.
   virtual void Notify(const std::string& payload) = 0;
-  // Installs the one listener of this process. It runs outside any transaction: on the
-  // store's listening thread (PostgreSQL) or inside Notify() itself (SQLite).
+  // Installs the one listener of this process (asserted: stop the one before installing
+  // another). It runs outside any transaction: on the store's listening thread (PostgreSQL) or
+  // inside Notify() itself (SQLite).
   virtual void Listen(std::function<void(const std::string& payload)> listener) = 0;
   // Removes the listener; once it returns the listener runs no more. For shutdown, before what
   // the listener delivers into goes.

@@ -1,11 +1,19 @@
-// Stopping the services while another process floods them with push wake-ups on the same
-// PostgreSQL: the listener is stopped before what it delivers into goes, so the stop is clean.
+// Stopping the services while pushes arrive: the store's listener is stopped before what it
+// delivers into goes. The push hub installs the listener and stops it as it goes, so a
+// delivery into a hub that is gone cannot happen; the store holds one listener at a time and
+// asserts that, which makes a hub that went without stopping its listener fail at once.
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <thread>
 
+#include "Metrics.h"
+#include "PushHub.h"
+#include "RateLimiter.h"
 #include "ServicesFixture.h"
+#include "Store.h"
+#include "WorkerPool.h"
 #include "platform/services/api/ServicesApi.h"
 #include "support/ChildProcess.h"
 #include "support/ReadFile.h"
@@ -14,6 +22,28 @@ namespace ra::test {
 namespace {
 
 class ShutdownTest : public ServicesTest {};
+class PushHubLifetimeTest : public ServicesTest {};
+
+// Once a hub is gone, the store has no listener left delivering into it: another takes its
+// place and hears the store. Left installed, the gone hub's listener trips the store's
+// one-listener assertion here (and would have run on a destroyed hub under the old shutdown).
+TEST_P(PushHubLifetimeTest, AHubThatGoesTakesTheStoresListenerWithIt) {
+  const auto store = services::Store::Open(dbUrl(), 2);
+  services::Metrics metrics;
+  services::RateLimiter limits;
+  services::WorkerPool workers(1, 8);
+  for (int hub = 0; hub < 2; ++hub)
+    services::PushHub(*store, metrics, limits, workers, 10);  // made and gone
+  std::atomic<int> heard{0};
+  store->Listen([&](const std::string& payload) {
+    if (payload == "probe") ++heard;
+  });
+  store->Notify("probe");
+  for (int i = 0; i < 500 && heard == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  store->StopListening();
+  EXPECT_EQ(heard, 1);
+}
 
 TEST_P(ShutdownTest, StopsCleanlyWhilePushesArriveFromAnotherProcess) {
   Player anna = api().SignUp(), ben = api().SignUp();
@@ -51,6 +81,7 @@ TEST_P(ShutdownTest, StopsCleanlyWhilePushesArriveFromAnotherProcess) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ShutdownTest, ::testing::Values(StoreKind::kPostgres), StoreName);
+RA_SERVICES_STORES(PushHubLifetimeTest);
 
 }  // namespace
 }  // namespace ra::test
