@@ -108,6 +108,28 @@ TEST_F(MultiplayerMatchTest, TheOtherGameBuildsTheMastersCopyThenItsOwnAt2001) {
   EXPECT_EQ(net_->sent[0].args, (std::vector<NetworkValue>{0, 0, 0, 2001}));
 }
 
+// The other game fights in the arena the master client names, in place of its level's; one it
+// has no template for ends the match there instead of a fight in an arena of its own.
+TEST_F(MultiplayerMatchTest, TheOtherGameTakesTheMastersArenaAndLeavesOverOneItLacks) {
+  net_->master = false;
+  net_->localActor = 2;
+  match_->myGameType = GameplayManager::GameType::MULTIPLAYER;
+  match_->RecieveRoundArena("Arena");
+  ASSERT_TRUE(match_->currentbase);
+  EXPECT_EQ(match_->Basis.size(), 1u) << "the round's one arena, not the level's";
+  match_->CreateMyRobotOnNetwork(0, 0, 0, 1001);
+  ASSERT_TRUE(match_->GeneratedRobot);
+  EXPECT_TRUE(log_.Contains("Round arena: " + match_->currentbase->name));
+
+  match_->RecieveRoundArena("arenas/Nowhere");
+  EXPECT_TRUE(log_.Contains("which this game does not have"));
+  EXPECT_TRUE(log_.Contains("The other game's arena is unknown here: update the game"));
+  Frames(1);
+  EXPECT_FALSE(match_->GeneratedRobot) << "the match is left";
+  EXPECT_FALSE(match_->OtherPlayerGeneratedRobot);
+  EXPECT_FALSE(match_->isGameStarted());
+}
+
 // An online round starts from the menu, with the match camera resting in the maker view (no
 // PLAY press, so no follow move): it takes the follow view and frames the two robots between
 // the arena's ends in either game, as in single player.
