@@ -51,7 +51,7 @@ std::string Metrics::Text() const {
   out += "# HELP ra_pushes_queued_total Pushes stored for delivery.\n";
   out += "# TYPE ra_pushes_queued_total counter\n";
   out += "ra_pushes_queued_total " + std::to_string(queued_.load(std::memory_order_relaxed)) + "\n";
-  out += "# HELP ra_pushes_delivered_total Pushes written to a device's stream.\n";
+  out += "# HELP ra_pushes_delivered_total Pushes a device acknowledged having read.\n";
   out += "# TYPE ra_pushes_delivered_total counter\n";
   out += "ra_pushes_delivered_total " + std::to_string(delivered_.load(std::memory_order_relaxed)) +
          "\n";

@@ -21,7 +21,9 @@ class Metrics {
   void StreamOpened() { openStreams_.fetch_add(1, std::memory_order_relaxed); }
   void StreamClosed() { openStreams_.fetch_sub(1, std::memory_order_relaxed); }
   void PushQueued() { queued_.fetch_add(1, std::memory_order_relaxed); }
-  void PushDelivered() { delivered_.fetch_add(1, std::memory_order_relaxed); }
+  // Pushes a device acknowledged (its next stream's Last-Event-ID): a write says nothing of
+  // the device having read it.
+  void PushesDelivered(std::uint64_t n) { delivered_.fetch_add(n, std::memory_order_relaxed); }
   std::string Text() const;
 
  private:

@@ -72,13 +72,16 @@ Response PushHub::OpenStream(Request& request) {
     }
   }
   const std::string hash = Secrets::Sha256Hex(request.authorization);
+  std::size_t newlyRead = 0;  // pushes acknowledged for the first time
   store_.Transact([&](StoreSession& s) {
     const long long now = Auth::Now();
     if (s.Exec(Stmt::kFindPushDevice, {hash, std::to_string(now - kKeepSeconds)}).empty())
       throw HttpError(401, "unknown or expired device token: ask for a new one");
     s.Exec(Stmt::kSeePushDevice, {hash, std::to_string(now)});
-    if (acknowledged > 0) s.Exec(Stmt::kAcknowledgePushes, {hash, std::to_string(acknowledged)});
+    if (acknowledged > 0)
+      newlyRead = s.Exec(Stmt::kAcknowledgePushes, {hash, std::to_string(acknowledged)}).size();
   });
+  metrics_.PushesDelivered(newlyRead);
   Response response;
   response.contentType = "text/event-stream";
   response.stream = [this, hash, acknowledged](std::shared_ptr<EventStream> stream) {
@@ -179,11 +182,8 @@ void PushHub::Flush(const std::string& tokenHash) {
   open->more = pending.size() == kFlushBatch;
   for (const Row& row : pending) {
     open->lastSent = std::stoll(row[0]);
-    open->stream->Send(
-        "id: " + row[0] + "\nevent: " + std::string(api::kPushEvent) + "\ndata: " + row[1] + "\n\n",
-        [this](bool ok) {
-          if (ok) metrics_.PushDelivered();
-        });
+    open->stream->Send("id: " + row[0] + "\nevent: " + std::string(api::kPushEvent) +
+                       "\ndata: " + row[1] + "\n\n");
   }
 }
 

@@ -97,7 +97,8 @@ constexpr std::array<Entry, static_cast<std::size_t>(Stmt::kCount)> kStatements{
      "WHERE p.token_hash = $1 AND d.signed_out = 0 AND p.delivered = 0 AND p.created_at > $2 "
      "AND p.seq > $3 ORDER BY p.seq LIMIT $4"},
     {Stmt::kAcknowledgePushes, "acknowledge_pushes",
-     "UPDATE pushes SET delivered = 1 WHERE token_hash = $1 AND seq <= $2"},
+     "UPDATE pushes SET delivered = 1 WHERE token_hash = $1 AND seq <= $2 AND delivered = 0 "
+     "RETURNING seq"},
     {Stmt::kPurgePushes, "purge_pushes",
      "DELETE FROM pushes WHERE created_at <= $1 OR delivered = 1"},
     {Stmt::kFindGamesPlayer, "find_games_player",

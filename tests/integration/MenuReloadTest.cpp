@@ -11,6 +11,7 @@
 #include "game/social/FireBasePushNotif.h"
 #include "game/social/LeaderboardsScript.h"
 #include "game/state/GameManager.h"
+#include "platform/engine/ActionList.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -201,6 +202,14 @@ TEST_F(MenuReloadTest, AfterTheMenuTheButtonsOfTheKeptManagersStillAnswer) {
   Play();
   ClearTheStage();
   GoToMenu();
+  // Each reload hands the new scene's calls to the kept managers; those of the scene before
+  // went with it, so the table of handed-on calls stays the size one reload makes.
+  const std::size_t redirects = ActionList::RedirectCount();
+  EXPECT_GT(redirects, 0u);
+  Play();
+  ClearTheStage();
+  GoToMenu();
+  EXPECT_EQ(ActionList::RedirectCount(), redirects);
   Press("Online/Buttons/Private");
   EXPECT_EQ(FindIn("MatchCanvas", "Online/Feedback")->gameObject()->GetComponent<Text>()->text,
             "There was an error you are not connected to our master server ")

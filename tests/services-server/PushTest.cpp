@@ -106,17 +106,26 @@ TEST_P(PushTest, StreamNeedsAKnownDeviceToken) {
 }
 
 TEST_P(PushTest, MetricsCountRoutesByStatusStreamsAndPushes) {
-  EventReader stream(port(), benDevice_);
-  ASSERT_EQ(stream.Next(1).size(), 1u);
-  Invite("9");
-  ASSERT_EQ(stream.Next(1).size(), 1u);
+  std::string seen;
+  {
+    EventReader stream(port(), benDevice_);
+    ASSERT_EQ(stream.Next(1).size(), 1u);
+    Invite("9");
+    ASSERT_EQ(stream.Next(1).size(), 1u);
+    seen = stream.lastId();
+  }
   api().Get(std::string(api::kFriendsPath), "garbage");
-  // A push counts as delivered when the server's loop sees its write complete, which can come
-  // after the device has read the bytes: wait for the count rather than read it once.
+  // Read but not yet acknowledged: a write reaches a dying connection just as well.
+  EXPECT_NE(api().Get(std::string(api::kMetricsPath)).body.find("ra_pushes_delivered_total 0\n"),
+            std::string::npos);
+  // The next stream acknowledges both; the server sees the first one close in its own time.
+  EventReader again(port(), benDevice_, seen);
   std::string text;
   for (int tries = 0; tries < 100; ++tries) {
     text = api().Get(std::string(api::kMetricsPath)).body;
-    if (text.find("ra_pushes_delivered_total 2\n") != std::string::npos) break;
+    if (text.find("ra_pushes_delivered_total 2\n") != std::string::npos &&
+        text.find("ra_open_streams 1\n") != std::string::npos)
+      break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   for (const char* line : {

@@ -45,7 +45,8 @@ void InputManager::ShowBox(bool shown) {
 void InputManager::Update() {
   // The box belongs to a match: over the menus it would cover their buttons and draw arms for
   // no robot. A match has the player's robot from its start until it is left.
-  ShowBox(MatchSeam::Player() != nullptr);
+  const GameplayManager* match = GameplayManager::instance.get();
+  ShowBox(match && match->GeneratedRobot);
   if (!isEnabled || !boxShown_) return;
   if (!inputStarted && Input::GetMouseButtonDown(0)) {
     if (!DrawingArea || !DrawingArea->MouseInside) return;

@@ -1,7 +1,6 @@
 #include "game/match/diamondScript.h"
 
 #include "game/match/GameplayManager.h"
-#include "game/seams/MatchSeam.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
@@ -44,7 +43,8 @@ void diamondScript::Update() {
 void diamondScript::LocalDestroy() {
   if (isDestroyed) return;
   isDestroyed = true;
-  if (MatchSeam::IsSinglePlayer()) {
+  const GameplayManager* match = GameplayManager::instance.get();
+  if (!match || match->SinglePlayer()) {
     Destroy(gameObject());
     return;
   }

@@ -4,7 +4,7 @@
 // load of that scene brings another copy: it hands the references the new scene wired to the
 // kept one (AdoptSceneReferences) and the calls the new scene wired to it (ActionList::
 // Redirect), so the kept copy's run state carries on with the new scene's buttons and labels,
-// and destroys itself at the end of the frame.
+// and destroys itself; it is gone once the scene is loaded, before the scene's Start calls.
 //
 //   void GameplayManager::Awake() {
 //     if (KeepFirstCopy(instance, *this)) MatchSeam::Publish(*this, *this);
@@ -22,9 +22,9 @@
 
 namespace ra::game {
 
-// True when `self` is the kept copy. A reloaded scene's copy still runs its Start, OnEnable
-// and the like until it is gone at the end of the frame: they ask this before doing the
-// manager's work.
+// True when `self` is the kept copy. A reloaded scene's copy goes as soon as its scene is
+// loaded, before anything of the scene starts, so it never runs Start; its OnEnable and
+// OnDisable (as it wakes and goes) still run, and ask this before doing the manager's work.
 template <class T>
 bool IsKeptCopy(const Ref<T>& instance, const T& self) {
   return instance.get() == &self;

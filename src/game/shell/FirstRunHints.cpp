@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "game/levels/LevelManager.h"
+#include "game/match/GameplayManager.h"
 #include "game/robot/RobotController.h"
 #include "game/seams/MatchEvents.h"
-#include "game/seams/MatchSeam.h"
 #include "game/state/SavedProgress.h"
 #include "game/state/Wallet.h"
 #include "platform/engine/Time.h"
@@ -49,7 +49,9 @@ void FirstRunHints::GameStarted() {
 }
 
 void FirstRunHints::DiamondsChanged(int amount) {
-  if (amount == RobotController::kDiamondValue && MatchSeam::IsGameStarted()) Offer(Hint::Diamonds);
+  const GameplayManager* match = GameplayManager::instance.get();
+  if (amount == RobotController::kDiamondValue && match && match->isGameStarted())
+    Offer(Hint::Diamonds);
 }
 
 void FirstRunHints::LevelCleared() { Offer(Hint::Garage); }

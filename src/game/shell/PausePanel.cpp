@@ -1,7 +1,7 @@
 #include "game/shell/PausePanel.h"
 
 #include "game/levels/LevelManager.h"
-#include "game/seams/MatchSeam.h"
+#include "game/match/GameplayManager.h"
 #include "game/shell/SettingsPanel.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
@@ -17,8 +17,9 @@ void PausePanel::Start() {
 }
 
 bool PausePanel::Pausable() {
-  return MatchSeam::IsSinglePlayer() && MatchSeam::CurrentPhase() == MatchPhase::Fighting &&
-         MatchSeam::Player();
+  const GameplayManager* match = GameplayManager::instance.get();
+  return match && match->SinglePlayer() && match->results.phase() == MatchPhase::Fighting &&
+         match->GeneratedRobot;
 }
 
 void PausePanel::Update() {

@@ -3,6 +3,7 @@
 // scene file and listeners added by code run in the order they were added; a call whose
 // target object is gone is skipped, unless the target handed its calls on (Redirect).
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -41,6 +42,11 @@ class ActionList {
   static void Redirect(const Object& from, Object& to) {
     Redirects()[from.id().generation] = Ref<Object>(&to);
   }
+  // A scene load: the calls wired in the scene that goes went with it, so their redirects go
+  // too (the load's own going copies redirect anew as they wake). Without this the table grew
+  // by one entry per kept manager and reload.
+  static void ForgetRedirects() { Redirects().clear(); }
+  static std::size_t RedirectCount() { return Redirects().size(); }
 
  private:
   struct Call {

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdlib>
 
+#include "platform/engine/ActionList.h"
 #include "platform/engine/ComponentCast.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -417,6 +418,7 @@ void Engine::PerformLoad(int buildIndex, std::shared_ptr<const void> prepared) {
   for (GameObject* r : std::vector<GameObject*>(roots_))
     if (r->scene_ != kKeptScene && table_.Resolve(r->id())) DestroyTree(r);
   for (auto& s : systems_) s->SceneUnloaded();
+  ActionList::ForgetRedirects();
   activeScene_ = Scene{name, buildIndex};
   if (source_) {
     if (!prepared) {
