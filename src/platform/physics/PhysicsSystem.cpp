@@ -36,6 +36,28 @@ constexpr int kColliderTag = 2;  // a Collider (static or trigger object)
 // Colliders one body carries at most (solid and trigger); our robots have about a dozen.
 constexpr std::size_t kMaxCollidersPerBody = 64;
 
+// Re-places the broadphase box of a static object a script moved, in the broadphase set its
+// leaf is in (as btCollisionWorld::updateSingleAabb boxes it). Bullet's own setAabb would file
+// the leaf back among the moving ones on every move; the broadphase walks the moving leaves
+// over themselves each step, and the drawn arms' overlapping segments met one another there
+// thousands of times a step for the filter to drop every pair. A static leaf settles in the
+// resting set, which is walked only against the moving leaves: all a static object may meet.
+void MoveStaticLeaf(btDbvtBroadphase& broadphase, btCollisionObject& o) {
+  btVector3 lo, hi;
+  o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                            gContactBreakingThreshold);
+  lo -= threshold;
+  hi += threshold;
+  auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
+  btDbvt& set = broadphase.m_sets[proxy->stage == btDbvtBroadphase::STAGECOUNT ? 1 : 0];
+  btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+  set.update(proxy->leaf, box, btVector3(0, 0, 0), gDbvtMargin);
+  proxy->m_aabbMin = lo;
+  proxy->m_aabbMax = hi;
+  broadphase.m_needcleanup = true;
+}
+
 // Objects on a layer outside 0..31 (a script's mistake) collide as layer 0.
 int SafeLayer(int layer) { return CollisionMatrix::Valid(layer) ? layer : 0; }
 int Bit(int layer) { return static_cast<int>(1u << SafeLayer(layer)); }
@@ -101,6 +123,9 @@ struct PhysicsSystem::World {
     // New pairs are found once per step, in one walk of the tree over itself, instead of a
     // walk for every box that moved: scripts move static triggers by the hundred (drawn arms).
     broadphase.m_deferedcollide = true;
+    // Bullet re-boxes only the objects awake; static ones are re-boxed as they move
+    // (MoveStaticLeaf), bodies asleep as their shape changes (UpdateMass).
+    dynamics.setForceUpdateAllAabbs(false);
     UseSphereBoxTest(dispatcher);
   }
   btDefaultCollisionConfiguration config;
@@ -314,7 +339,7 @@ void PhysicsSystem::CheckCollider(Collider* c) {
   o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
   world_->moved.push_back(btDbvtVolume::FromMM(lo, hi));
   o->setWorldTransform(ToBt(p, q));
-  world_->dynamics.updateSingleAabb(o);
+  MoveStaticLeaf(world_->broadphase, *o);
   o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
   world_->moved.push_back(btDbvtVolume::FromMM(lo, hi));
 }
@@ -557,6 +582,7 @@ void PhysicsSystem::UpdateMass(Rigidbody* rb) {
   }
   rb->bodyCenter_ = rb->centerOfMass_;
   rb->ApplyMassProperties(inertia);
+  if (rb->inWorld_) world_->dynamics.updateSingleAabb(rb->body_.get());  // it may be asleep
 
   // Fast-motion sweeps once a step moves the body by half its thinnest extent.
   btVector3 lo, hi;
