@@ -426,7 +426,8 @@ struct SeatRequest {
   int server = 0;  // index into g_servers
   std::string host;
   int port = 0;
-  std::string code;  // the room's name (private rooms: the code)
+  bool someoneWaits = false;  // the directory's `waiting`: retry a random join that finds none
+  std::string code;           // the room's name (private rooms: the code)
   std::string ticket;
   std::function<void(SeatNews)> tell;  // runs on the room thread; posts to the player's strand
 };
@@ -491,6 +492,8 @@ class RoomThread {
     bool full = false;
     bool leaving = false;
     double guestUntilMs = 0;
+    double randomUntilMs = 0;  // a random join finding no room is retried until then
+    double retryRandomAtMs = 0;
     std::int64_t nextStream = 0, nextCall = 0;
     std::uint32_t seq = 0;
   };
@@ -622,7 +625,11 @@ class RoomThread {
           using M = std::decay_t<decltype(m)>;
           if constexpr (std::is_same_v<M, Welcome>) {
             s->welcomed = true;
-            if (s->request.kind == SeatKind::Random) Send(*s, JoinRandomRoom{});
+            if (s->request.kind == SeatKind::Random) {
+              if (s->request.someoneWaits)
+                s->randomUntilMs = NowMs() + ra::api::kRoomWaitingRetrySeconds * 1000;
+              Send(*s, JoinRandomRoom{});
+            }
             if (s->request.kind == SeatKind::Host) Send(*s, CreateRoom{s->request.code, 2, false});
             if (s->request.kind == SeatKind::Guest) {
               s->guestUntilMs = NowMs() + 5000;
@@ -632,7 +639,9 @@ class RoomThread {
             s->request.tell({SeatNews::Failed, "refused: " + m.reason});
             s->leaving = true;
           } else if constexpr (std::is_same_v<M, OperationFailed>) {
-            if (m.code == FailCode::NoRandomRoom) {
+            if (m.code == FailCode::NoRandomRoom && NowMs() < s->randomUntilMs) {
+              s->retryRandomAtMs = NowMs() + 100;  // the waiting player's room is on its way
+            } else if (m.code == FailCode::NoRandomRoom) {
               Send(*s, CreateRoom{s->request.code, 2, true});
             } else if (m.code == FailCode::NoSuchRoom && s->request.kind == SeatKind::Guest &&
                        NowMs() < s->guestUntilMs) {
@@ -673,6 +682,10 @@ class RoomThread {
     const std::int64_t period = 1'000'000'000 / kStreamHz;
     for (auto& [player, seat] : seats_) {
       Seat& s = *seat;
+      if (s.retryRandomAtMs > 0 && NowMs() >= s.retryRandomAtMs && s.peer && !s.leaving) {
+        s.retryRandomAtMs = 0;
+        Send(s, ra::protocol::JoinRandomRoom{});
+      }
       if (!s.full || s.leaving || !s.peer) continue;
       while (s.nextStream <= now) {
         Send(s, ra::protocol::Stream{
@@ -986,6 +999,7 @@ awaitable<std::optional<Placement>> Place(Player& p, SeatKind kind, const std::s
   placed.seat.host = ra::ServiceHttp::Text(r.body, ra::api::kHost);
   placed.seat.port = ra::ServiceHttp::Integer<int>(r.body, ra::api::kPort);
   placed.seat.ticket = ra::ServiceHttp::Text(r.body, ra::api::kTicket);
+  placed.seat.someoneWaits = ra::ServiceHttp::Flag(r.body, ra::api::kWaiting);
   placed.code = kind == SeatKind::Host ? ra::ServiceHttp::Text(r.body, ra::api::kCode) : code;
   const double killed = g_servers[static_cast<std::size_t>(placed.seat.server)]->killedMs;
   if (killed > 0) g_stats.Ok("placed-after-kill", NowMs() - killed);

@@ -99,6 +99,7 @@ Response RoomDirectory::Random(Request& request) {
     if (!waiting.empty()) {
       s.Exec(Stmt::kTakeRandomWait, {waiting[0][0]});
       answer = Placement({waiting[0][1], waiting[0][2], waiting[0][3]}, playerId);
+      answer[api::kWaiting] = true;
       return;
     }
     Rows current = s.Exec(Stmt::kRandomServer, {std::to_string(now)});
@@ -108,6 +109,7 @@ Response RoomDirectory::Random(Request& request) {
     s.Exec(Stmt::kInsertRandomWait, {server[0], std::to_string(now)});
     s.Exec(Stmt::kCountPlacement, {server[0]});
     answer = Placement(server, playerId);
+    answer[api::kWaiting] = false;
   });
   return Wire::Json(answer);
 }

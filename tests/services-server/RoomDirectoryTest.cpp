@@ -91,13 +91,14 @@ TEST_P(RoomDirectoryTest, PlayersMeetAndCodesAreUniqueWhicheverProcessTheyAsk) {
   ASSERT_EQ(Announce(other, "rooms-b", 5156, 0).status, 200);
   Player anna = api().SignUp(), ben = api().SignUp(), cleo = api().SignUp();
 
-  // Anna waits on the least loaded server; Ben, asking the other process, is sent to her.
-  const std::string annas =
-      PlacedOn(api().Post(std::string(api::kRoomRandomPath), json::object(), anna.ticket), anna);
-  EXPECT_EQ(annas, "rooms-b");
-  EXPECT_EQ(
-      PlacedOn(other.Post(std::string(api::kRoomRandomPath), json::object(), ben.ticket), ben),
-      annas);
+  // Anna waits on the least loaded server; Ben, asking the other process, is sent to her and
+  // told someone waits there.
+  const Reply forAnna = api().Post(std::string(api::kRoomRandomPath), json::object(), anna.ticket);
+  EXPECT_EQ(PlacedOn(forAnna, anna), "rooms-b");
+  EXPECT_EQ(forAnna.json.value(api::kWaiting, true), false);
+  const Reply forBen = other.Post(std::string(api::kRoomRandomPath), json::object(), ben.ticket);
+  EXPECT_EQ(PlacedOn(forBen, ben), "rooms-b");
+  EXPECT_EQ(forBen.json.value(api::kWaiting, false), true);
 
   // Private rooms: every code once across all servers; joining finds the code's server from
   // either process, and an unknown code is refused with the reason.

@@ -135,7 +135,10 @@ inline constexpr int kRoomExpirySeconds = 5;
 // room server is in the directory or tickets are off.
 // POST (ticket), empty body: a random match, sent where a player waits for one (whichever
 // services process that player asked), else to the server random matches go to for now (the
-// least loaded one when it was chosen, for 10 s).
+// least loaded one when it was chosen, for 10 s). `waiting` is true when a player waits there:
+// that player's room may still be on its way, so a random join there that finds none should be
+// tried again for up to kRoomWaitingRetrySeconds before creating a room.
+// Without that, two askers sent to one waiting player can both create rooms and wait apart.
 inline constexpr std::string_view kRoomRandomPath = "/backend/rooms/random";
 // POST (ticket), empty body: a private room, on the least loaded server; the answer also holds
 // {code}, a room code (100..99999) that no other room of any server holds.
@@ -148,6 +151,8 @@ inline constexpr std::string_view kPort = "port";
 inline constexpr std::string_view kCapacity = "capacity";
 inline constexpr std::string_view kLoad = "load";
 inline constexpr std::string_view kCode = "code";
+inline constexpr std::string_view kWaiting = "waiting";
+inline constexpr double kRoomWaitingRetrySeconds = 0.5;
 
 // ---- Cloud functions (kCloudFunctionPath) -------------------------------------------------------
 // Parameters are text. "MPID", where given non-empty, must be the caller's own id (403 else).
