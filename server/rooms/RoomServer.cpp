@@ -102,6 +102,11 @@ bool RoomServer::Start(std::string& error) {
   return true;
 }
 
+void RoomServer::PublishMetricsTo(std::function<void(std::string)> publish) {
+  publish_ = std::move(publish);
+  if (publish_) publish_(Metrics());
+}
+
 void RoomServer::Run(const std::atomic<bool>& stop, std::atomic<bool>& metricsWanted) {
   if (publish_) publish_(Metrics());
   lastPublish_ = enet_time_get();

@@ -67,9 +67,10 @@ class RoomServer {
   int load() const { return load_.load(std::memory_order_relaxed); }
   // Serves until `stop` is set; prints the metrics whenever `metricsWanted` is set.
   void Run(const std::atomic<bool>& stop, std::atomic<bool>& metricsWanted);
-  // Hands the metrics to `publish` as Run starts and every 250 ms while it serves (the status
-  // port's copy), from Run's thread.
-  void PublishMetricsTo(std::function<void(std::string)> publish) { publish_ = std::move(publish); }
+  // Hands the metrics to `publish` at once, as Run starts and every 250 ms while it serves (the
+  // status port's copy), from the calling thread and then Run's. The first copy goes out before
+  // the status port is announced, so a scrape never finds it empty.
+  void PublishMetricsTo(std::function<void(std::string)> publish);
   // Prometheus text format: rooms, players, messages in and out, drops by reason.
   std::string Metrics() const;
 

@@ -174,12 +174,12 @@ int main(int argc, char** argv) {
     std::string error;
     bool started = server.Start(error);
     if (started && statusPort) {
+      server.PublishMetricsTo([&status](std::string text) { status.Publish(std::move(text)); });
       started = status.Start(statusAddress, *statusPort, error);
       if (started) {
         std::printf("robot-arena-rooms: status on http://%s:%u (/metrics, /instance)\n",
                     statusAddress.c_str(), static_cast<unsigned>(status.port()));
         std::fflush(stdout);
-        server.PublishMetricsTo([&status](std::string text) { status.Publish(std::move(text)); });
       }
     }
     if (started) {
