@@ -88,6 +88,28 @@ TEST_F(TicketTest, APlayerConnectingAgainReplacesTheOldConnection) {
   }));
 }
 
+// A server in the room directory: tickets for it or for any server get in, one for another
+// server does not.
+class DirectoryTicketTest : public RoomFixture {
+ protected:
+  DirectoryTicketTest() : RoomFixture({"--ticket-key-file", KeyFile(), "--server-id", "rooms-a"}) {}
+};
+
+TEST_F(DirectoryTicketTest, ATicketForAnotherServerIsRefused) {
+  const std::int64_t now = std::time(nullptr);
+  Game& stranger = AddGame("stranger", SignConnectTicket(kKey, "carol_3", now + 600, "rooms-b"));
+  stranger.client->ConnectUsingSettings();
+  ASSERT_TRUE(FramesUntil([&] { return !stranger.log->lines.empty(); }));
+  EXPECT_EQ(stranger.log->lines[0],
+            "disconnected RefusedByServer: the connect ticket is missing, forged or expired; "
+            "sign in again");
+  EXPECT_EQ(
+      Connect("alice", SignConnectTicket(kKey, "alice_1", now + 600, "rooms-a")).client->playerId(),
+      "alice_1");
+  EXPECT_EQ(Connect("bob", SignConnectTicket(kKey, "bob_2", now + 600)).client->playerId(),
+            "bob_2");
+}
+
 class RoomSecurityTest : public RoomFixture {
  protected:
   RoomSecurityTest() {
