@@ -256,10 +256,7 @@ TEST_F(RobotDrivingTest, TheOtherPlayersRobotGetsNoTorqueOrSteeringHere) {
 }
 
 TEST_F(RobotDrivingTest, ThePlayersWeaponsSwingWhileAnyLiveEnemyIsInReach) {
-  // A player who has not taken the controls yet (BuildAs gives them).
-  RobotController* player = Build({0, 0.6f, 0});
-  player->gameObject()->tag = "Player";
-  match_->waves.TakePlayerRobot(player->gameObject());
+  RobotController* player = Player();
   RobotController* near = Cpu({3, 0.6f, 0}, player);
   RobotController* far = Cpu({-20, 0.6f, 0}, player);
   Ref<GameObject> gone = Cpu({0, 0.6f, 3}, player)->gameObject();

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "game/MatchFixture.h"
-#include "game/robot/RobotBuilder.h"
 #include "game/robot/RobotController.h"
+#include "game/robot/RobotBuilder.h"
 #include "platform/engine/Layers.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
@@ -64,11 +64,9 @@ class RobotFixture : public MatchFixture {
     return root ? root->GetComponent<RobotController>() : nullptr;
   }
   // A robot finished as the match manager finishes one: type, tag and layer.
-  // The player's own robot comes with its player at the controls (RobotController::Fights).
   RobotController* BuildAs(RobotControllerType type, const char* tagAndLayer, Vector3 at) {
     RobotController* c = Build(at);
     c->SetControllerType(type);
-    if (type == RobotControllerType::PLAYER) c->TakeControls();
     c->gameObject()->tag = tagAndLayer;
     c->gameObject()->layer = LayerMask::NameToLayer(tagAndLayer);
     return c;

@@ -45,7 +45,6 @@ class RobotNetworkTest : public test::RobotFixture {
     RobotController* c = Build(at, false, mine);
     c->gameObject()->AddComponent<NetworkView>()->viewID = view ? view : mine ? kMine : kTheirs;
     c->SetControllerType(mine ? RobotControllerType::PLAYER : RobotControllerType::OTHERPLAYER);
-    c->TakeControls();
     const char* side = mine ? "Player" : "OtherPlayer";
     c->gameObject()->tag = side;
     c->gameObject()->layer = LayerMask::NameToLayer(side);

@@ -30,8 +30,6 @@ void MatchArms::Arm(RobotController* robot) {
       if (GameObject* g = part.get())
         if (auto* detector = g->GetComponent<WeaponCollisionDetector>())
           detector->myController = robot;
-  // Drawn arms are the player at the controls.
-  if (robot) robot->TakeControls();
 }
 
 void MatchArms::Create() {

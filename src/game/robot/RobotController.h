@@ -139,11 +139,6 @@ class RobotController : public Behaviour {
 
   // --- health and combat ----------------------------------------------------------------------
   float Health() const { return health; }
-  // Whether the robot fights: always, but the player's own robot only once its player has
-  // taken the controls in this game (moved the stick or drawn arms): a robot left to itself
-  // neither swings nor wounds, so the levels do not play themselves.
-  bool Fights() const { return myType != RobotControllerType::PLAYER || takenControls_; }
-  void TakeControls() { takenControls_ = true; }
   // Destroyed with health left: a kill zone took it, not its wounds.
   bool FellIntoKillZone() const { return isDestroyed && health > 0; }
   void SetHealth(float value);

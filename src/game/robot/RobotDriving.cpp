@@ -181,7 +181,7 @@ void RobotController::CheckPlayerAttacks() {
   // this game: a robot that fought by itself won the first levels for a player who never
   // touched anything. The list can name robots that are gone (a multiplayer start destroys
   // them without emptying it) or destroyed (deactivated).
-  if (!Fights()) return;
+  if (!takenControls_) return;
   const Vector3 own = transform()->position();
   bool inReach = false;
   for (const Ref<GameObject>& enemy : MatchSeam::Computers()) {

@@ -30,7 +30,7 @@ GameObject* EnemyOwning(Collider* other, const RobotController& own) {
 void WeaponCollisionDetector::OnTriggerEnter(Collider* other) {
   RobotController* own = myController.get();
   if (!own || !other) return;
-  if (own->myStats.isFlameThrower || own->myStats.isRocketShooter || !own->Fights()) return;
+  if (own->myStats.isFlameThrower || own->myStats.isRocketShooter) return;
   if (other->CompareTag("weapon") || other->CompareTag("diamond")) return;
   GameObject* enemy = EnemyOwning(other, *own);
   if (!enemy) return;
@@ -40,7 +40,7 @@ void WeaponCollisionDetector::OnTriggerEnter(Collider* other) {
 
 void WeaponCollisionDetector::OnTriggerStay(Collider* other) {
   RobotController* own = myController.get();
-  if (!own || !other || !own->myStats.isFlameThrower || !own->Fights()) return;
+  if (!own || !other || !own->myStats.isFlameThrower) return;
   GameObject* enemy = EnemyOwning(other, *own);
   if (!enemy) return;
   own->NewTriggerFunctionStay(enemy);
