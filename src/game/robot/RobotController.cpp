@@ -68,18 +68,12 @@ void RobotController::SetControllerType(RobotControllerType _myType) {
 
 void RobotController::Flash() {
   if (!RenderSystem::effectsEnabled() || !flashedFrom_.empty()) return;
-  GameObject* body = myParts.bodyRef.get();
-  if (!body) return;
-  const Transform* indicator = myParts.indicator.get();
-  for (MeshRenderer* r : body->GetComponentsInChildren<MeshRenderer>(true)) {
-    if (r->transform() == indicator) continue;
-    Material* m = r->material();
-    if (!m) continue;
+  ForEachBodyMaterial([this](MeshRenderer* r, Material* m) {
     const Color c = m->color();
     flashedFrom_.emplace_back(r, c);
     m->SetColor(Color::Lerp(c, kFlashColor, kFlashShare));
-  }
-  Invoke(&RobotController::EndFlash, kFlashSeconds);
+  });
+  if (!flashedFrom_.empty()) Invoke(&RobotController::EndFlash, kFlashSeconds);
 }
 
 void RobotController::EndFlash() {
@@ -90,15 +84,20 @@ void RobotController::EndFlash() {
 }
 
 void RobotController::Tint(Color factor) {
+  ForEachBodyMaterial([factor](MeshRenderer*, Material* m) {
+    const Color c = m->color();
+    m->SetColor({c.r * factor.r, c.g * factor.g, c.b * factor.b, c.a});
+  });
+}
+
+void RobotController::ForEachBodyMaterial(
+    const std::function<void(MeshRenderer*, Material*)>& visit) {
   GameObject* body = myParts.bodyRef.get();
   if (!body) return;
   const Transform* indicator = myParts.indicator.get();
   for (MeshRenderer* r : body->GetComponentsInChildren<MeshRenderer>(true)) {
     if (r->transform() == indicator) continue;
-    Material* m = r->material();
-    if (!m) continue;
-    const Color c = m->color();
-    m->SetColor({c.r * factor.r, c.g * factor.g, c.b * factor.b, c.a});
+    if (Material* m = r->material()) visit(r, m);
   }
 }
 

@@ -18,6 +18,7 @@
 // owner's game says the robot is gone there (RemoveHealthOnNetwork of kGoneWord), or
 // GameplayManager::kOwnersWordSeconds pass without that word.
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,7 @@ namespace ra {
 class Collider;
 class Image;
 class Joystick;
+class Material;
 class MeshRenderer;
 class NetworkView;
 class Rigidbody;
@@ -185,6 +187,8 @@ class RobotController : public Behaviour {
   void SpawnCollisionEffect(Vector3 point);
   // Multiplies the colour of every part of the body but the marker by `factor`.
   void Tint(Color factor);
+  // Every material of the body's meshes but the player marker's: what a tint or a flash colours.
+  void ForEachBodyMaterial(const std::function<void(MeshRenderer*, Material*)>& visit);
   void EndFlash();
   // The body's colours before the running flash, by renderer; empty while none runs.
   std::vector<std::pair<Ref<MeshRenderer>, Color>> flashedFrom_;
