@@ -17,6 +17,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
 #include "support/EngineFixture.h"
 
@@ -80,6 +81,12 @@ class GameRunFixture : public test::EngineFixture {
   bool Shown(const char* path) {
     Transform* t = FindIn("MatchCanvas", path);
     return t && t->gameObject()->activeInHierarchy();
+  }
+  // The text of the label at `path` in the menus' canvas; empty when there is none.
+  std::string TextAt(const char* path) {
+    Transform* t = FindIn("MatchCanvas", path);
+    auto* text = t ? t->gameObject()->GetComponent<Text>() : nullptr;
+    return text ? text->text : "";
   }
 
   GameplayManager* match() const { return GameplayManager::instance.get(); }

@@ -25,11 +25,6 @@ namespace {
 
 class OnlineRoomFlowTest : public GameRunFixture {
  protected:
-  std::string TextAt(const char* path) {
-    Transform* t = FindIn("MatchCanvas", path);
-    auto* text = t ? t->gameObject()->GetComponent<Text>() : nullptr;
-    return text ? text->text : "";
-  }
   NetworkSettings RoomSettings() const {
     NetworkSettings rooms = NetworkSettings::FromConfig();
     rooms.port = rooms_->port();

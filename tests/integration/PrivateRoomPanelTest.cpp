@@ -19,12 +19,6 @@ namespace {
 
 class PrivateRoomPanelTest : public GameRunFixture {
  protected:
-  std::string TextAt(const char* path) {
-    Transform* t = FindIn("MatchCanvas", path);
-    auto* text = t ? t->gameObject()->GetComponent<Text>() : nullptr;
-    return text ? text->text : "";
-  }
-
   // A room client's settings for this test's room server.
   NetworkSettings RoomSettings() const {
     NetworkSettings rooms = NetworkSettings::FromConfig();
