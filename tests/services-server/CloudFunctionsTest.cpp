@@ -15,11 +15,7 @@ TEST_P(CloudFunctionsTest, FriendRequestPushesTheRequesterIdAndAcceptanceAnswers
   Player anna = api().SignUp("Anna Bolt"), ben = api().SignUp("Ben Gear");
   const std::string annaDevice = api().NewPushToken(), benDevice = api().NewPushToken();
   for (auto [p, token] : {std::pair{&anna, annaDevice}, std::pair{&ben, benDevice}})
-    ASSERT_EQ(
-        api()
-            .Post(std::string(api::kPushRegisterPath), {{api::kDeviceToken, token}}, p->ticket)
-            .status,
-        200);
+    ASSERT_EQ(api().RegisterDevice(*p, token).status, 200);
   EventReader annaPushes(port(), annaDevice), benPushes(port(), benDevice);
 
   // The sender calls the function and adds the friend on its own list without waiting.

@@ -204,10 +204,7 @@ TEST_P(ScaleOutTest, PushRaisedOnOneProcessReachesAStreamOnAnother) {
   Api other(second->port());
   Player anna = api().SignUp(), ben = other.SignUp();
   const std::string device = other.NewPushToken();
-  ASSERT_EQ(
-      other.Post(std::string(api::kPushRegisterPath), {{api::kDeviceToken, device}}, ben.ticket)
-          .status,
-      200);
+  ASSERT_EQ(other.RegisterDevice(ben, device).status, 200);
   ASSERT_EQ(api().AddFriend(anna, ben.playerId).status, 200);
   ASSERT_EQ(other.AddFriend(ben, anna.playerId).status, 200);
   EventReader stream(second->port(), device);
@@ -228,10 +225,7 @@ TEST_P(ScaleOutTest, ConcurrentSendersOnTwoProcessesLoseNoPush) {
   Api other(second->port());
   Player ben = other.SignUp();
   const std::string device = other.NewPushToken();
-  ASSERT_EQ(
-      other.Post(std::string(api::kPushRegisterPath), {{api::kDeviceToken, device}}, ben.ticket)
-          .status,
-      200);
+  ASSERT_EQ(other.RegisterDevice(ben, device).status, 200);
   std::vector<Player> senders;
   for (int i = 0; i < kSenders; ++i) {
     senders.push_back(api().SignUp());

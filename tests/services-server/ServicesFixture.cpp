@@ -66,6 +66,10 @@ Reply Api::Call(const Player& as, const std::string& name, const nlohmann::json&
               {{api::kFunctionName, name}, {api::kParameters, parameters}}, as.ticket);
 }
 
+Reply Api::RegisterDevice(const Player& who, const std::string& device) {
+  return Post(std::string(api::kPushRegisterPath), {{api::kDeviceToken, device}}, who.ticket);
+}
+
 Reply Api::AddFriend(const Player& who, const std::string& friendId) {
   return Post(std::string(api::kAddFriendPath), {{api::kFriendPlayerId, friendId}}, who.ticket);
 }

@@ -49,6 +49,8 @@ class Api {
   Reply AddFriend(const Player& who, const std::string& friendId);
   Player SignUp(const std::string& name = "");
   std::string NewPushToken();
+  // `device` registered for `who`'s pushes, as the game registers its push token.
+  Reply RegisterDevice(const Player& who, const std::string& device);
 
  private:
   httplib::Client client_;

@@ -91,11 +91,7 @@ TEST_P(ServicesInputTest, NamesAndIdsMustBePlainTextAndBadNumbersAreNamed) {
 TEST_P(ServicesInputTest, DeviceTokensUnusedForTheKeepingTimeExpire) {
   Player ben = api().SignUp();
   const std::string device = api().NewPushToken();
-  ASSERT_EQ(
-      api()
-          .Post(std::string(api::kPushRegisterPath), {{api::kDeviceToken, device}}, ben.ticket)
-          .status,
-      200);
+  ASSERT_EQ(api().RegisterDevice(ben, device).status, 200);
   {
     EventReader stream(port(), device);
     stream.Next(1, 0.3);

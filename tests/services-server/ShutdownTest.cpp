@@ -50,11 +50,7 @@ TEST_P(ShutdownTest, StopsCleanlyWhilePushesArriveFromAnotherProcess) {
   ASSERT_EQ(api().AddFriend(anna, ben.playerId).status, 200);
   ASSERT_EQ(api().AddFriend(ben, anna.playerId).status, 200);
   const std::string device = api().NewPushToken();
-  ASSERT_EQ(
-      api()
-          .Post(std::string(api::kPushRegisterPath), {{api::kDeviceToken, device}}, ben.ticket)
-          .status,
-      200);
+  ASSERT_EQ(api().RegisterDevice(ben, device).status, 200);
   for (int round = 0; round < 3; ++round) {
     TempDir dir("ra-services-stop");
     const auto log = dir.path() / "log";
