@@ -185,24 +185,37 @@ TEST_F(AudioMixTest, WhenEveryChannelIsBusyTheOldestOneOffEffectGivesWay) {
   EXPECT_EQ(audio.voices().size(), static_cast<std::size_t>(AudioSystem::kChannels));
 }
 
-TEST_F(AudioMixTest, HitsDuckTheMusicWhichThenRecovers) {
+// The music glides down while a ducking clip sounds (its one second here), and back up after.
+TEST_F(AudioMixTest, HitsDuckTheMusicWhileTheySoundWhichThenRecovers) {
   AudioSystem& audio = Audio();
   AudioSource* music = Source("song");
   music->output = AudioOutput::Music;
   music->loop = true;
   music->Play();
+  auto musicGain = [&audio] { return audio.voices()[0].gain * audio.voices()[0].duck; };
   audio.Play(Clip("hum"), {}, nullptr);  // an ordinary effect: no dip
-  EXPECT_FLOAT_EQ(audio.voices()[0].gain, 1);
+  Frames(2);
+  EXPECT_FLOAT_EQ(musicGain(), 1);
 
   audio.Play(Clip("hit"), {}, nullptr);
-  EXPECT_FLOAT_EQ(audio.voices()[0].gain, AudioSystem::kDuckLevel);
-  Seconds(AudioSystem::kDuckHold - 0.05f);
-  EXPECT_FLOAT_EQ(audio.voices()[0].gain, AudioSystem::kDuckLevel);
-  Seconds(0.05f + AudioSystem::kDuckRelease / 2);
-  EXPECT_GT(audio.voices()[0].gain, AudioSystem::kDuckLevel);
-  EXPECT_LT(audio.voices()[0].gain, 1);
+  Frames(1);  // on its way down, not dropped at once
+  EXPECT_GT(musicGain(), AudioSystem::kDuckLevel);
+  EXPECT_LT(musicGain(), 1);
+  Seconds(AudioSystem::kDuckAttack);
+  EXPECT_FLOAT_EQ(musicGain(), AudioSystem::kDuckLevel);
+  Seconds(0.8f);  // held while the hit lasts
+  EXPECT_FLOAT_EQ(musicGain(), AudioSystem::kDuckLevel);
+  Seconds(0.2f + AudioSystem::kDuckRelease / 2);
+  EXPECT_GT(musicGain(), AudioSystem::kDuckLevel);
+  EXPECT_LT(musicGain(), 1);
   Seconds(AudioSystem::kDuckRelease / 2 + 0.05f);
-  EXPECT_FLOAT_EQ(audio.voices()[0].gain, 1);
+  EXPECT_FLOAT_EQ(musicGain(), 1);
+
+  // A hit nobody hears (the effects turned off) leaves the music alone.
+  audio.SetVolume(AudioOutput::Effects, 0);
+  audio.Play(Clip("hit"), {}, nullptr);
+  Seconds(0.2f);
+  EXPECT_FLOAT_EQ(musicGain(), 1);
 }
 
 TEST_F(AudioMixTest, ASourceStopsWithItsObjectButAVoiceAtAPointOutlivesIt) {

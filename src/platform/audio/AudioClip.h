@@ -11,7 +11,7 @@
 //   volume      0..1, the clip's own level under every other volume (default 1)
 //   maxVoices   how many copies may sound at once (default 4): a fifth start stops the oldest
 //               copy, so a burst of hits never stacks into clipping
-//   ducksMusic  the music dips while this clip starts (default false)
+//   ducksMusic  the music dips while this clip sounds (default false)
 //
 // Find returns one shared clip per name and content folder. Thread-safe: content checks
 // resolve clips on the scene-loading thread.

@@ -143,17 +143,13 @@ int AudioSystem::Play(const std::shared_ptr<AudioClip>& clip, const VoiceParams&
     g.position = 0;
     g.step = static_cast<double>(clip->frequency) / frequency_;
     g.loop = params.loop;
+    g.duckHeard = params.output == AudioOutput::Music ? duck_ : 1.0f;
+    g.duck = g.duckHeard;
     Mix_RegisterEffect(channel, &AudioSystem::Generate, nullptr, &g);
     Mix_PlayChannel(channel, carrier_, -1);
   }
   voices_.push_back(std::move(v));
   Mix(voices_.back());
-  if (clip->ducksMusic) {
-    duck_ = kDuckLevel;
-    duckUntil_ = Now() + kDuckHold;
-    for (Voice& other : voices_)
-      if (other.params.output == AudioOutput::Music) Mix(other);
-  }
   return voices_.back().id;
 }
 
@@ -176,8 +172,8 @@ bool AudioSystem::IsPlaying(int voice) const {
 std::vector<AudioSystem::VoiceInfo> AudioSystem::voices() const {
   std::vector<VoiceInfo> out;
   for (const Voice& v : voices_)
-    out.push_back(
-        {v.clip->name, v.channel, v.gain, v.pan, v.params.pitch, v.params.output, v.params.loop});
+    out.push_back({v.clip->name, v.channel, v.gain, v.duck, v.pan, v.params.pitch, v.params.output,
+                   v.params.loop});
   return out;
 }
 
@@ -185,8 +181,6 @@ void AudioSystem::Render() {
   const double now = Now();
   const float dt = static_cast<float>(std::max(0.0, now - lastTime_));
   lastTime_ = now;
-  if (now >= duckUntil_ && duck_ < 1)
-    duck_ = std::min(1.0f, duck_ + dt * (1 - kDuckLevel) / kDuckRelease);
   for (std::size_t i = 0; i < voices_.size();) {
     Voice& v = voices_[i];
     if (v.hasSource) {
@@ -207,6 +201,15 @@ void AudioSystem::Render() {
     Mix(v);
     ++i;
   }
+  // The duck follows the effects' gains just mixed; the music is mixed again with it.
+  const bool ducking = std::any_of(voices_.begin(), voices_.end(),
+                                   [](const Voice& v) { return v.clip->ducksMusic && v.gain > 0; });
+  const float duck = ducking ? std::max(kDuckLevel, duck_ - dt * (1 - kDuckLevel) / kDuckAttack)
+                             : std::min(1.0f, duck_ + dt * (1 - kDuckLevel) / kDuckRelease);
+  if (duck == duck_) return;
+  duck_ = duck;
+  for (Voice& v : voices_)
+    if (v.params.output == AudioOutput::Music) Mix(v);
 }
 
 void AudioSystem::Mix(Voice& v) {
@@ -223,10 +226,10 @@ void AudioSystem::Mix(Voice& v) {
       distance = 1 + (fall - 1) * blend;
       if (d > 1e-4f) pan = Vector3::Dot(to / d, ears->right()) * blend;
     }
-  const bool music = p.output == AudioOutput::Music;
-  const float group = groups_[static_cast<int>(p.output)] * (music ? duck_ : 1.0f);
-  v.gain = Mathf::Clamp01((mute_ ? 0.0f : master_) * group * p.volume * v.volumeScale *
-                          v.clip->volume * distance);
+  // The channel's volume carries all but the duck, which the generator ramps in.
+  v.gain = Mathf::Clamp01((mute_ ? 0.0f : master_) * groups_[static_cast<int>(p.output)] *
+                          p.volume * v.volumeScale * v.clip->volume * distance);
+  v.duck = p.output == AudioOutput::Music ? duck_ : 1.0f;
   v.pan = pan;
   if (!device_) return;
   Mix_Volume(v.channel, static_cast<int>(std::lround(v.gain * MIX_MAX_VOLUME)));
@@ -237,6 +240,7 @@ void AudioSystem::Mix(Voice& v) {
   Mix_SetPanning(v.channel, side(1 - pan), side(1 + pan));
   Generator& g = generators_[v.channel];
   g.pitch.store(std::clamp(p.pitch, kMinPitch, kMaxPitch), std::memory_order_relaxed);
+  g.duck.store(v.duck, std::memory_order_relaxed);
 }
 
 void AudioSystem::Release(std::size_t index) {
@@ -260,6 +264,9 @@ void AudioSystem::Generate(int, void* stream, int bytes, void* generator) {
   const double step = g.step * g.pitch.load(std::memory_order_relaxed);
   const bool loop = g.loop.load(std::memory_order_relaxed);
   const double count = static_cast<double>(g.count);
+  // The duck moves from where the last buffer left it to its new value across this buffer.
+  const float duckFrom = g.duckHeard, duckTo = g.duck.load(std::memory_order_relaxed);
+  g.duckHeard = duckTo;
   for (int f = 0; f < frames; ++f) {
     if (g.position >= count) {
       if (!loop) {
@@ -271,7 +278,8 @@ void AudioSystem::Generate(int, void* stream, int bytes, void* generator) {
     const auto i = static_cast<std::size_t>(g.position);
     const std::size_t j = i + 1 < g.count ? i + 1 : (loop ? 0 : i);
     const double frac = g.position - static_cast<double>(i);
-    const double s = g.samples[i] + (g.samples[j] - g.samples[i]) * frac;
+    const double duck = duckFrom + (duckTo - duckFrom) * (f + 1.0) / frames;
+    const double s = (g.samples[i] + (g.samples[j] - g.samples[i]) * frac) * duck;
     out[2 * f] = out[2 * f + 1] = static_cast<std::int16_t>(s);
     g.position += step;
   }

@@ -9,15 +9,19 @@
 //
 // Once a frame (Render, after LateUpdate, when cameras have moved) every voice takes its
 // source's settings and position and gets
-//   gain = master · (muted ? 0 : 1) · (effects | music · duck) · source volume · clip volume
+//   gain = master · (muted ? 0 : 1) · (effects | music) · source volume · clip volume
 //          · distance factor
+// and the music's samples are scaled by the duck besides.
 // The distance factor falls linearly from 1 at the source's minDistance to 0 at its
 // maxDistance from the listener (AudioListener::current), blended with 1 by spatialBlend.
 //
 // Loud events do not stack into clipping: a clip sounds at most maxVoices times at once (the
-// oldest copy stops), and a clip marked ducksMusic drops the music to kDuckLevel for
-// kDuckHold seconds, after which it recovers over kDuckRelease seconds. When all channels are
-// busy, the oldest one-off effect gives its channel up; music and loops are never taken.
+// oldest copy stops). While a clip marked ducksMusic sounds (heard: its gain is above 0), the
+// music dips to kDuckLevel over kDuckAttack seconds, and once the last such clip has ended it
+// comes back over kDuckRelease seconds. The duck is applied by the music channels' own
+// generators, ramped over each mixed buffer, so the music glides down and up without the
+// steps of a channel volume set once a frame. When all channels are busy, the oldest one-off
+// effect gives its channel up; music and loops are never taken.
 //
 // Without a device (headless runs, machines without sound, a device that fails to open) the
 // same voices are kept and timed, silently, so the game behaves the same with and without
@@ -61,8 +65,8 @@ class AudioSystem final : public EngineSystem {
  public:
   static constexpr int kChannels = 32;
   static constexpr float kDuckLevel = 0.35f;
-  static constexpr float kDuckHold = 0.25f;    // seconds
-  static constexpr float kDuckRelease = 0.5f;  // seconds
+  static constexpr float kDuckAttack = 0.05f;  // seconds from 1 down to kDuckLevel
+  static constexpr float kDuckRelease = 0.5f;  // seconds from kDuckLevel back up to 1
 
   // With `openDevice`, opens the default sound device (logging a warning and staying silent
   // when there is none); without, stays silent.
@@ -102,6 +106,7 @@ class AudioSystem final : public EngineSystem {
     std::string clip;
     int channel = -1;
     float gain = 0;  // 0..1, what the channel's volume was set to
+    float duck = 1;  // what the music's generator ramps its samples to; 1 for the rest
     float pan = 0;   // -1 left .. 1 right
     float pitch = 1;
     AudioOutput output = AudioOutput::Effects;
@@ -121,6 +126,10 @@ class AudioSystem final : public EngineSystem {
     double step = 1;      // clip samples per device frame at pitch 1
     std::atomic<float> pitch{1.0f};
     std::atomic<bool> loop{false};
+    // The music's duck factor (1 for every other voice) and the factor the last buffer
+    // ended at: each buffer ramps from the one to the other.
+    std::atomic<float> duck{1.0f};
+    float duckHeard = 1;  // the audio thread's own
   };
   struct Voice {
     int id = 0;
@@ -131,7 +140,7 @@ class AudioSystem final : public EngineSystem {
     float volumeScale = 1;
     VoiceParams params;
     double elapsed = 0;  // clip seconds played, at the pitches it played at
-    float gain = 0, pan = 0;
+    float gain = 0, duck = 1, pan = 0;
   };
 
   static void Generate(int channel, void* stream, int bytes, void* generator);
@@ -149,7 +158,6 @@ class AudioSystem final : public EngineSystem {
   float master_ = 1, groups_[2] = {1, 1};
   bool mute_ = false;
   float duck_ = 1;
-  double duckUntil_ = -1;  // real time the hold ends
   double lastTime_ = 0;
 };
 
