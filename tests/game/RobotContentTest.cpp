@@ -257,6 +257,23 @@ TEST_F(RobotContentTest, ABlobShadowLiesOnTheFloorUnderItsOwnerAndFadesWithHeigh
     EXPECT_NEAR(renderer->material()->color().a,
                 shadow->darkness * (1 - k.at.y / BlobShadow::kFadeHeight), 1e-3f);
   }
+
+  // A frame that draws nothing casts no ray: the disc keeps its place on its owner, and
+  // catches up once drawn.
+  owner->transform()->SetPosition({2, 3, 1});
+  Steps(1);
+  const Vector3 kept = disc->transform()->localPosition();
+  RenderSystem::Current()->SetDrawing(false);
+  owner->transform()->SetPosition({-3, 1, 2});
+  Steps(1);
+  EXPECT_EQ(disc->transform()->localPosition(), kept);
+  EXPECT_NEAR(renderer->material()->color().a, shadow->darkness * (1 - 3 / BlobShadow::kFadeHeight),
+              1e-3f);
+  RenderSystem::Current()->SetDrawing(true);
+  Steps(1);
+  EXPECT_NEAR(disc->transform()->position().y, BlobShadow::kLift, 1e-3f);
+  EXPECT_NEAR(renderer->material()->color().a, shadow->darkness * (1 - 1 / BlobShadow::kFadeHeight),
+              1e-3f);
 }
 
 }  // namespace

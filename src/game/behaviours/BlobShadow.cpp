@@ -12,6 +12,9 @@
 namespace ra::game {
 
 void BlobShadow::LateUpdate() {
+  // A frame that draws nothing has no use for the disc, and its ray would bring the whole
+  // physics world up to date once per shadow (a query syncs every moved collider first).
+  if (const RenderSystem* render = RenderSystem::Current(); render && !render->drawing()) return;
   Transform* t = transform();
   Transform* owner = t->parent();
   MeshRenderer* disc = GetComponent<MeshRenderer>();

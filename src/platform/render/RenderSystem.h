@@ -61,6 +61,7 @@ class RenderSystem : public EngineSystem {
   // trails and particle effects and brings the UI's layout up to date (input hit tests and the
   // autoplay bot read it), but walks neither the scene nor a camera over the renderers.
   void SetDrawing(bool drawing);
+  bool drawing() const { return drawing_; }
   void Render() override;
 
   // The live (active and enabled) trails and particle effects, which a frame that draws
