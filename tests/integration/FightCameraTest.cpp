@@ -1,13 +1,16 @@
 // The fight camera over each of the game's arenas, as the main scene sets it up: fights in the
 // floor's corners, along its edges and across it stay in the picture, above the band the camera
 // keeps free for the joystick and the drawing box, and the camera keeps between the arena's ends.
+// A game's and a stage's opening show the whole wave.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "GameRunFixture.h"
 #include "game/match/MinimalCameraLerp.h"
+#include "game/robot/RobotController.h"
 #include "platform/engine/Layers.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -23,6 +26,17 @@ using FightCameraTest = GameRunFixture;
 void Hold(const Ref<GameObject>& robot, Vector3 at) {
   if (auto* body = robot->GetComponent<Rigidbody>()) body->SetIsKinematic(true);
   robot->transform()->SetPosition(at);
+}
+
+// Whether the robot at `p` and the top of its health bar show in the picture, above the band
+// kept free at its bottom.
+bool InPicture(const Camera& lens, Vector3 p) {
+  const float bottom = lens.GetComponent<game::MinimalCameraLerp>()->bottomMargin;
+  for (Vector3 q : {p, p + Vector3{0, 2, 0}}) {
+    const Vector3 v = lens.WorldToViewportPoint(q);
+    if (v.z <= 1 || v.x < 0.02f || v.x > 0.98f || v.y < bottom - 0.02f || v.y > 0.98f) return false;
+  }
+  return true;
 }
 
 TEST_F(FightCameraTest, FightsAtEachArenasCornersAndEdgesStayInThePicture) {
@@ -89,6 +103,56 @@ TEST_F(FightCameraTest, FightsAtEachArenasCornersAndEdgesStayInThePicture) {
       }
     }
   }
+}
+
+// The first stage and the next one open on their whole wave, held where it was built (level 40:
+// five computer robots a stage, the farthest 26 m from the player's robot): within a second and
+// a half all are in the picture; once the opening is over the camera eases in on the fight with
+// the nearest.
+TEST_F(FightCameraTest, AGamesAndAStagesOpeningShowTheWholeWave) {
+  Start(40, 3, false);
+  Frames(2);
+  Camera* lens = Camera::main();
+  ASSERT_TRUE(lens && lens->GetComponent<game::MinimalCameraLerp>());
+  const float opening = lens->GetComponent<game::MinimalCameraLerp>()->openingSeconds;
+  auto holdWave = [&] {
+    Hold(match()->GeneratedRobot, match()->GeneratedRobot->transform()->position());
+    for (const Ref<GameObject>& cpu : match()->GeneratedAI) Hold(cpu, cpu->transform()->position());
+  };
+  auto expectWaveShown = [&] {
+    ASSERT_EQ(match()->GeneratedAI.size(), 5u);
+    const Vector3 player = match()->GeneratedRobot->transform()->position();
+    EXPECT_TRUE(InPicture(*lens, player));
+    float farthest = 0;
+    for (const Ref<GameObject>& cpu : match()->GeneratedAI) {
+      const Vector3 at = cpu->transform()->position();
+      EXPECT_TRUE(InPicture(*lens, at)) << "computer robot at " << at.x << ", " << at.z;
+      farthest = std::max(farthest, (at - player).magnitude());
+    }
+    EXPECT_GT(farthest, 20) << "a wave that stands far off";
+  };
+
+  match()->LoadNextLevel();
+  ASSERT_TRUE(match()->isGameStarted());
+  holdWave();
+  Seconds(1.5f);
+  {
+    SCOPED_TRACE("the game's first stage");
+    expectWaveShown();
+  }
+  const Vector3 wide = lens->transform()->position();
+  Seconds(opening + 1.5f);
+  const Vector3 player = match()->GeneratedRobot->transform()->position();
+  EXPECT_LT((lens->transform()->position() - player).magnitude() + 2, (wide - player).magnitude())
+      << "the camera has eased in after the opening";
+
+  for (const Ref<GameObject>& cpu : match()->GeneratedAI)
+    cpu->GetComponent<game::RobotController>()->SetHealth(0);
+  ASSERT_TRUE(RunUntil(3, [this] { return levels()->myCurrentStage == 2; }));
+  holdWave();
+  Seconds(1.5f);
+  SCOPED_TRACE("the next stage");
+  expectWaveShown();
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ void RegisterMatchComponents() {
       .Field("farDistance", &MinimalCameraLerp::farDistance)
       .Field("screenMargin", &MinimalCameraLerp::screenMargin)
       .Field("bottomMargin", &MinimalCameraLerp::bottomMargin)
-      .Field("smoothTime", &MinimalCameraLerp::smoothTime);
+      .Field("smoothTime", &MinimalCameraLerp::smoothTime)
+      .Field("openingSeconds", &MinimalCameraLerp::openingSeconds);
 }
 
 }  // namespace ra::game

@@ -21,11 +21,17 @@ namespace ra::game {
 
 void MinimalCameraLerp::OnEnable() {
   GameplayManager::OnStageCleared.Add(this, &MinimalCameraLerp::LerpToNextTarget);
+  GameplayManager::OnGameStarted.Add(this, &MinimalCameraLerp::OpenOnTheWave);
+  GameplayManager::OnStageStarted.Add(this, &MinimalCameraLerp::OpenOnTheWave);
 }
 
 void MinimalCameraLerp::OnDisable() {
   GameplayManager::OnStageCleared.Remove(this, &MinimalCameraLerp::LerpToNextTarget);
+  GameplayManager::OnGameStarted.Remove(this, &MinimalCameraLerp::OpenOnTheWave);
+  GameplayManager::OnStageStarted.Remove(this, &MinimalCameraLerp::OpenOnTheWave);
 }
+
+void MinimalCameraLerp::OpenOnTheWave() { openingLeft_ = openingSeconds; }
 
 void MinimalCameraLerp::LerpToNextTarget() {
   Debug::Log("Lerp to next target");
@@ -81,7 +87,7 @@ bool FloorDepth(const GameObject* arena, float& front, float& back) {
 }  // namespace
 
 Vector3 MinimalCameraLerp::FramingPosition(Vector3 focus, Quaternion rotation,
-                                           const Vector3* points, int count) const {
+                                           std::span<const Vector3> points) const {
   const Camera* lens = GetComponent<Camera>();
   if (!lens || lens->orthographic) return focus - rotation * Vector3::forward() * nearDistance;
   // In heights of the picture from -1 (bottom) to 1 (top): the band the robots are kept in is
@@ -98,8 +104,8 @@ Vector3 MinimalCameraLerp::FramingPosition(Vector3 focus, Quaternion rotation,
   // solved for the distance it needs, as for the width.
   float distance = nearDistance;
   const Quaternion toView = Quaternion::Inverse(rotation);
-  for (int i = 0; i < count; ++i) {
-    const Vector3 q = toView * (points[i] - focus);
+  for (Vector3 p : points) {
+    const Vector3 q = toView * (p - focus);
     distance = std::max({distance, std::abs(q.x) / tanX - q.z, (q.y / tanY - upper * q.z) / half,
                          (-q.y / tanY - lower * q.z) / half});
   }
@@ -123,29 +129,43 @@ void MinimalCameraLerp::Update() {
   L = std::min(L + insideMargin, middle);
   R = std::max(R - insideMargin, middle);
   const Vector3 own = match->GeneratedRobot->transform()->position();
-  Vector3 other = own;
+  // The framed robots: the player's and, in the opening, every opponent standing, else the
+  // nearest. Single player fights the computer robots, an online round the opponent's copy.
+  const bool opening = openingLeft_ > 0;
+  openingLeft_ = std::max(0.0f, openingLeft_ - Time::deltaTime());
+  framed_.assign(1, own);
   float nearest = std::numeric_limits<float>::max();
   auto frame = [&](const Ref<GameObject>& opponent) {
     if (!opponent || !opponent->activeInHierarchy()) return;
     const Vector3 at = opponent->transform()->position();
     const float d = (at - own).sqrMagnitude();
-    if (d < nearest) {
+    if (opening) {
+      framed_.push_back(at);
+    } else if (d < nearest) {
       nearest = d;
-      other = at;
+      framed_.resize(1);
+      framed_.push_back(at);
     }
   };
-  // Single player fights the computer robots, an online round the opponent's copy.
   for (const Ref<GameObject>& cpu : match->GeneratedAI) frame(cpu);
   frame(match->OtherPlayerGeneratedRobot);
 
-  Vector3 focus = (own + other) * 0.5f;
+  // The camera looks at the middle of the framed robots' extent, between the pulled-in ends.
+  Vector3 lo = own, hi = own;
+  for (Vector3 p : framed_) {
+    lo = Vector3::Min(lo, p);
+    hi = Vector3::Max(hi, p);
+  }
+  Vector3 focus = (lo + hi) * 0.5f;
   focus.x = Mathf::Clamp(focus.x, L, R);
   float front = 0, back = 0;
   if (FloorDepth(match->currentbase.get(), front, back))
     focus.z = Mathf::Clamp(focus.z, front, back);
-  const Vector3 up = Vector3::up() * kFramedHeight;
-  const Vector3 points[] = {own, own + up, other, other + up};
-  const Vector3 framed = FramingPosition(focus, transform()->rotation(), points, 4);
+  // Each robot and the top of its health bar.
+  const std::size_t robots = framed_.size();
+  for (std::size_t i = 0; i < robots; ++i)
+    framed_.push_back(framed_[i] + Vector3::up() * kFramedHeight);
+  const Vector3 framed = FramingPosition(focus, transform()->rotation(), framed_);
 
   if (!framing_) framedAt_ = transform()->position();
   framing_ = true;

@@ -6,13 +6,18 @@
 // `insideMargin` and within the depth of the arena's floor, and it backs off along its view just
 // far enough that both robots and their health bars stay inside the picture's margins
 // (`screenMargin`, and `bottomMargin` below), between `nearDistance` and `farDistance`. It
-// glides there, damped by frame time.
+// glides there, damped by frame time. For the first `openingSeconds` of a game or a stage it
+// frames the whole wave instead (every opponent standing, with the player's robot), so a
+// player sees what the stage holds before the camera eases in on the nearest.
 // When a stage is cleared it carries the camera to the next arena's "CameraPos" over 51 physics
 // steps and then starts that stage (GameplayManager::StartNextStage). Without it a cleared stage
 // never leads to the next one.
 //
 // The framing keeps its own position: CameraLerp, on the same camera and updated before it,
 // puts the camera back at its follow view every frame a game runs.
+
+#include <span>
+#include <vector>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Quaternion.h"
@@ -40,6 +45,8 @@ class MinimalCameraLerp : public Behaviour {
   float bottomMargin = 0.08f;
   // Seconds in which the camera covers about two thirds of the way to its framing.
   float smoothTime = 0.3f;
+  // Seconds a game's or a stage's opening frames the whole wave.
+  float openingSeconds = 2.5f;
 
   // The running move, if `moving`: progress, where it began and where it ends.
   bool moving = false;
@@ -53,13 +60,17 @@ class MinimalCameraLerp : public Behaviour {
   void FixedUpdate() override;
 
  private:
+  // Handler of GameplayManager::OnGameStarted and OnStageStarted.
+  void OpenOnTheWave();
   // Where the camera frames the fight when it looks with `rotation` at `focus`: the points
   // given stay inside the picture's margins, as far as `farDistance` allows.
-  Vector3 FramingPosition(Vector3 focus, Quaternion rotation, const Vector3* points,
-                          int count) const;
+  Vector3 FramingPosition(Vector3 focus, Quaternion rotation,
+                          std::span<const Vector3> points) const;
 
   bool framing_ = false;  // a fight was framed last frame: glide on from framedAt_
   Vector3 framedAt_;
+  float openingLeft_ = 0;        // seconds of the opening still to frame the whole wave
+  std::vector<Vector3> framed_;  // this frame's framed robots (kept to spare the allocation)
 };
 
 }  // namespace ra::game
