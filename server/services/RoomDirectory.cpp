@@ -71,6 +71,11 @@ Response RoomDirectory::Announce(Request& request) {
 }
 
 std::string RoomDirectory::Caller(StoreSession& session, const Request& request) const {
+  // No room server can announce itself here, so a game stays with the one its build names.
+  if (context_.operatorKey.empty())
+    throw HttpError(501,
+                    "the room directory is off (no --operator-key-file): use the game's "
+                    "own room server");
   const std::string playerId = Auth::Check(session, request, SecretKind::kSession).id;
   if (context_.ticketKey.empty())
     throw HttpError(503, "room tickets are off: start the services with --ticket-key-file");

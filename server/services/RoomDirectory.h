@@ -27,7 +27,8 @@ class RoomDirectory {
   Response Private(Request& request);
   Response Join(Request& request);
 
-  // The caller's id from the session ticket; 503 first when tickets are off.
+  // The caller's id from the session ticket; 501 first when the directory is off (no operator
+  // key), then 503 when tickets are off.
   std::string Caller(StoreSession& session, const Request& request) const;
   // {serverId, host, port, ticket, expiresAt} for `row` (server_id, host, port).
   nlohmann::json Placement(const Row& row, const std::string& playerId) const;

@@ -8,6 +8,7 @@
 #include "game/levels/LevelManager.h"
 #include "game/match/GameplayManager.h"
 #include "game/match/InputManager.h"
+#include "game/net/PhotonConnect.h"
 #include "game/robot/RobotController.h"
 #include "game/state/GameManager.h"
 #include "game/state/SavedProgress.h"
@@ -189,6 +190,18 @@ bool Autoplay::PressOnlineControl(InputScript& script) {
       quitAt_ = Time::time() + 2.0;
     }
     return true;
+  }
+  // A room server lost on the way into a room or during the match: once the connection is
+  // back, a player asks again (which the room directory sends to a server that is up).
+  if (roomAsked_) {
+    const game::PhotonConnect* room = game::PhotonConnect::_instance.get();
+    if (room && room->connectionLost()) roomLost_ = true;
+    NetworkClient* net = NetworkClient::Find();
+    if (roomLost_ && room && !room->connectionLost() && net && net->IsConnected()) {
+      Debug::Log("Autoplay: the room server was lost, asking for a room again");
+      roomAsked_ = roomLost_ = false;
+      if (online_ == Online::Create) codeTyped_ = false;
+    }
   }
   if (roomAsked_) {
     // The creator's code, for whoever is to join (a friend reads it off the screen).

@@ -111,7 +111,8 @@ class Autoplay : public EngineSystem {
   Online online_ = Online::None;
   bool idle_ = false;
   std::string code_;
-  bool roomAsked_ = false;     // the room button was pressed (once per run)
+  bool roomAsked_ = false;     // the room button was pressed (again after a lost server)
+  bool roomLost_ = false;      // the room server went while a room was asked for or held
   bool fieldPressed_ = false;  // the join panel's code field was tapped
   bool codeTyped_ = false;     // the code was typed into it (or, creating, logged)
   int rematchesAsked_ = 0;     // rematches asked for

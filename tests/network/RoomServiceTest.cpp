@@ -307,6 +307,35 @@ TEST_F(RoomServiceTest, AKilledServerIsNoticedWithinFiveSeconds) {
   EXPECT_FALSE(a->client->InRoom());
 }
 
+TEST_F(RoomServiceTest, ConnectToMovesTheGameToAnotherServerAndSettingsBringItBack) {
+  auto [a, b] = Duel();
+  RoomServerProcess other;
+  ASSERT_GT(other.port(), 0) << other.output();
+  // Gone from the room at once, with a goodbye the first server hears (no 5 s time-out), and
+  // no callback for a connection the game left itself.
+  const std::size_t heard = a->log->lines.size();
+  ASSERT_TRUE(a->client->ConnectTo("127.0.0.1", other.port(), ""));
+  EXPECT_FALSE(a->client->IsConnected());
+  EXPECT_FALSE(a->client->InRoom());
+  ASSERT_TRUE(FramesUntil([&] { return a->client->IsConnected(); })) << other.output();
+  EXPECT_EQ(std::vector<std::string>(a->log->lines.begin() + static_cast<long>(heard),
+                                     a->log->lines.end()),
+            std::vector<std::string>{"connected"});
+  EXPECT_TRUE(FramesUntil([&] { return b->log->Has("player left 1"); }, 2.0));
+  EXPECT_FALSE(a->client->ConnectTo("127.0.0.1", other.port(), "")) << "already there";
+  // The build's server is the one ConnectUsingSettings goes back to.
+  a->client->Disconnect();
+  ASSERT_TRUE(FramesUntil([&] { return !a->client->IsConnected(); }));
+  a->client->ConnectUsingSettings();
+  ASSERT_TRUE(FramesUntil([&] { return a->client->IsConnected(); }));
+  a->client->CreateRoom("back", {2, true});
+  ASSERT_TRUE(FramesUntil([&] { return a->client->InRoom(); }));
+  b->client->LeaveRoom();
+  ASSERT_TRUE(FramesUntil([&] { return !b->client->InRoom(); }));
+  b->client->JoinRoom("back");
+  EXPECT_TRUE(FramesUntil([&] { return b->client->InRoom(); }));
+}
+
 TEST_F(RoomServiceTest, WrongApplicationVersionIsRefusedWithTheReason) {
   Game& g = AddGame("Old", "", "0.9");
   g.client->ConnectUsingSettings();

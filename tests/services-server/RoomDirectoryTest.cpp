@@ -84,6 +84,22 @@ TEST_P(RoomDirectoryTest, AnnouncingTakesTheOperatorKeyAndAGoodEntry) {
   EXPECT_EQ(placed.json[api::kPort], 5155);
 }
 
+TEST_P(RoomDirectoryTest, ServicesWithoutTheOperatorKeyRunNoDirectory) {
+  // A process of the same store started without the key: no room server can announce there,
+  // so placements say the directory is off (a game then keeps to its build's room server).
+  std::erase(flags_, operatorKeyFile_);
+  std::erase(flags_, std::string("--operator-key-file"));
+  auto off = StartServer();
+  Api api(off->port());
+  Player anna = api.SignUp();
+  for (const std::string_view path :
+       {api::kRoomRandomPath, api::kRoomPrivatePath, api::kRoomJoinPath}) {
+    const Reply r = api.Post(std::string(path), {{api::kCode, "123"}}, anna.ticket);
+    EXPECT_EQ(r.status, 501) << path << " " << r.body;
+    EXPECT_NE(r.json.value("error", "").find("the room directory is off"), std::string::npos);
+  }
+}
+
 TEST_P(RoomDirectoryTest, PlayersMeetAndCodesAreUniqueWhicheverProcessTheyAsk) {
   auto second = StartServer();
   Api other(second->port());

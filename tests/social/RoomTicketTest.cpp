@@ -6,10 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 #include "game/net/PhotonConnect.h"
-#include "game/social/LeaderboardsScript.h"
-#include "game/social/PlayFabFacebookAuth.h"
 #include "network/RoomServerProcess.h"
 #include "platform/network/RoomClient.h"
 #include "platform/services/BackendClient.h"
@@ -26,13 +25,7 @@ class RoomTicketTest : public SocialFixture {
   void StartGame() {
     ASSERT_NE(port(), 0);
     ASSERT_GT(rooms_.port(), 0) << rooms_.output();
-    NetworkSettings settings = NetworkSettings::FromConfig();
-    settings.port = rooms_.port();
-    client_ = engine().AddSystem(std::make_unique<RoomClient>(settings));
-    GameObject* social = GameObject::Create("Social");
-    social->AddComponent<PlayFabFacebookAuth>();
-    social->AddComponent<LeaderboardsScript>();
-    room_ = Make<PhotonConnect>("PhotonConnect");
+    std::tie(client_, room_) = StartRoomGame(rooms_.port());
   }
 
   // The room server checks tickets with the key the services sign them with.

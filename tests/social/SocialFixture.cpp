@@ -2,8 +2,12 @@
 
 #include <fstream>
 
+#include "game/net/PhotonConnect.h"
 #include "game/seams/OnlineServices.h"
 #include "game/seams/SocialSeam.h"
+#include "game/social/LeaderboardsScript.h"
+#include "game/social/PlayFabFacebookAuth.h"
+#include "platform/network/RoomClient.h"
 #include "platform/services/Config.h"
 
 namespace ra::game::test {
@@ -49,6 +53,16 @@ void SocialFixture::Relaunch() {
   ClearSocialIds();
   clock_ = nullptr;
   OnlineServices::Install(engine());
+}
+
+std::pair<RoomClient*, PhotonConnect*> SocialFixture::StartRoomGame(int roomsPort) {
+  NetworkSettings settings = NetworkSettings::FromConfig();
+  settings.port = roomsPort;
+  RoomClient* client = engine().AddSystem(std::make_unique<RoomClient>(settings));
+  GameObject* social = GameObject::Create("Social");
+  social->AddComponent<PlayFabFacebookAuth>();
+  social->AddComponent<LeaderboardsScript>();
+  return {client, Make<PhotonConnect>("PhotonConnect")};
 }
 
 void SocialFixture::SetClock(int seconds) {

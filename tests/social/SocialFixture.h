@@ -7,12 +7,21 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ServicesFixture.h"
 #include "game/GameFixture.h"
 #include "game/state/GameManager.h"
 #include "platform/engine/GameObject.h"
+
+namespace ra {
+class RoomClient;
+}
+
+namespace ra::game {
+class PhotonConnect;
+}
 
 namespace ra::game::test {
 
@@ -28,6 +37,10 @@ class SocialFixture : public GameFixture {
   // The game quits and starts again on this device: a new engine, whose services clients start
   // signed out (their sessions went with the old engine), on the same data folder.
   void Relaunch();
+
+  // The game's sign-in and room connection, with a room client for the room server on
+  // `roomsPort` (the build's server): the sign-in and leaderboard components and PhotonConnect.
+  std::pair<RoomClient*, PhotonConnect*> StartRoomGame(int roomsPort);
 
   ra::test::Api& api() { return *api_; }
   int port() const { return server_->port(); }

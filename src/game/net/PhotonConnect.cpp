@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/behaviours/UiManager.h"
 #include "game/match/GameplayManager.h"
 #include "game/net/eventOpcodes.h"
 #include "game/seams/KeptCopy.h"
 #include "game/seams/OnlineServices.h"
 #include "game/seams/SocialSeam.h"
-#include "game/behaviours/UiManager.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -16,7 +16,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Strings.h"
 #include "platform/network/NetworkClient.h"
-#include "platform/services/BackendClient.h"
+#include "platform/services/api/ServicesApi.h"
 
 namespace ra::game {
 
@@ -145,14 +145,14 @@ void PhotonConnect::JoinRandomRoom() {
     LogFeedback("You are in a room already: leave it before looking for another");
     return;
   }
-  if (Connected()) {
+  if (Connected() || UsesDirectory()) {
     LogFeedback("Joining Room...");
     if (searchingPanel) {
       searchingPanel->SetActive(true);
       for (const Ref<GameObject>& g : toDisable)
         if (g) g->SetActive(false);
     }
-    Client()->JoinRandomRoom();
+    Place(RoomRequest::Random);
     return;
   }
   // The random room is not asked for once connected: the player presses the button again.
@@ -168,13 +168,13 @@ void PhotonConnect::CreateRoom() {
 
 void PhotonConnect::CreateSpecificRoom() {
   joinedSpecificRoom = true;
-  if (!Connected()) {
+  if (!Connected() && !UsesDirectory()) {
     LogFeedback("Connecting...");
     Connect();
     LogFeedback("There was an error you are not connected to our master server ");
     return;
   }
-  if (Client()->InRoom()) {
+  if (Connected() && Client()->InRoom()) {
     joinedSpecificRoom = false;
     if (Client()->PlayerCount() > 1) {
       LogFeedback("You are in a match: leave it before making a private room");
@@ -185,9 +185,8 @@ void PhotonConnect::CreateSpecificRoom() {
     Client()->LeaveRoom();
     return;
   }
-  creatingPrivate_ = true;
   createTries_ = 0;
-  AskForRoom();
+  Place(RoomRequest::Private);
 }
 
 void PhotonConnect::AskForRoom() {
@@ -195,7 +194,9 @@ void PhotonConnect::AskForRoom() {
   ++createTries_;
   if (creatingPrivate_) {
     // The code is shown once the room exists (OnJoinedRoom): a refused one was never a room.
-    const std::string code = Str(Random::gameplay().Range(kLowestCode, kHighestCode + 1));
+    // One from the directory is reserved on every server.
+    std::string code = std::exchange(privateCode_, "");
+    if (code.empty()) code = Str(Random::gameplay().Range(kLowestCode, kHighestCode + 1));
     Client()->CreateRoom(code, RoomOptions{.maxPlayers = 2, .isVisible = false});
     return;
   }
@@ -210,6 +211,13 @@ void PhotonConnect::AskForRoom() {
 void PhotonConnect::JoinByName(const std::string& name, bool logIt) {
   joinedSpecificRoom = true;
   roomNameBeforeConnect = name;
+  // In a room the server refuses a join; it says why.
+  if (UsesDirectory() && !(Connected() && Client()->InRoom())) {
+    if (logIt) Debug::Log("Joining Room with ID " + name + "is the room ID");
+    LogFeedback("Trying to join room :" + name);
+    Place(RoomRequest::Join);
+    return;
+  }
   if (!Connected()) {
     LogFeedback("Connecting...");
     Connect();
@@ -237,11 +245,14 @@ void PhotonConnect::LeaveRoom() {
 }
 
 void PhotonConnect::CancelSearch() {
+  DropPlacement();
   LeaveRoom();
   BackToMenus();
 }
 
 void PhotonConnect::BackToMenus() {
+  randomRetries_ = 0;
+  CancelInvoke(&PhotonConnect::RetryRandom);
   StopCountdown();
   HideRoundLeave();
   if (searchingPanel) searchingPanel->SetActive(false);
@@ -271,6 +282,101 @@ void PhotonConnect::SetVsPanelForPublic() {
   if (InviteFriendButton) InviteFriendButton->gameObject()->SetActive(false);
 }
 
+// --- the room directory --------------------------------------------------------------------
+
+bool PhotonConnect::UsesDirectory() const {
+  return !directoryOff_ && Client() && OnlineServices::Active() && BackendClient::IsSignedIn();
+}
+
+void PhotonConnect::Place(RoomRequest request) {
+  if (!UsesDirectory()) {
+    MakeRequest(request);
+    return;
+  }
+  placing_ = true;
+  placed_.reset();
+  StartCoroutine(AskDirectory(request, request == RoomRequest::Join ? roomNameBeforeConnect : "",
+                              ++placeSerial_));
+}
+
+void PhotonConnect::DropPlacement() {
+  ++placeSerial_;
+  placing_ = false;
+  placed_.reset();
+  placements_ = 0;
+}
+
+Coroutine PhotonConnect::AskDirectory(RoomRequest request, std::string code, int serial) {
+  const BackendClient::RoomPlacement placed = co_await BackendClient::PlaceInRoom(request, code);
+  // Cancelled, overtaken by another request, or the connection was lost meanwhile.
+  if (serial != placeSerial_) co_return;
+  placing_ = false;
+  NetworkClient* client = Client();
+  if (!client) co_return;
+  if (placed.directoryOff) {
+    directoryOff_ = true;
+    placements_ = 0;
+    Debug::Log(
+        "PhotonConnect: the services run no room directory, so rooms are made on the "
+        "build's room server");
+    // Asked again, the request takes the way of a run without a directory.
+    if (!Connected()) BackToMenus();
+    if (request == RoomRequest::Random)
+      JoinRandomRoom();
+    else if (request == RoomRequest::Private)
+      CreateSpecificRoom();
+    else
+      JoinByName(code, false);
+    co_return;
+  }
+  if (request == RoomRequest::Join && placed.status == 404) {
+    placements_ = 0;
+    // As the room server says it: no server holds a room with that code.
+    OnJoinRoomFailed(static_cast<int>(protocol::FailCode::NoSuchRoom),
+                     "There is no room with that code.");
+    co_return;
+  }
+  if (!placed.error.empty()) {
+    placements_ = 0;
+    joinedSpecificRoom = false;
+    ShowNotice("Finding a room server failed: " + placed.error);
+    BackToMenus();
+    co_return;
+  }
+  ++placements_;
+  Debug::Log(Str("PhotonConnect: the room directory sends this game to ", placed.serverId, " (",
+                 placed.host, ":", placed.port, ")"));
+  privateCode_ = placed.code;
+  randomRetries_ =
+      placed.waiting ? static_cast<int>(api::kRoomWaitingRetrySeconds / kRandomRetrySeconds) : 0;
+  placed_ = request;
+  // Already there: at once; else once the new connection's master is reached.
+  if (!client->ConnectTo(placed.host, placed.port, placed.ticket))
+    MakeRequest(*std::exchange(placed_, std::nullopt));
+}
+
+void PhotonConnect::MakeRequest(RoomRequest request) {
+  placements_ = 0;
+  if (!Connected()) return;
+  switch (request) {
+    case RoomRequest::Random:
+      Client()->JoinRandomRoom();
+      break;
+    case RoomRequest::Private:
+      creatingPrivate_ = true;
+      AskForRoom();
+      break;
+    case RoomRequest::Join:
+      Client()->JoinRoom(roomNameBeforeConnect);
+      roomNameBeforeConnect.clear();
+      break;
+  }
+}
+
+void PhotonConnect::RetryRandom() {
+  if (Connected() && !Client()->InRoom()) Client()->JoinRandomRoom();
+}
+
 // --- the client's callbacks ----------------------------------------------------------------
 
 void PhotonConnect::OnConnectedToMaster() {
@@ -282,7 +388,10 @@ void PhotonConnect::OnConnectedToMaster() {
     LogFeedback("Connected to the room server again: ONLINE is back");
   }
   if (MultiplayerButton) MultiplayerButton->interactable = true;
-  if (joinedSpecificRoom && !roomNameBeforeConnect.empty()) {
+  if (placed_) {
+    MakeRequest(*std::exchange(placed_, std::nullopt));
+  } else if (joinedSpecificRoom && !roomNameBeforeConnect.empty() && !placing_) {
+    // (While the directory is asked the join waits for its server.)
     Client()->JoinRoom(roomNameBeforeConnect);
     roomNameBeforeConnect.clear();
   }
@@ -293,19 +402,30 @@ void PhotonConnect::OnDisconnected(DisconnectCause cause, const std::string& rea
   Debug::Log(Str("OnDisconnected(", DisconnectCauseName(cause), ")"));
   if (!reason.empty()) Debug::LogWarning("PhotonConnect: the room service said: " + reason);
   privateAfterLeave_ = false;
+  // A server the directory named that ended before its master was reached.
+  const std::optional<RoomRequest> placed = std::exchange(placed_, std::nullopt);
   if (cause == DisconnectCause::ByClient) return;
+  if (placed && cause == DisconnectCause::CannotConnect && placements_ < kPlacements) {
+    LogFeedback("That room server does not answer; asking for another...");
+    Place(*placed);
+    return;
+  }
+  placements_ = 0;
   if (MultiplayerButton) MultiplayerButton->interactable = false;
   if (cause == DisconnectCause::RefusedByServer) {
     // Asking again would be refused again; the player reads why, and ONLINE tries anew.
     ShowNotice("The room server refused this game: " + reason);
     BackToMenus();
     if (MultiplayerButton) MultiplayerButton->interactable = true;
+    // A server the directory named: the build's own is still there to wait on.
+    if (placed) Connect();
     return;
   }
   ConnectionLost(cause);
 }
 
 void PhotonConnect::ConnectionLost(DisconnectCause cause) {
+  DropPlacement();
   if (!connectionLost_) {
     connectionLost_ = true;
     ShowNotice(cause == DisconnectCause::CannotConnect
@@ -330,6 +450,12 @@ void PhotonConnect::Reconnect() {
 
 void PhotonConnect::OnJoinRandomFailed(int, const std::string&) {
   Debug::Log("OnJoinRandomFailed");
+  if (randomRetries_ > 0) {
+    // The directory sent this game to a player who waits; their room may be on its way.
+    --randomRetries_;
+    Invoke(&PhotonConnect::RetryRandom, kRandomRetrySeconds);
+    return;
+  }
   LogFeedback("Join Random Room Failed no room available creating new...");
   CreateRoom();
 }
@@ -338,7 +464,11 @@ void PhotonConnect::OnCreateRoomFailed(int code, const std::string& message) {
   Debug::Log(Str("Creating a room failed code :", code, " \nmessage :", message));
   if (code == static_cast<int>(protocol::FailCode::NameTaken) && createTries_ < kCreateTries) {
     LogFeedback("That room name is taken, trying another...");
-    AskForRoom();
+    // A private room's code comes from the directory when there is one: unique everywhere.
+    if (creatingPrivate_ && UsesDirectory())
+      Place(RoomRequest::Private);
+    else
+      AskForRoom();
     return;
   }
   LogFeedback("Creating a room failed \n" + message);

@@ -14,11 +14,20 @@
 // room server ends the round without a result, brings the menus back and is tried again in
 // the background, 1 s after the loss and then twice as long each time, up to 30 s.
 //
+// In a run signed in to services that keep a room directory, a room request first asks it
+// which room server to go to (off the frame: the services' client answers during a later
+// frame), moves the connection there with the directory's connect ticket, and makes the
+// request once that server's master is reached. A random join there that finds no room is
+// tried again for half a second when the directory says a player waits there; a server that
+// never answers is asked for once more. Services without a directory, or a run without them,
+// keep to the build's room server, as does the reconnection after a lost server.
+//
 // One component in the main scene that survives scene loads, reached through _instance; a copy
 // from a reloaded scene hands the first its references and removes itself. It publishes RoomSeam
 // for the match and result panel below it. Without a room client in the engine (tests of other
 // parts) every request is logged and nothing connects.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +38,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/network/NetworkCallbacks.h"
+#include "platform/services/BackendClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
@@ -46,6 +56,12 @@ class PhotonConnect : public Behaviour, public NetworkCallbacks, public RoomSeam
   // A lost connection to the room server is tried again after this many seconds, doubling at
   // each failed try up to kMostReconnectSeconds.
   static constexpr float kFirstReconnectSeconds = 1, kMostReconnectSeconds = 30;
+  // A random join where the directory says a player waits is tried again this often while
+  // that player's room may still be on its way.
+  static constexpr float kRandomRetrySeconds = 0.1f;
+  // Directory answers for one request: one more after a server that never answered, which
+  // by then has left the directory.
+  static constexpr int kPlacements = 2;
 
   static inline Ref<PhotonConnect> _instance;
   // Raised on the game whose joining filled its room, and when a room is left by this player
@@ -112,6 +128,9 @@ class PhotonConnect : public Behaviour, public NetworkCallbacks, public RoomSeam
   void SetVsPanelForFriend();
   void SetVsPanelForPublic();
 
+  // The room server went away and the connection is being tried again in the background.
+  bool connectionLost() const { return connectionLost_; }
+
   // RoomSeam
   void LogFeedback(const std::string& text) override;
   void ShowNotice(const std::string& text) override;
@@ -158,12 +177,33 @@ class PhotonConnect : public Behaviour, public NetworkCallbacks, public RoomSeam
   Coroutine ConnectWithTicket();
   void JoinByName(const std::string& name, bool logIt);
 
+  using RoomRequest = BackendClient::RoomRequest;
+  // In a run signed in to services that have not said they run no room directory.
+  bool UsesDirectory() const;
+  // Asks the directory where `request` goes (a join's code is roomNameBeforeConnect).
+  void Place(RoomRequest request);
+  Coroutine AskDirectory(RoomRequest request, std::string code, int serial);
+  // Makes the request on the room server this game is connected to: the one the directory
+  // named, once its master is reached, or the build's one.
+  void MakeRequest(RoomRequest request);
+  // The placement is no longer wanted: its answer, if still to come, is dropped.
+  void DropPlacement();
+  void RetryRandom();
+
   bool creatingPrivate_ = false;    // the pending creation is of a private room
   int createTries_ = 0;             // tries of the pending creation so far
   bool privateAfterLeave_ = false;  // PRIVATE ROOM was pressed in a room: create once out
   RoutineId countdown_;             // the running countdown, if any
   float reconnectSeconds_ = kFirstReconnectSeconds;
   bool connectionLost_ = false;  // the room server went away; reconnecting in the background
+  bool placing_ = false;         // the directory has been asked and has not answered yet
+  int placeSerial_ = 0;          // names the latest question to the directory
+  int placements_ = 0;           // directory answers for the pending request so far
+  // The request the directory placed, made once the server it named is reached.
+  std::optional<RoomRequest> placed_;
+  bool directoryOff_ = false;  // the services said they run no directory (for the whole run)
+  std::string privateCode_;    // the directory's code for the private room to create
+  int randomRetries_ = 0;      // random joins left before creating a room of one's own
 };
 
 }  // namespace ra::game

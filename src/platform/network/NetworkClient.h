@@ -41,8 +41,14 @@ class NetworkClient : public EngineSystem {
   // The connect ticket the next connection presents (the services sign it for the signed-in
   // player); empty to go without one, which only an open room server lets in.
   virtual void SetTicket(std::string ticket) = 0;
-  // Connects with the build's settings; does nothing while connecting or connected.
+  // Connects to the build's room server; does nothing while connecting or connected.
   virtual void ConnectUsingSettings() = 0;
+  // Connects to the room server at `host`:`port` with `ticket`, the one the services' room
+  // directory names for a room request, and returns true: a connection to another server is
+  // dropped at once, with no callback (this game asked), and OnConnectedToMaster follows as
+  // after ConnectUsingSettings. Returns false, changing nothing, when this game is connected
+  // to that server already.
+  virtual bool ConnectTo(const std::string& host, int port, std::string ticket) = 0;
   virtual void Disconnect() = 0;
   // On the master server or in a room.
   virtual bool IsConnected() const = 0;

@@ -36,6 +36,7 @@ class RecordingNetwork : public NetworkClient {
 
   void SetTicket(std::string) override {}
   void ConnectUsingSettings() override {}
+  bool ConnectTo(const std::string&, int, std::string) override { return false; }
   void Disconnect() override {}
   bool IsConnected() const override { return true; }
   void SetSendRate(int) override {}

@@ -76,7 +76,8 @@ NetworkSettings NetworkSettings::FromConfig() {
   return s;
 }
 
-RoomClient::RoomClient(NetworkSettings settings) : settings_(std::move(settings)) {
+RoomClient::RoomClient(NetworkSettings settings)
+    : settings_(std::move(settings)), home_{settings_.host, settings_.port} {
   InitialiseEnet();
 }
 
@@ -89,6 +90,26 @@ RoomClient::~RoomClient() {
 
 void RoomClient::ConnectUsingSettings() {
   if (state_ != State::Disconnected || lookup_) return;
+  settings_.host = home_.host;
+  settings_.port = home_.port;
+  Start();
+}
+
+bool RoomClient::ConnectTo(const std::string& host, int port, std::string ticket) {
+  if (IsConnected() && host == settings_.host && port == settings_.port) return false;
+  // Gone at once: the server hears the goodbye (or times the peer out), and this game
+  // wants no callback for a connection it left itself.
+  lookup_.reset();
+  if (peer_) enet_peer_disconnect_now(peer_, 0);
+  Close();
+  settings_.host = host;
+  settings_.port = port;
+  settings_.ticket = std::move(ticket);
+  Start();
+  return true;
+}
+
+void RoomClient::Start() {
   ENetAddress address{};
   if (enet_address_set_host_ip(&address, settings_.host.c_str()) == 0) {
     Open(address.host);
@@ -114,7 +135,8 @@ void RoomClient::FinishLookup() {
     if (!lookup_->done) return;
     if (!lookup_->ok)
       Debug::LogError(Str("RoomClient: cannot resolve the room server's host \"", settings_.host,
-                          "\" (config rooms.host)"));
+                          settings_.host == home_.host ? "\" (config rooms.host)"
+                                                       : "\" (named by the room directory)"));
     host = lookup_->ok ? lookup_->host : 0;
   }
   lookup_.reset();
@@ -241,15 +263,19 @@ void RoomClient::OnDisconnectEvent(std::uint32_t data) {
   else
     cause = DisconnectCause::TimedOut;
   const std::string reason = refusal_;
+  Close();
+  Deliver([&](NetworkCallbacks& t) { t.OnDisconnected(cause, reason); });
+}
+
+void RoomClient::Close() {
   ClearRoom();
-  enet_host_destroy(host_);
+  if (host_) enet_host_destroy(host_);
   host_ = nullptr;
   peer_ = nullptr;
   state_ = State::Disconnected;
   outbox_.clear();
   viewIdWaiters_.clear();
   playerId_.clear();
-  Deliver([&](NetworkCallbacks& t) { t.OnDisconnected(cause, reason); });
 }
 
 // --- rooms -----------------------------------------------------------------------------------

@@ -67,6 +67,7 @@ class RoomClient : public NetworkClient {
   // NetworkClient
   void SetTicket(std::string ticket) override { settings_.ticket = std::move(ticket); }
   void ConnectUsingSettings() override;
+  bool ConnectTo(const std::string& host, int port, std::string ticket) override;
   void Disconnect() override;
   bool IsConnected() const override { return state_ == State::OnMaster || state_ == State::InRoom; }
   void SetSendRate(int perSecond) override;
@@ -104,6 +105,8 @@ class RoomClient : public NetworkClient {
     bool done = false, ok = false;
     std::uint32_t host = 0;  // IPv4, network byte order
   };
+  // Opens the connection to the settings' server, looking its name up first when it is one.
+  void Start();
   // Connects to the room server at `host` (IPv4, network byte order) and the settings' port:
   // the UDP socket and the peer.
   void Open(std::uint32_t host);
@@ -113,6 +116,8 @@ class RoomClient : public NetworkClient {
   void Flush();
   void OnPacket(const std::uint8_t* data, std::size_t size);
   void OnDisconnectEvent(std::uint32_t data);
+  // Forgets the connection and its room: the socket goes, the state is Disconnected.
+  void Close();
   void Handle(const protocol::ServerMessage& message);
   void OnRpc(const protocol::Rpc& rpc);
   void OnCreated(const protocol::Created& created);
@@ -125,7 +130,13 @@ class RoomClient : public NetworkClient {
   void Deliver(const std::function<void(NetworkCallbacks&)>& call);
   bool RequireRoom(const char* operation) const;
 
+  // The server of the current (or last) connection: the build's one (home_) or the one the
+  // room directory named last.
   NetworkSettings settings_;
+  struct {
+    std::string host;
+    int port;
+  } home_;
   std::shared_ptr<Lookup> lookup_;  // while a host name is looked up
   _ENetHost* host_ = nullptr;
   _ENetPeer* peer_ = nullptr;

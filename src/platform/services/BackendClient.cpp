@@ -157,6 +157,34 @@ std::shared_ptr<Async<BackendClient::TicketResult>> BackendClient::GetRoomTicket
   });
 }
 
+std::shared_ptr<Async<BackendClient::RoomPlacement>> BackendClient::PlaceInRoom(
+    RoomRequest request, const std::string& code) {
+  const std::string_view path = request == RoomRequest::Random    ? api::kRoomRandomPath
+                                : request == RoomRequest::Private ? api::kRoomPrivatePath
+                                                                  : api::kRoomJoinPath;
+  nlohmann::json body = nlohmann::json::object();
+  if (request == RoomRequest::Join) body[api::kCode] = code;
+  return ServiceHttp::Run<RoomPlacement>([endpoint = ServiceHttp::Configured(), t = Ticket(),
+                                          path = std::string(path), body, request] {
+    const ServiceReply r = ServiceHttp::Exchange(endpoint, "POST", path, t, body);
+    RoomPlacement placed;
+    placed.status = r.status;
+    placed.error = r.error;
+    placed.directoryOff = r.status == 501;
+    if (!r.ok()) return placed;
+    placed.serverId = ServiceHttp::Text(r.json, api::kServerId);
+    placed.host = ServiceHttp::Text(r.json, api::kHost);
+    placed.port = ServiceHttp::Integer<int>(r.json, api::kPort);
+    placed.ticket = ServiceHttp::Text(r.json, api::kTicket);
+    placed.code = ServiceHttp::Text(r.json, api::kCode);
+    placed.waiting = ServiceHttp::Flag(r.json, api::kWaiting);
+    if (placed.host.empty() || placed.port < 1 || placed.port > 65535 || placed.ticket.empty() ||
+        (request == RoomRequest::Private && placed.code.empty()))
+      placed.error = "POST " + path + ": the room directory's answer names no room server to go to";
+    return placed;
+  });
+}
+
 void BackendClient::ForgetSession() {
   std::string ticket;
   {

@@ -64,6 +64,21 @@ class BackendClient {
     std::string ticket;
     long long expiresAt = 0;
   };
+  // What the room directory asks are for: a random match, a new private room, a private room
+  // by its code.
+  enum class RoomRequest { Random, Private, Join };
+  // Where the room directory sends a player, with a connect ticket for that server only.
+  struct RoomPlacement {
+    std::string error;
+    int status = 0;  // the HTTP status; 0 when no answer came
+    // These services run no room directory (they take no room server's announcements): the
+    // build's room server is the only one.
+    bool directoryOff = false;
+    std::string serverId, host, ticket;
+    int port = 0;
+    std::string code;      // the new private room's code
+    bool waiting = false;  // a player waits there for a random match (api::kWaiting)
+  };
 
   // True once a login has succeeded in this run.
   static bool IsSignedIn();
@@ -86,6 +101,10 @@ class BackendClient {
   static std::shared_ptr<Async<FunctionResult>> ExecuteFunction(
       const std::string& functionName, const std::map<std::string, std::string>& parameters);
   static std::shared_ptr<Async<TicketResult>> GetRoomTicket();
+  // Asks the room directory where to go for `request`; `code` is the room code of a Join. An
+  // answer that names no reachable server (no host, no port, no ticket) is an error.
+  static std::shared_ptr<Async<RoomPlacement>> PlaceInRoom(RoomRequest request,
+                                                           const std::string& code = "");
   // Forgets the session (a sign-out); the ticket is revoked on the backend.
   static void ForgetSession();
 };

@@ -132,7 +132,8 @@ inline constexpr int kRoomAnnounceSeconds = 1;
 inline constexpr int kRoomExpirySeconds = 5;
 // Where a player goes before connecting. Each answers {serverId, host, port, ticket,
 // expiresAt}, the ticket good on that server only (SignConnectTicket with its id); 503 when no
-// room server is in the directory or tickets are off.
+// room server is in the directory or tickets are off; 501 when the services run no directory
+// (no operator key): the game then keeps to the room server its build names.
 // POST (ticket), empty body: a random match, sent where a player waits for one (whichever
 // services process that player asked), else to the server random matches go to for now (the
 // least loaded one when it was chosen, for 10 s). `waiting` is true when a player waits there:

@@ -1,0 +1,108 @@
+// The room connection's questions to the room directory when it cannot place the player: the
+// real services on loopback (with the directory on, or off) and a real room server that is not
+// in the directory, which the game connects to at start as its build's server. The player reads
+// why no room came and stays on that server; services that run no directory leave the game to
+// it; a directory that never answers fails the request at the services' time-out, with the
+// frames running meanwhile.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "game/net/PhotonConnect.h"
+#include "network/RoomServerProcess.h"
+#include "platform/network/RoomClient.h"
+#include "platform/services/BackendClient.h"
+#include "platform/services/Config.h"
+#include "services/HostileServer.h"
+#include "social/SocialFixture.h"
+
+namespace ra::game::test {
+namespace {
+
+// The services' operator key, in a file of this test process, written before they start.
+std::filesystem::path OperatorKeyFile() {
+  return std::filesystem::temp_directory_path() / ("ra-operator-key-" + std::to_string(getpid()));
+}
+std::string WrittenOperatorKey() {
+  std::ofstream(OperatorKeyFile()) << std::string(48, 'o') << '\n';
+  return OperatorKeyFile().string();
+}
+
+class DirectoryPlacementTest : public SocialFixture {
+ protected:
+  explicit DirectoryPlacementTest(bool directory = true)
+      : SocialFixture(
+            true, directory ? std::vector<std::string>{"--operator-key-file", WrittenOperatorKey()}
+                            : std::vector<std::string>{}) {}
+  ~DirectoryPlacementTest() override { std::filesystem::remove(OperatorKeyFile()); }
+
+  // The game signed in and on its build's room server.
+  void StartGame() {
+    ASSERT_NE(port(), 0);
+    ASSERT_GT(rooms_.port(), 0) << rooms_.output();
+    std::tie(client_, room_) = StartRoomGame(rooms_.port());
+    ASSERT_TRUE(FramesUntil([&] { return client_->IsConnected(); })) << rooms_.output();
+    ASSERT_TRUE(BackendClient::IsSignedIn());
+  }
+
+  ra::test::RoomServerProcess rooms_{{"--ticket-key-file", ticketKeyFile().string()}};
+  RoomClient* client_ = nullptr;
+  PhotonConnect* room_ = nullptr;
+};
+
+TEST_F(DirectoryPlacementTest, ADirectoryWithNoServerOrNoSuchCodeSaysSoAndTheGameStaysPut) {
+  StartGame();
+  room_->JoinRandomRoom();
+  ASSERT_TRUE(FramesUntil([&] { return log_.Contains("Finding a room server failed: "); }));
+  EXPECT_TRUE(log_.Contains("503 no room server is up; try again in a few seconds"));
+  // A private room likewise; a code is asked for as the room server would answer it.
+  room_->CreateSpecificRoom();
+  ASSERT_TRUE(FramesUntil([&] { return log_.Contains("POST /backend/rooms/private: 503"); }));
+  room_->JoinSpecificRoom(std::string("4321"));
+  ASSERT_TRUE(FramesUntil(
+      [&] { return log_.Contains("Joining room failed \nThere is no room with that code."); }));
+  EXPECT_TRUE(client_->IsConnected());
+  EXPECT_FALSE(client_->InRoom());
+  EXPECT_FALSE(room_->joinedSpecificRoom);
+  EXPECT_FALSE(log_.Contains("OnDisconnected("));
+}
+
+TEST_F(DirectoryPlacementTest, ADirectoryThatNeverAnswersFailsTheRequestWhileFramesRun) {
+  StartGame();
+  // The services' address now leads to a host that answers a byte every few seconds.
+  ra::test::HostileServer hung(ra::test::HostileServer::Behaviour::Trickle);
+  const auto config = dir_.path() / "hung.json";
+  std::ofstream(config) << R"({"services": {"url": ")" << hung.Url("")
+                        << R"(", "readTimeoutSeconds": 10, "requestTimeoutSeconds": 1.5}})";
+  ASSERT_TRUE(Config::Load(config));
+  room_->JoinRandomRoom();
+  Frames(5);
+  EXPECT_FALSE(log_.Contains("Finding a room server failed: "));
+  ASSERT_TRUE(FramesUntil([&] { return log_.Contains("Finding a room server failed: "); }));
+  EXPECT_TRUE(log_.Contains("/backend/rooms/random\" failed: no complete answer within 1.5 s"));
+  EXPECT_TRUE(client_->IsConnected());
+  EXPECT_FALSE(client_->InRoom());
+}
+
+class NoDirectoryTest : public DirectoryPlacementTest {
+ protected:
+  NoDirectoryTest() : DirectoryPlacementTest(false) {}
+};
+
+TEST_F(NoDirectoryTest, ServicesWithoutADirectoryLeaveRoomsToTheBuildsServer) {
+  StartGame();
+  room_->JoinRandomRoom();
+  ASSERT_TRUE(FramesUntil([&] { return log_.Contains("Room Joined Current Players = 1"); }));
+  EXPECT_TRUE(log_.Contains("PhotonConnect: the services run no room directory"));
+  EXPECT_TRUE(log_.Contains("Join Random Room Failed no room available creating new..."));
+  EXPECT_TRUE(client_->InRoom());
+}
+
+}  // namespace
+}  // namespace ra::game::test
