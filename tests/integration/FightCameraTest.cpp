@@ -1,7 +1,8 @@
 // The fight camera over each of the game's arenas, as the main scene sets it up: fights in the
 // floor's corners, along its edges and across it stay in the picture, above the band the camera
 // keeps free for the joystick and the drawing box, and the camera keeps between the arena's ends.
-// A game's and a stage's opening show the whole wave.
+// A game's and a stage's opening show the whole wave, and a wall or a pillar standing between
+// the camera and the player's robot is seen through.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,11 @@
 #include "game/robot/RobotController.h"
 #include "platform/engine/Layers.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Shader.h"
 
 namespace ra::app {
 namespace {
@@ -153,6 +157,68 @@ TEST_F(FightCameraTest, AGamesAndAStagesOpeningShowTheWholeWave) {
   Seconds(1.5f);
   SCOPED_TRACE("the next stage");
   expectWaveShown();
+}
+
+// Arena3's pillar before the player's robot fades, with its cap, the other pillar staying as it
+// is; with the robot in the open again both draw as before. The front wall, drawn lower than
+// its collider, is not faded for a robot that its collider alone would hide.
+TEST_F(FightCameraTest, APillarOrAWallBeforeThePlayersRobotIsSeenThrough) {
+  Start(60, 7, false);
+  Frames(2);
+  Camera* lens = Camera::main();
+  ASSERT_TRUE(lens);
+  match()->basePrefab = {Prefab::Load("arenas/Arena3")};
+  match()->LoadNextLevel();
+  Frames(1);
+  ASSERT_TRUE(match()->isGameStarted() && !match()->GeneratedAI.empty());
+  const Ref<GameObject> cpu = match()->GeneratedAI[0];
+  for (size_t i = 1; i < match()->GeneratedAI.size(); ++i)
+    match()->GeneratedAI[i]->SetActive(false);
+  Transform* arena = match()->currentbase->transform();
+  const float x = arena->position().x, y = 0.6f;
+  Transform* walls = arena->Find("Walls");
+  ASSERT_TRUE(walls);
+  auto drawn = [&](const char* path) -> const Material& {
+    Transform* t = walls->Find(path);
+    EXPECT_TRUE(t) << path;
+    return t->gameObject()->GetComponent<MeshRenderer>()->drawMaterial();
+  };
+  const Material* own = &drawn("PillarWest");
+  auto opaque = [&](const char* path) { return !drawn(path).shader->transparent(); };
+  auto seeThrough = [&](const char* path) {
+    const Material& m = drawn(path);
+    return m.shader == Shader::Find("Transparent") && m.color().a < 0.5f;
+  };
+  // What the line from the robot to the camera meets first.
+  auto firstInTheWay = [&] {
+    const Vector3 from = match()->GeneratedRobot->transform()->position();
+    const Vector3 to = lens->transform()->position() - from;
+    RaycastHit hit;
+    if (!Physics::Raycast(from, to.normalized(), hit, to.magnitude(),
+                          LayerMask::GetMask({"Default"})))
+      return std::string();
+    return hit.transform->gameObject()->name;
+  };
+
+  Hold(cpu, {x + 11, y, -2.8f});
+  Hold(match()->GeneratedRobot, {x + 5, y, -2.8f});  // just behind the east pillar
+  Seconds(game::MinimalCameraLerp{}.openingSeconds + 1);
+  ASSERT_EQ(firstInTheWay(), "PillarEast");
+  EXPECT_TRUE(seeThrough("PillarEast"));
+  EXPECT_TRUE(seeThrough("PillarEast/Cap"));
+  EXPECT_TRUE(opaque("PillarWest"));
+  EXPECT_TRUE(opaque("Front"));
+
+  Hold(match()->GeneratedRobot, {x - 10, y, 1});  // in the open
+  Seconds(1);
+  EXPECT_EQ(&drawn("PillarEast"), own) << "its own material again";
+  EXPECT_EQ(&drawn("PillarWest"), own);
+
+  Hold(cpu, {x + 6, y, -10.5f});
+  Hold(match()->GeneratedRobot, {x, y, -10.5f});  // along the front wall
+  Seconds(1);
+  ASSERT_EQ(firstInTheWay(), "Front") << "its collider reaches above the camera";
+  EXPECT_TRUE(opaque("Front"));
 }
 
 }  // namespace

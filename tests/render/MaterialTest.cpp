@@ -38,6 +38,7 @@ TEST(ShaderTest, FoundByNameWithTheirProperties) {
       {"Track", "UW_offset", ShaderPropertyType::Vector},
       {"Particles", "_Color", ShaderPropertyType::Color},
       {"Particles/Additive", "_MainTex", ShaderPropertyType::Texture},
+      {"Transparent", "_Color", ShaderPropertyType::Color},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.shader) + "." + c.property);
@@ -53,8 +54,10 @@ TEST(ShaderTest, FoundByNameWithTheirProperties) {
   EXPECT_EQ(Shader::Find("Particles")->blend(), ShaderBlend::Alpha);
   EXPECT_EQ(Shader::Find("Particles/Additive")->blend(), ShaderBlend::Additive);
   EXPECT_TRUE(Shader::Find("Particles/Additive")->transparent());
+  EXPECT_EQ(Shader::Find("Transparent")->blend(), ShaderBlend::Alpha);
   EXPECT_FALSE(Shader::Find("Standard")->transparent());
-  EXPECT_EQ(Shader::Names(), "Standard, Unlit, Store, Track, Particles, Particles/Additive");
+  EXPECT_EQ(Shader::Names(),
+            "Standard, Unlit, Store, Track, Particles, Particles/Additive, Transparent");
 }
 
 TEST(MaterialTest, UnsetPropertiesReadAsTheShadersDefaults) {

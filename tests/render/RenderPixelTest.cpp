@@ -185,6 +185,23 @@ TEST_F(RenderPixelTest, StoreShaderDrawsOnlyInsideItsBand) {
   EXPECT_EQ(drawnAt(Draw()), (std::vector<bool>{false, false, true, true, false}));
 }
 
+// A lit wall in front of a red cube: opaque it hides the cube; see-through it is blended over
+// the cube by its alpha, still lit, and the cube behind is drawn in full.
+TEST_F(RenderPixelTest, ATransparentWallShowsWhatStandsBehindIt) {
+  MakeCamera();
+  MakeMesh("cube", {0, 0, 2}, Color::red(), "Unlit");
+  MeshRenderer* wall = MakeMesh("cube", {0, 0, 0}, Color::white());
+  RenderSettings::SetAmbientLight({0.5f, 0.5f, 0.5f, 1});
+  EXPECT_TRUE(Near(Draw().GetPixel(kCx, kCy), {0.5f, 0.5f, 0.5f})) << "opaque";
+  wall->material()->shader = Shader::Find("Transparent");
+  wall->material()->SetColor({1, 1, 1, 0.25f});
+  const Texture2D shot = Draw();
+  EXPECT_TRUE(Near(shot.GetPixel(kCx, kCy), {0.875f, 0.125f, 0.125f})) << Rgb(shot, kCx, kCy);
+  // Beside the cube the wall is blended over the sky.
+  const auto [x, y] = PixelOf(Camera::main(), {0.4f, 0.4f, -0.5f});
+  EXPECT_FALSE(Near(shot.GetPixel(x, y), kSky)) << Rgb(shot, x, y);
+}
+
 TEST_F(RenderPixelTest, TexturesShowTheRightWayUpAndTrackTexturesScroll) {
   MakeCamera(kSky, {0, 0, -1.2f});  // the quad fills most of the view
   // Four colours: bottom-left red, bottom-right green, top-left blue, top-right white.

@@ -6,6 +6,7 @@
 #include "game/match/HealthBarLayout.h"
 #include "game/match/InputManager.h"
 #include "game/match/MinimalCameraLerp.h"
+#include "game/match/SeeThroughWalls.h"
 #include "game/match/diamondScript.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/network/NetworkCallables.h"
@@ -90,6 +91,7 @@ void RegisterMatchComponents() {
       .Field("bottomMargin", &MinimalCameraLerp::bottomMargin)
       .Field("smoothTime", &MinimalCameraLerp::smoothTime)
       .Field("openingSeconds", &MinimalCameraLerp::openingSeconds);
+  registry.Add<SeeThroughWalls>("SeeThroughWalls");
 }
 
 }  // namespace ra::game

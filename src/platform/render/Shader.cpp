@@ -96,9 +96,7 @@ ShaderProperty Vec(const char* name) { return {name, ShaderPropertyType::Vector,
 const std::vector<std::unique_ptr<Shader>>& All() {
   static const auto shaders = [] {
     std::vector<std::unique_ptr<Shader>> s;
-    s.push_back(std::make_unique<Shader>(
-        "Standard", std::vector<ShaderProperty>{Tex("_MainTex"), Col("_Color")},
-        Fragment(R"(
+    const std::string standard = Fragment(R"(
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 void main() {
@@ -106,7 +104,9 @@ void main() {
   fragColor = vec4(Lit(albedo.rgb), albedo.a);
 }
 )",
-                 true),
+                                          true);
+    s.push_back(std::make_unique<Shader>(
+        "Standard", std::vector<ShaderProperty>{Tex("_MainTex"), Col("_Color")}, standard,
         ShaderBlend::Opaque, true));
     s.push_back(std::make_unique<Shader>(
         "Unlit", std::vector<ShaderProperty>{Tex("_MainTex"), Col("_Color")},
@@ -159,6 +159,9 @@ void main() { fragColor = texture(_MainTex, v_uv) * _Color * v_color; }
     s.push_back(std::make_unique<Shader>(
         "Particles/Additive", std::vector<ShaderProperty>{Tex("_MainTex"), Col("_Color")},
         particles, ShaderBlend::Additive, false));
+    s.push_back(std::make_unique<Shader>(
+        "Transparent", std::vector<ShaderProperty>{Tex("_MainTex"), Col("_Color")}, standard,
+        ShaderBlend::Alpha, true));
     return s;
   }();
   return shaders;

@@ -13,6 +13,9 @@
 //                particle effects that cover what is behind them: smoke, dust)
 //   "Particles/Additive"  the same, added onto what is behind: glowing effects (fire, sparks,
 //                flashes) that brighten the scene and never darken it, in any draw order
+//   "Transparent"  "Standard" blended over what is behind by its alpha (_Color's times
+//                _MainTex's): solid things made see-through, such as a wall faded while it
+//                stands between the camera and the player's robot
 
 #include <string>
 #include <string_view>
