@@ -39,6 +39,7 @@ class GameRunFixture : public test::EngineFixture {
     PlayerPrefs::SetInt("Diamonds", 500);
     game::BootOptions boot;
     boot.seed = seed;
+    boot.sound = sound_;
     boot.rooms = std::move(rooms);
     if (autoplay) boot.addSystems = [](Engine& e) { Autoplay::Install(e); };
     ASSERT_TRUE(game::Boot(engine(), boot));
@@ -90,6 +91,9 @@ class GameRunFixture : public test::EngineFixture {
   }
 
   GameplayManager* match() const { return GameplayManager::instance.get(); }
+
+  // Start plays on the sound device, as the app does with a window; silently timed without.
+  bool sound_ = false;
   LevelManager* levels() const { return LevelManager::instance.get(); }
 };
 

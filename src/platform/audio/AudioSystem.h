@@ -25,7 +25,8 @@
 //
 // Without a device (headless runs, machines without sound, a device that fails to open) the
 // same voices are kept and timed, silently, so the game behaves the same with and without
-// sound. Tests open SDL's "dummy" driver (SDL_AUDIODRIVER=dummy), which mixes for real.
+// sound. Tests open SDL's "dummy" driver (SDL_AUDIODRIVER=dummy), which mixes for real, or
+// its "disk" driver, which writes what was mixed to a file to be listened to.
 
 #include <array>
 #include <atomic>
