@@ -184,12 +184,12 @@ TEST_F(ShellScreenshotTest, TheShowcaseShowsTheTruckWithItsTrailerTheTankAndTheM
   EXPECT_GT(Share(*png, 30, 25, 190, 75, yellow), 0.5f) << "the MENU button, top left";
 }
 
-// Fights as the autoplay bot plays them, on a player's saved progress at `level` (hints seen):
-// the pictures are for a reviewer; the checks only that the fight is there, with the player's
-// marker under its own robot alone.
+// Fights as the autoplay bot plays them, on a player's saved progress at `level` (hints seen),
+// `frames` frames after the start: the pictures are for a reviewer; the checks only that the
+// fight is there, with the player's marker under its own robot alone.
 class FightScreenshotTest : public ShellScreenshotTest {
  protected:
-  std::shared_ptr<Texture2D> Fight(const std::string& name, int level, int seed) {
+  std::shared_ptr<Texture2D> Fight(const std::string& name, int level, int seed, int frames) {
     const auto data = data_.path() / "player";
     std::filesystem::create_directories(data);
     EXPECT_TRUE(PlayerPrefs::Open(data / "prefs.sqlite"));
@@ -197,18 +197,21 @@ class FightScreenshotTest : public ShellScreenshotTest {
     PlayerPrefs::SetInt("CurrentLevel", level);
     PlayerPrefs::SetInt("HintsSeen", 15);
     PlayerPrefs::Close();
-    // The camera move and about four seconds of the first stage.
-    return Shot(name, {"--autoplay", "--seed", std::to_string(seed), "--frames", "500"});
+    return Shot(name,
+                {"--autoplay", "--seed", std::to_string(seed), "--frames", std::to_string(frames)});
   }
   static bool Marker(Color c) { return c.r > 0.85f && c.g > 0.7f && c.g < 0.95f && c.b < 0.3f; }
 };
 
-TEST_F(FightScreenshotTest, AFiveRobotFightAndArena3AtLevelSixty) {
-  // Level 40 has five computer robots a stage; at level 60, seed 7 draws Arena3.
-  for (const auto& [name, level, seed] :
-       {std::tuple{"fight-five-robots", 40, 3}, std::tuple{"fight-arena3-level60", 60, 7}}) {
+TEST_F(FightScreenshotTest, AFiveRobotFightItsOpeningAndArena3AtLevelSixty) {
+  // Level 40 has five computer robots a stage; at level 60, seed 7 draws Arena3. 500 frames are
+  // the camera move and about three seconds of the first stage, past its opening (the whole
+  // wave in the picture), which 400 frames show.
+  for (const auto& [name, level, seed, frames] : {std::tuple{"fight-five-robots", 40, 3, 500},
+                                                  std::tuple{"fight-opening-level40", 40, 3, 400},
+                                                  std::tuple{"fight-arena3-level60", 60, 7, 500}}) {
     SCOPED_TRACE(name);
-    auto png = Fight(name, level, seed);
+    auto png = Fight(name, level, seed, frames);
     ASSERT_NE(png, nullptr);
     EXPECT_LT(Share(*png, 0, 150, 1280, 600, Sky), 0.5f) << "the arena fills the view";
     EXPECT_GT(Share(*png, 0, 0, 1280, 720, Marker), 0.0005f) << "the player's marker shows";
