@@ -3,14 +3,17 @@
 //   robot-arena-load --players N --seconds S [--services URL] [--in-rounds M] [--time-scale K]
 //                    [--round-seconds R] [--ramp-seconds R] [--kill-room-at T]
 //                    [--kill-services-at T] [--http-threads N] [--room-threads N]
+//                    [--cores LIST|all]
 //
 // Without --services it reads the cluster that scripts/cluster runs ($RA_CLUSTER_DIR, or
 // /tmp/robot-arena-cluster-<uid>, file cluster.json): the balancer's URL, and the room servers'
-// ids and the pids to kill. Where a match is played, the players ask the services' room
-// directory, as the game does: the directory names the server and signs a ticket for it. Every
-// player speaks the services' wire contract (api/ServicesApi.h) and the room protocol
-// (protocol/RoomProtocol.h), as the game does, but without the game: its clients are one per
-// process (one push stream, one room connection), a population is not.
+// ids, the pids to kill and the cores the cluster left to the generator (`loadCores`): the
+// generator runs on those, so it never takes a server's core and no server takes its own;
+// `--cores` names others (e.g. 9-14 or 8,10-12), `--cores all` any. Where a match is played, the
+// players ask the services' room directory, as the game does: the directory names the server and
+// signs a ticket for it. Every player speaks the services' wire contract (api/ServicesApi.h) and
+// the room protocol (protocol/RoomProtocol.h), as the game does, but without the game: its clients
+// are one per process (one push stream, one room connection), a population is not.
 //
 // Each player signs in (social sign-in and backend login, timed together as "sign-in"), signs
 // in to the game services, registers a device for pushes and keeps a push stream open,
@@ -30,8 +33,13 @@
 // Measured: per operation, count, throughput, p50/p99/max and errors; push delivery from the
 // call that raised the push to its arrival; a push whose call answered 200 and that never
 // arrived is lost. "random-match" and "private-match" run from asking the directory to the
-// room's full event (the game then counts 3 s down before the round). --kill-room-at kills the
-// first room server and reports when its players were told ("told-server-gone") and every
+// room's full event (the game then counts 3 s down before the round). The relay rows time a
+// stream or call from the moment its sender hands it to ENet (the time travels in the packet)
+// to its arrival in the receiving player's socket (the kernel's receive time of the datagram):
+// the room server's relay and the network, not how long the generator took to send it (its
+// threads pace 20 Hz by polling) or to read it. "relay-stream-read" counts to the moment the
+// generator took the stream from ENet, so the two show the generator's own share. --kill-room-at
+// kills the first room server and reports when its players were told ("told-server-gone") and every
 // placement on it afterwards ("placed-after-kill", timed from the kill); --kill-services-at
 // kills the first services process. The last line is `load: players N, errors E, pushes lost L`.
 //
@@ -43,9 +51,14 @@
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
+#include <enet/protocol.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -97,6 +110,12 @@ std::int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
       .count();
 }
+// The relay is timed on the wall clock, the clock the kernel stamps received datagrams with.
+std::int64_t WallNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return ts.tv_sec * 1'000'000'000LL + ts.tv_nsec;
+}
 
 // --- options ---------------------------------------------------------------------------------
 
@@ -119,6 +138,7 @@ struct Options {
   double killServicesAt = -1;
   int httpThreads = 4;
   int roomThreads = 4;
+  std::string cores;  // the generator's cores ("9-14"); empty or "all": any
   std::vector<RoomServer> rooms;
   std::vector<pid_t> servicesPids;
   std::string appId = "robot-arena", appVersion = "2";  // config/robot-arena.json's rooms
@@ -143,6 +163,36 @@ bool ReadCluster(Options& o) {
         {r.value("id", ""), r.value("host", "127.0.0.1"), r.value("port", 0), r.value("pid", 0)});
   for (const auto& s : cluster.value("servicesProcesses", json::array()))
     o.servicesPids.push_back(s.value("pid", 0));
+  if (o.cores.empty()) o.cores = cluster.value("loadCores", "");
+  return true;
+}
+
+// Runs this process, and every thread it starts from here on, on the cores of `list` ("9-14",
+// "8,10-12"); false with the reason when the list is malformed or names no core it may use.
+bool PinTo(const std::string& list, std::string& error) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::size_t at = 0;
+  while (at < list.size()) {
+    const std::size_t end = std::min(list.find(',', at), list.size());
+    const std::string part = list.substr(at, end - at);
+    int first = -1, last = -1, used = -1;
+    const auto whole = [&] { return used == static_cast<int>(part.size()); };
+    if (std::sscanf(part.c_str(), "%d-%d%n", &first, &last, &used) != 2 || !whole()) {
+      used = -1;
+      if (std::sscanf(part.c_str(), "%d%n", &first, &used) == 1 && whole()) last = first;
+    }
+    if (!whole() || first < 0 || last < first || last >= CPU_SETSIZE) {
+      error = "--cores " + list + ": \"" + part + "\" is no core or range (e.g. 9-14 or 8,10-12)";
+      return false;
+    }
+    for (int core = first; core <= last; ++core) CPU_SET(core, &set);
+    at = end + 1;
+  }
+  if (CPU_COUNT(&set) == 0 || sched_setaffinity(0, sizeof set, &set) != 0) {
+    error = "--cores " + list + ": no core of it is online or allowed here";
+    return false;
+  }
   return true;
 }
 
@@ -447,11 +497,35 @@ int ServerIndex(const std::string& id) {
   return static_cast<int>(g_servers.size()) - 1;
 }
 
+// The arrival times of the datagrams the running room thread's host has read, by the index of
+// the peer each came for (the ENet header's peer id); set by the thread for its own host.
+thread_local std::vector<std::int64_t>* t_arrivals = nullptr;
+
+// ENet hands every datagram it reads to this first. The kernel's receive time of the last
+// datagram read from the socket (SIOCGSTAMPNS) is kept for the peer it is for. ENet reads a
+// batch of datagrams before it hands out their packets, so a packet is timed by the last
+// datagram of its peer in the batch: never earlier than it arrived.
+int NoteArrival(ENetHost* host, ENetEvent*) {
+  if (!t_arrivals || host->receivedDataLength < sizeof(enet_uint16)) return 0;
+  enet_uint16 header = 0;
+  std::memcpy(&header, host->receivedData, sizeof header);
+  const std::size_t peer = ENET_NET_TO_HOST_16(header) &
+                           ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+  if (peer >= t_arrivals->size()) return 0;  // a connect's reply names no peer yet
+  timespec ts{};
+  (*t_arrivals)[peer] = ioctl(host->socket, SIOCGSTAMPNS, &ts) == 0
+                            ? ts.tv_sec * 1'000'000'000LL + ts.tv_nsec
+                            : WallNs();  // the first read turns the stamps on
+  return 0;                              // ENet goes on with the datagram
+}
+
 // One thread's room connections: an ENet host whose peers are the seats it was given.
 class RoomThread {
  public:
   explicit RoomThread(const Options& options) : options_(options) {
     host_ = enet_host_create(nullptr, 4000, ra::protocol::kChannelCount, 0, 0);
+    host_->intercept = NoteArrival;
+    arrivals_.assign(host_->peerCount, 0);
   }
   ~RoomThread() { enet_host_destroy(host_); }
 
@@ -465,7 +539,7 @@ class RoomThread {
   }
 
   void Run() {
-    std::vector<float> stream, call;
+    t_arrivals = &arrivals_;
     while (!g_stopped) {
       Admit();
       ENetEvent event;
@@ -476,10 +550,14 @@ class RoomThread {
       }
       Send();
       CheckSilence();
-      if (stream_.size() > 4096) g_stats.Samples("relay-stream", stream_);
+      if (stream_.size() > 4096) {
+        g_stats.Samples("relay-stream", stream_);
+        g_stats.Samples("relay-stream-read", streamRead_);
+      }
       if (call_.size() > 512) g_stats.Samples("relay-call", call_);
     }
     g_stats.Samples("relay-stream", stream_);
+    g_stats.Samples("relay-stream-read", streamRead_);
     g_stats.Samples("relay-call", call_);
   }
 
@@ -604,14 +682,23 @@ class RoomThread {
       return;
     }
     if (event.type != ENET_EVENT_TYPE_RECEIVE) return;
-    const std::int64_t now = NowNs();
+    const std::int64_t now = WallNs();
+    const std::int64_t arrived = arrivals_[static_cast<std::size_t>(event.peer - host_->peers)];
+    // From the sending time (at most now) to `at`, in ms; an arrival before the sending was
+    // another datagram's, so the packet counts until now.
+    auto since = [&](std::int64_t sent, std::int64_t at) {
+      return static_cast<float>((at < sent ? now : at) - sent) / 1e6f;
+    };
     if (event.channelID == ra::protocol::kStreamChannel) {
       // A stream ends with its sending time: read it without decoding (as bench-rooms does).
       std::int64_t sent = -1;
       if (event.packet->dataLength >= sizeof sent)
         std::memcpy(&sent, event.packet->data + event.packet->dataLength - sizeof sent,
                     sizeof sent);
-      if (sent > 0 && sent <= now) stream_.push_back(static_cast<float>(now - sent) / 1e6f);
+      if (sent > 0 && sent <= now) {
+        stream_.push_back(since(sent, arrived));
+        streamRead_.push_back(since(sent, now));
+      }
       enet_packet_destroy(event.packet);
       return;
     }
@@ -669,7 +756,7 @@ class RoomThread {
             std::int64_t sent = -1;
             if (text && text->size() >= sizeof sent)
               std::memcpy(&sent, text->data() + text->size() - sizeof sent, sizeof sent);
-            if (sent > 0 && sent <= now) call_.push_back(static_cast<float>(now - sent) / 1e6f);
+            if (sent > 0 && sent <= now) call_.push_back(since(sent, arrived));
           } else if constexpr (std::is_same_v<M, PlayerLeft>) {
             if (s->full && !s->leaving) s->request.tell({SeatNews::Lost, "the opponent left"});
           }
@@ -687,25 +774,28 @@ class RoomThread {
         Send(s, ra::protocol::JoinRandomRoom{});
       }
       if (!s.full || s.leaving || !s.peer) continue;
-      while (s.nextStream <= now) {
+      // One stream per period even when the thread was held up: a late one replaces those missed.
+      if (s.nextStream <= now) {
         Send(s, ra::protocol::Stream{
-                    s.actor * ra::protocol::kViewsPerActor + 1, ++s.seq, {Payload(s.nextStream)}});
-        s.nextStream += period;
+                    s.actor * ra::protocol::kViewsPerActor + 1, ++s.seq, {Payload()}});
+        s.nextStream += (now - s.nextStream) / period * period + period;
       }
-      while (s.nextCall <= now) {
+      if (s.nextCall <= now) {
         Send(s, ra::protocol::SendRpc{s.actor * ra::protocol::kViewsPerActor + 1,
                                       ra::RpcTarget::Others,
                                       "Ping",
-                                      {Payload(s.nextCall)}});
+                                      {Payload()}});
         s.nextCall += 1'000'000'000;
       }
     }
     enet_host_flush(host_);
   }
 
-  static std::string Payload(std::int64_t scheduled) {
+  // The payload ends with the sending time; ENet sends it in the flush that ends this pass.
+  static std::string Payload() {
+    const std::int64_t sent = WallNs();
     std::string payload(kStreamPayload, 'x');
-    std::memcpy(payload.data() + kStreamPayload - sizeof scheduled, &scheduled, sizeof scheduled);
+    std::memcpy(payload.data() + kStreamPayload - sizeof sent, &sent, sizeof sent);
     return payload;
   }
 
@@ -715,7 +805,8 @@ class RoomThread {
   std::vector<SeatRequest> incoming_;
   std::vector<int> leaving_;
   std::map<int, std::unique_ptr<Seat>> seats_;
-  std::vector<float> stream_, call_;
+  std::vector<std::int64_t> arrivals_;  // see NoteArrival
+  std::vector<float> stream_, streamRead_, call_;
   enet_uint32 lastSilenceCheck_ = 0;
 };
 
@@ -1197,7 +1288,7 @@ int Usage(const char* why) {
                "[--services URL] [--in-rounds M] [--time-scale K] "
                "[--round-seconds R] "
                "[--ramp-seconds R] [--kill-room-at T] [--kill-services-at T] [--http-threads N] "
-               "[--room-threads N]\n",
+               "[--room-threads N] [--cores LIST|all]\n",
                why);
   return 2;
 }
@@ -1232,6 +1323,8 @@ int main(int argc, char** argv) {
       o.httpThreads = std::max(1, std::atoi(v));
     else if (flag == "--room-threads")
       o.roomThreads = std::max(1, std::atoi(v));
+    else if (flag == "--cores")
+      o.cores = v;
     else
       return Usage(("unknown option " + flag).c_str());
   }
@@ -1245,6 +1338,10 @@ int main(int argc, char** argv) {
   if (o.rampSeconds < 0) o.rampSeconds = std::min(30.0, o.seconds / 4);
   if ((o.killRoomAt >= 0 && o.rooms.empty()) || (o.killServicesAt >= 0 && o.servicesPids.empty()))
     return Usage("killing needs the pids of a cluster that scripts/cluster started");
+  if (!o.cores.empty() && o.cores != "all") {
+    std::string error;
+    if (!PinTo(o.cores, error)) return Usage(error.c_str());
+  }
 
   // Each player holds a push stream and a request at a time.
   rlimit files{};
@@ -1271,9 +1368,9 @@ int main(int argc, char** argv) {
 
   std::printf(
       "robot-arena-load: %d players (%d in rounds) on %s, %zu room servers, %.0f s (ramp %.0f s), "
-      "time x%.1f\n",
+      "time x%.1f, cores %s\n",
       o.players, o.inRounds, o.services.c_str(), o.rooms.size(), o.seconds, o.rampSeconds,
-      o.timeScale);
+      o.timeScale, o.cores.empty() ? "all" : o.cores.c_str());
   std::fflush(stdout);
   for (int i = 0; i < o.players; ++i) {
     Player& p = *world.players[static_cast<std::size_t>(i)];

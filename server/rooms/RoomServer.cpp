@@ -36,11 +36,16 @@ constexpr enet_uint32 kDropLogIntervalMs = 10000;
 // and 3.4-6.2 s with 3 s and 5 s.
 constexpr enet_uint32 kPeerTimeoutMinimumMs = 2000;
 constexpr enet_uint32 kPeerTimeoutMaximumMs = 3000;
-// A busy server takes in traffic in rounds at least this far apart. Every ENet service call
-// walks every peer to send, so answering each datagram as it came made a thousand rooms cost a
-// core; a round gathers the datagrams of a millisecond for one walk, and a relayed message
-// waits half a millisecond more on average.
-constexpr auto kRound = std::chrono::microseconds(1000);
+// A busy server takes in traffic in rounds. Every ENet service call walks every peer to send
+// (a round walks three times: twice in the service call, once in the flush), so answering each
+// datagram as it came made a thousand rooms cost a core; a round gathers the datagrams that
+// arrive while it waits for one set of walks, and a relayed message waits about half a round.
+// The walks cost in proportion to the peers, so the round does too: a microsecond per peer, a
+// millisecond at most (from 1,000 peers on). A fixed millisecond added that much to the relay
+// of a server with a few hundred players (its p50 was the round), to save walks that cost it a
+// few percent of a core.
+constexpr auto kRoundPerPeer = std::chrono::nanoseconds(1000);
+constexpr auto kLongestRound = std::chrono::microseconds(1000);
 constexpr int kReceiveBufferBytes = 4 << 20;
 
 constexpr const char* kDropNames[] = {"malformed", "wrong_channel", "before_hello", "not_in_room",
@@ -134,7 +139,10 @@ void RoomServer::Run(const std::atomic<bool>& stop, std::atomic<bool>& metricsWa
     }
     enet_host_flush(host_);
     load_.store(static_cast<int>(connections_.size()), std::memory_order_relaxed);
-    if (busy) std::this_thread::sleep_until(round + kRound);
+    if (busy)
+      std::this_thread::sleep_until(
+          round + std::min<std::chrono::nanoseconds>(
+                      kLongestRound, kRoundPerPeer * static_cast<long>(connections_.size())));
     round = std::chrono::steady_clock::now();
     if (metricsWanted.exchange(false)) {
       std::fputs(Metrics().c_str(), stdout);
