@@ -161,7 +161,8 @@ TEST_F(FightCameraTest, AGamesAndAStagesOpeningShowTheWholeWave) {
 
 // Arena3's pillar before the player's robot fades, with its cap, the other pillar staying as it
 // is; with the robot in the open again both draw as before. The front wall, drawn lower than
-// its collider, is not faded for a robot that its collider alone would hide.
+// its collider, is not faded for a robot that its collider alone would hide, nor a side wall
+// for a robot pressed against it.
 TEST_F(FightCameraTest, APillarOrAWallBeforeThePlayersRobotIsSeenThrough) {
   Start(60, 7, false);
   Frames(2);
@@ -219,6 +220,13 @@ TEST_F(FightCameraTest, APillarOrAWallBeforeThePlayersRobotIsSeenThrough) {
   Seconds(1);
   ASSERT_EQ(firstInTheWay(), "Front") << "its collider reaches above the camera";
   EXPECT_TRUE(opaque("Front"));
+
+  // Pressed against the east wall, the robot's side reaches into it; the wall is beside the
+  // robot, not before it.
+  Hold(cpu, {x + 13, y, 0});
+  Hold(match()->GeneratedRobot, {x + 19.4f, y, 0});
+  Seconds(1);
+  EXPECT_TRUE(opaque("East"));
 }
 
 }  // namespace
