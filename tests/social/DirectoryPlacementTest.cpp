@@ -3,7 +3,8 @@
 // in the directory, which the game connects to at start as its build's server. The player reads
 // why no room came and stays on that server; services that run no directory leave the game to
 // it; a directory that never answers fails the request at the services' time-out, with the
-// frames running meanwhile.
+// frames running meanwhile; a server the directory names that never answers is asked about
+// once more, and the next answer is followed.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "platform/network/RoomClient.h"
 #include "platform/services/BackendClient.h"
 #include "platform/services/Config.h"
+#include "platform/services/api/ServicesApi.h"
 #include "services/HostileServer.h"
 #include "social/SocialFixture.h"
 
@@ -36,22 +38,33 @@ std::string WrittenOperatorKey() {
 
 class DirectoryPlacementTest : public SocialFixture {
  protected:
-  explicit DirectoryPlacementTest(bool directory = true)
+  // `announced`: the room server is in the directory as rooms-z.
+  explicit DirectoryPlacementTest(bool directory = true, bool announced = false)
       : SocialFixture(
             true, directory ? std::vector<std::string>{"--operator-key-file", WrittenOperatorKey()}
-                            : std::vector<std::string>{}) {}
+                            : std::vector<std::string>{}) {
+    std::vector<std::string> args = {"--ticket-key-file", ticketKeyFile().string()};
+    if (announced)
+      args.insert(args.end(), {"--address", "127.0.0.1", "--services",
+                               "http://127.0.0.1:" + std::to_string(port()), "--operator-key-file",
+                               OperatorKeyFile().string(), "--server-id", "rooms-z"});
+    rooms_ = std::make_unique<ra::test::RoomServerProcess>(args);
+    if (announced) {
+      EXPECT_FALSE(rooms_->WaitForLine("in the room directory").empty()) << rooms_->output();
+    }
+  }
   ~DirectoryPlacementTest() override { std::filesystem::remove(OperatorKeyFile()); }
 
   // The game signed in and on its build's room server.
   void StartGame() {
     ASSERT_NE(port(), 0);
-    ASSERT_GT(rooms_.port(), 0) << rooms_.output();
-    std::tie(client_, room_) = StartRoomGame(rooms_.port());
-    ASSERT_TRUE(FramesUntil([&] { return client_->IsConnected(); })) << rooms_.output();
+    ASSERT_GT(rooms_->port(), 0) << rooms_->output();
+    std::tie(client_, room_) = StartRoomGame(rooms_->port());
+    ASSERT_TRUE(FramesUntil([&] { return client_->IsConnected(); })) << rooms_->output();
     ASSERT_TRUE(BackendClient::IsSignedIn());
   }
 
-  ra::test::RoomServerProcess rooms_{{"--ticket-key-file", ticketKeyFile().string()}};
+  std::unique_ptr<ra::test::RoomServerProcess> rooms_;
   RoomClient* client_ = nullptr;
   PhotonConnect* room_ = nullptr;
 };
@@ -102,6 +115,32 @@ TEST_F(NoDirectoryTest, ServicesWithoutADirectoryLeaveRoomsToTheBuildsServer) {
   EXPECT_TRUE(log_.Contains("PhotonConnect: the services run no room directory"));
   EXPECT_TRUE(log_.Contains("Join Random Room Failed no room available creating new..."));
   EXPECT_TRUE(client_->InRoom());
+}
+
+class DeadServerInDirectoryTest : public DirectoryPlacementTest {
+ protected:
+  DeadServerInDirectoryTest() : DirectoryPlacementTest(true, true) {}
+};
+
+TEST_F(DeadServerInDirectoryTest, ANamedServerThatNeverAnswersIsAskedAboutOnceMore) {
+  StartGame();
+  // rooms-a is announced once with nobody behind its port: empty and first by name, so the
+  // first private room goes there; the placement fills its capacity of one, so the next goes
+  // to the game's own server, which the move to rooms-a left.
+  const nlohmann::json dead = {{api::kServerId, "rooms-a"},
+                               {api::kHost, "127.0.0.1"},
+                               {api::kPort, ra::test::FreePort()},
+                               {api::kCapacity, 1},
+                               {api::kLoad, 0}};
+  ASSERT_EQ(api().Post(std::string(api::kRoomAnnouncePath), dead, std::string(48, 'o')).status,
+            200);
+  room_->CreateSpecificRoom();
+  ASSERT_TRUE(FramesUntil([&] { return client_->InRoom(); }, 20)) << rooms_->output();
+  EXPECT_TRUE(log_.Contains("PhotonConnect: the room directory sends this game to rooms-a"));
+  EXPECT_TRUE(log_.Contains("That room server does not answer; asking for another..."));
+  EXPECT_TRUE(log_.Contains("PhotonConnect: the room directory sends this game to rooms-z"));
+  EXPECT_FALSE(log_.Contains("The room server does not answer; trying again"));
+  EXPECT_EQ(client_->PlayerCount(), 1);
 }
 
 }  // namespace
