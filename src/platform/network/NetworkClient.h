@@ -64,7 +64,7 @@ class NetworkClient : public EngineSystem {
   virtual void CreateRoom(const std::string& name, const RoomOptions& options) = 0;
   virtual void JoinRoom(const std::string& name) = 0;
   virtual void LeaveRoom() = 0;
-  // No one else may join the current room.
+  // No one else may join the current room. Only the master client's request closes it.
   virtual void CloseRoom() = 0;
   virtual void RaiseEvent(std::uint8_t code, std::vector<NetworkValue> content,
                           EventReceivers receivers) = 0;

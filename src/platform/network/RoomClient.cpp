@@ -311,7 +311,9 @@ void RoomClient::LeaveRoom() {
 
 void RoomClient::CloseRoom() {
   if (!RequireRoom("CloseRoom")) return;
-  open_ = false;
+  // The server takes only the master's request; another game's room stays open until the
+  // master's close comes back as RoomOpenChanged.
+  if (isMasterClient()) open_ = false;
   Queue(protocol::CloseRoom{});
 }
 
