@@ -34,6 +34,15 @@ class AudioMixTest : public test::AudioFixture {
   }
   // The mixer's own view of a voice's channel.
   static int ChannelVolume(const AudioSystem::VoiceInfo& v) { return Mix_Volume(v.channel, -1); }
+  // Waits for the audio thread, a frame at a time, until `done` or two seconds; whether done.
+  template <class Done>
+  bool FramesUntilMixed(Done done) {
+    for (int i = 0; i < 400 && !done(); ++i) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  }
 };
 
 TEST_F(AudioMixTest, AVoicePlaysOnAMixerChannelUntilItsClipEnds) {
@@ -251,18 +260,50 @@ TEST_F(AudioMixTest, TheDeviceHearsTheVoicesSamples) {
         peak = p;
       },
       nullptr);
-  auto waitFor = [](auto done) {
-    for (int i = 0; i < 400 && !done(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return done();
-  };
   AudioSource* s = Source("hum");
   s->loop = true;
   s->pitch = 1.5f;
   s->Play();
-  EXPECT_TRUE(waitFor([] { return peak > 6000; })) << "peak " << peak;
+  EXPECT_TRUE(FramesUntilMixed([] { return peak > 6000; })) << "peak " << peak;
   audio.SetMute(true);
-  EXPECT_TRUE(waitFor([] { return peak == 0; })) << "peak " << peak;
+  EXPECT_TRUE(FramesUntilMixed([] { return peak == 0; })) << "peak " << peak;
+  Mix_SetPostMix(nullptr, nullptr);
+}
+
+// The dip glides: a steady tone ducked by a hit never jumps from one sample to the next, as it
+// would under a channel volume stepped once a frame (by up to 0.65 of the tone's 12000).
+TEST_F(AudioMixTest, TheDuckGlidesWithoutAStepInTheSamples) {
+  AudioSystem& audio = Audio();
+  static std::atomic<int> jump{0};
+  static std::atomic<long> mixed{0};
+  static int last;  // the audio thread's once the hook is in
+  jump = 0;
+  last = 0;
+  Mix_SetPostMix(
+      [](void*, Uint8* stream, int bytes) {
+        auto* s = reinterpret_cast<const std::int16_t*>(stream);
+        for (int i = 0; i < bytes / 2; i += 2) {  // the left side
+          jump = std::max(jump.load(), std::abs(s[i] - last));
+          last = s[i];
+        }
+        mixed += bytes / 4;
+      },
+      nullptr);
+  AudioSource* music = Source("song");
+  music->output = AudioOutput::Music;
+  music->loop = true;
+  music->Play();
+  const long settled = mixed + 4096;
+  ASSERT_TRUE(FramesUntilMixed([settled] { return mixed > settled; }));
+  // A 440 Hz tone of 12000 moves by up to 2π · 440 / 44100 · 12000 ≈ 750 a sample.
+  EXPECT_LT(jump, 1000) << "the tone alone";
+
+  audio.SetVolume(AudioOutput::Effects, 0.1f);  // heard, so it ducks, but hardly adds
+  audio.Play(Clip("hit"), {}, nullptr);
+  ASSERT_TRUE(FramesUntilMixed([&audio] { return audio.duck() == AudioSystem::kDuckLevel; }));
+  const long ducked = mixed + 4096;
+  ASSERT_TRUE(FramesUntilMixed([ducked] { return mixed > ducked; }));
+  EXPECT_LT(jump, 1200) << "through the dip";
   Mix_SetPostMix(nullptr, nullptr);
 }
 
