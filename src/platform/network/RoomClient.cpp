@@ -29,6 +29,10 @@ constexpr enet_uint32 kPeerTimeoutMaximumMs = 5000;
 // so a killed server was noticed 5.3 to 5.6 s later. Both ends ping after half a second
 // without hearing from the other, so a server not heard from for this long is gone.
 constexpr enet_uint32 kSilenceMs = 4000;
+// A server that has not taken the connection in this long is not there: ENet alone gave up on
+// a silent address after about 7 s, which held a game the room directory sent to a server that
+// had just died that long before it asked again.
+constexpr auto kConnectTimeout = std::chrono::seconds(4);
 
 void InitialiseEnet() {
   static std::once_flag once;
@@ -163,6 +167,7 @@ void RoomClient::Open(std::uint32_t host) {
   }
   enet_peer_timeout(peer_, 0, kPeerTimeoutMinimumMs, kPeerTimeoutMaximumMs);
   state_ = State::Connecting;
+  connectingSince_ = Clock::now();
   disconnectAsked_ = false;
   refusal_.clear();
 }
@@ -223,6 +228,11 @@ void RoomClient::Service() {
     return;
   }
   const Clock::time_point now = Clock::now();
+  if (state_ == State::Connecting && now - connectingSince_ > kConnectTimeout) {
+    enet_peer_reset(peer_);
+    OnDisconnectEvent(0);  // CannotConnect, as the state says
+    return;
+  }
   if (InRoom() && now >= nextSerialize_) {
     nextSerialize_ = now + serializeInterval_;
     WriteStreams();

@@ -141,6 +141,7 @@ class RoomClient : public NetworkClient {
   _ENetHost* host_ = nullptr;
   _ENetPeer* peer_ = nullptr;
   State state_ = State::Disconnected;
+  Clock::time_point connectingSince_{};
   bool leaving_ = false;
   bool disconnectAsked_ = false;
   std::string refusal_;
