@@ -2,7 +2,11 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "UiFixture.h"
 #include "platform/render/Sprite.h"
@@ -282,6 +286,133 @@ TEST_F(LayoutTest, TextWrapsAlignsTruncatesAndFits) {
   ASSERT_GT(best, 8);
   EXPECT_LE(DrawnBounds().height, 100.5f);
   EXPECT_GT(DrawnBounds().width, 0);
+}
+
+// A canvas whose elements are as its last pass left them is not laid out again (UiLayoutCache).
+// After each kind of change, the next frame's layout must be the one a pass from scratch gives:
+// a change the cache missed would leave the old rects in place.
+TEST_F(LayoutTest, EveryChangeToWhatTheLayoutReadsShowsInTheNextFrame) {
+  GameObject* list = MakeElement("list", canvas, {100, 600, 300, 0}, false);
+  list->GetComponent<RectTransform>()->pivot = {0, 1};
+  auto* group = list->AddComponent<VerticalLayoutGroup>();
+  group->childControlWidth = group->childControlHeight = true;
+  auto* fitter = list->AddComponent<ContentSizeFitter>();
+  fitter->verticalFit = FitMode::PreferredSize;
+  GameObject* label = MakeElement("label", list, {}, false);
+  Text* text = label->AddComponent<Text>();
+  text->text = "short";
+  text->fontSize = 20;
+  GameObject* row = MakeElement("row", list, {0, 0, 50, 50});
+  auto* element = row->AddComponent<LayoutElement>();
+  element->preferredHeight = 30;
+  GameObject* badge = MakeElement("badge", canvas, {20, 20, 40, 40});
+  GameObject* tag = MakeElement("tag", badge, {}, false);
+  Text* tagText = tag->AddComponent<Text>();
+  tagText->text = "7";
+  tag->AddComponent<ContentSizeFitter>()->horizontalFit = FitMode::PreferredSize;
+  GameObject* plain = GameObject::Create("plain", badge->transform());
+
+  // Name, rect, anchored position and screen corners of every laid out element, as the UI
+  // system has them.
+  auto laidOut = [] {
+    std::vector<std::tuple<std::string, Rect, Vector2, Vector3, Vector3>> out;
+    for (const UiCanvasFrame& f : UiSystem::Current()->frames())
+      for (const UiNode& n : f.nodes) {
+        Vector3 c[4];
+        n.rect->GetWorldCorners(c);
+        out.emplace_back(n.rect->gameObject()->name, n.rect->rect(), n.rect->anchoredPosition, c[0],
+                         c[2]);
+      }
+    return out;
+  };
+  auto width = [](GameObject* g) { return g->GetComponent<RectTransform>()->rect().width; };
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    bool moves = true;                  // something on the screen moves
+    std::function<void()> expect = {};  // what it moves, where that is worth saying
+  };
+  const Case cases[] = {
+      {"a text", [&] { text->text = "a longer line"; }, true,
+       [&] { EXPECT_NEAR(width(label), text->preferredWidth(), 1e-3f); }},
+      {"a font size", [&] { text->fontSize = 32; }},
+      {"a fitted text", [&] { tagText->text = "1234"; }, true,
+       [&] { EXPECT_NEAR(width(tag), tagText->preferredWidth(), 1e-3f); }},
+      {"an anchor",
+       [&] {
+         badge->GetComponent<RectTransform>()->anchorMin = {0.5f, 0.5f};
+       }},
+      {"a size",
+       [&] {
+         badge->GetComponent<RectTransform>()->sizeDelta = {80, 60};
+       }},
+      {"a pivot",
+       [&] {
+         tag->GetComponent<RectTransform>()->pivot = {1, 0};
+       }},
+      {"an anchored position",
+       [&] {
+         tag->GetComponent<RectTransform>()->anchoredPosition = {9, 9};
+       }},
+      {"a Transform moved by hand",
+       [&] {
+         badge->transform()->SetLocalPosition({1, 2, 0});
+       }},
+      {"a scale",
+       [&] {
+         badge->transform()->SetLocalScale({2, 2, 1});
+       }},
+      {"a preferred height", [&] { element->preferredHeight = 70; }, true,
+       [&] { EXPECT_NEAR(row->GetComponent<RectTransform>()->rect().height, 70, 1e-3f); }},
+      {"ignoring the layout", [&] { element->ignoreLayout = true; }},
+      {"a disabled layout element", [&] { element->SetEnabled(false); }},
+      {"an enabled one", [&] { element->SetEnabled(true); }},
+      {"heeding the layout again", [&] { element->ignoreLayout = false; }},
+      {"a group's spacing", [&] { group->spacing = 12; }},
+      {"a group's padding",
+       [&] {
+         group->padding = {4, 4, 8, 8};
+       }},
+      {"a group's expand flags", [&] { group->childForceExpandWidth = true; }, true,
+       [&] { EXPECT_NEAR(width(label), 300 - 8, 1e-3f); }},
+      {"a disabled group", [&] { group->SetEnabled(false); }, false},
+      {"a child moved while the group is off",
+       [&] {
+         row->GetComponent<RectTransform>()->anchoredPosition = {0, 0};
+       }},
+      {"a group enabled again", [&] { group->SetEnabled(true); }},
+      {"a hidden child", [&] { row->SetActive(false); }},
+      {"a fitter's mode", [&] { fitter->horizontalFit = FitMode::PreferredSize; }, true,
+       [&] { EXPECT_NEAR(width(list), text->preferredWidth() + 8, 1e-3f); }},
+      {"a shown child", [&] { row->SetActive(true); }},
+      {"a new child",
+       [&] {
+         MakeElement("late", list, {0, 0, 20, 25});
+       }},
+      {"the sibling order", [&] { label->transform()->SetAsLastSibling(); }},
+      {"a rect given to a plain child", [&] { plain->AddComponent<RectTransform>(); }},
+      {"a child gone", [&] { engine().DestroyImmediate(row); }},
+      {"the screen size", [] { Screen::SetSize(800, 600); }},
+  };
+  Frames(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    const auto before = laidOut();
+    c.apply();
+    Frames(1);
+    const auto cached = laidOut();
+    if (c.moves) {
+      EXPECT_NE(cached, before) << "the case should move something";
+    }
+    if (c.expect) c.expect();
+    const std::vector<UiCanvasFrame> fresh = UiLayout::Run();  // from scratch, no cache
+    ASSERT_EQ(fresh.size(), UiSystem::Current()->frames().size());
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+      ASSERT_EQ(fresh[i].nodes.size(), UiSystem::Current()->frames()[i].nodes.size());
+    EXPECT_EQ(laidOut(), cached) << "a pass from scratch moved what the cached frame left";
+    Frames(2);
+    EXPECT_EQ(laidOut(), cached) << "a settled layout stays";
+  }
 }
 
 }  // namespace

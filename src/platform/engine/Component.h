@@ -42,6 +42,8 @@ class Component : public Object {
   virtual bool enabled() const { return true; }
   // Active in the hierarchy, enabled, and not being destroyed.
   inline bool isActiveAndEnabled() const;  // GameObject.h as well
+  // Being destroyed: GetComponent no longer finds it.
+  bool destroying() const { return destroying_; }
 
   virtual void Awake() {}
   virtual void OnEnable() {}

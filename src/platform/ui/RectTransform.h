@@ -41,6 +41,7 @@ class RectTransform : public Component {
 
  private:
   friend class UiLayout;
+  friend class UiLayoutCache;
   Rect rect_;
   Vector3 written_;  // the local position layout last wrote
   bool laidOut_ = false;

@@ -14,6 +14,7 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiLayoutCache.h"
 
 namespace ra {
 
@@ -102,13 +103,18 @@ bool UiCanvasFrame::ScreenToCanvas(Vector2 screen, Vector2& out) const {
   return CanvasPoint(*canvas, overlay, camera, canvasToWorld, screen, out);
 }
 
-std::vector<UiCanvasFrame> UiLayout::Run() {
+std::vector<UiCanvasFrame> UiLayout::Run(UiLayoutCache* cache) {
   const std::vector<Canvas*> canvases = Canvas::rootCanvases();
   std::vector<UiCanvasFrame> frames(canvases.size());
   for (std::size_t i = 0; i < canvases.size(); ++i) {
-    frames[i].canvas = canvases[i];
-    LayoutCanvas(frames[i]);
+    UiCanvasFrame& f = frames[i];
+    f.canvas = canvases[i];
+    PlaceCanvas(f);
+    if (cache && cache->Reuse(f)) continue;
+    LayoutElements(f);
+    if (cache) cache->Remember(f);
   }
+  if (cache) cache->Sweep();
   std::stable_sort(frames.begin(), frames.end(),
                    [](const UiCanvasFrame& a, const UiCanvasFrame& b) {
                      if (a.overlay != b.overlay) return !a.overlay;
@@ -117,7 +123,7 @@ std::vector<UiCanvasFrame> UiLayout::Run() {
   return frames;
 }
 
-void UiLayout::LayoutCanvas(UiCanvasFrame& f) {
+void UiLayout::PlaceCanvas(UiCanvasFrame& f) {
   Canvas& canvas = *f.canvas;
   RectTransform* rt = canvas.GetComponent<RectTransform>();
   if (!rt) rt = canvas.gameObject()->AddComponent<RectTransform>();
@@ -163,6 +169,10 @@ void UiLayout::LayoutCanvas(UiCanvasFrame& f) {
   }
   rt->laidOut_ = true;
   f.canvasToWorld = t->localToWorldMatrix();
+}
+
+void UiLayout::LayoutElements(UiCanvasFrame& f) {
+  RectTransform* rt = f.canvas->GetComponent<RectTransform>();
   f.nodes.clear();
   f.nodes.push_back({rt, Matrix4x4::identity(), kNoClip});
   LayoutChildren(f, *rt, Matrix4x4::identity(), kNoClip);

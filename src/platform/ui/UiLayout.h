@@ -17,6 +17,7 @@ namespace ra {
 class Camera;
 class Canvas;
 class RectTransform;
+class UiLayoutCache;
 
 struct UiNode {
   RectTransform* rect;
@@ -38,8 +39,10 @@ struct UiCanvasFrame {
 class UiLayout {
  public:
   // Lays out every active root canvas of the running engine; returns them in drawing order
-  // (overlays after the others; within each, by sortingOrder, then hierarchy order).
-  static std::vector<UiCanvasFrame> Run();
+  // (overlays after the others; within each, by sortingOrder, then hierarchy order). With a
+  // cache, a canvas whose elements are as its last pass left them keeps that pass's nodes
+  // (see UiLayoutCache); the result is the same.
+  static std::vector<UiCanvasFrame> Run(UiLayoutCache* cache = nullptr);
   // Preferred size along axis 0 (width) or 1 (height), as layout groups and fitters use it.
   static float PreferredSize(const RectTransform& rt, int axis);
   // The screen point in `rt`'s own space (through its root canvas); false when the canvas is
@@ -53,7 +56,9 @@ class UiLayout {
   static bool ScreenRect(const RectTransform& rt, Vector2& centre, Vector2& half);
 
  private:
-  static void LayoutCanvas(UiCanvasFrame& frame);
+  // The canvas itself (its rect, scale and place); then its elements.
+  static void PlaceCanvas(UiCanvasFrame& frame);
+  static void LayoutElements(UiCanvasFrame& frame);
   static void LayoutChildren(UiCanvasFrame& frame, RectTransform& parent,
                              const Matrix4x4& parentToCanvas, const Rect& clip);
   static void Place(RectTransform& rt, const Rect& parentRect);

@@ -69,7 +69,7 @@ const ImDrawList* UiSystem::drawList(std::size_t i) const {
   return i < lists_.size() ? lists_[i].get() : nullptr;
 }
 
-void UiSystem::LayoutNow() { frames_ = UiLayout::Run(); }
+void UiSystem::LayoutNow() { frames_ = UiLayout::Run(&layouts_); }
 
 template <class Fn>
 void UiSystem::ForEachBehaviour(Fn fn) {

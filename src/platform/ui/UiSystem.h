@@ -8,6 +8,8 @@
 //                                         first use) and hand them to the backend
 // Headless runs do all of it but the drawing, so layout, events and hit tests are the same
 // with and without a window; they fill no draw list unless one is asked for (drawList).
+// Each layout passes over the canvases whose elements nothing changed since their last pass
+// (UiLayoutCache), with the same result.
 //
 // Seam with the renderer (platform/render/RenderSystem.h): the UI system is the
 // RenderSystem's RenderOverlay. Each canvas is one ImDrawList in canvas space (canvas units,
@@ -26,6 +28,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiLayout.h"
+#include "platform/ui/UiLayoutCache.h"
 
 struct ImDrawList;
 
@@ -67,6 +70,7 @@ class UiSystem : public EngineSystem, public RenderOverlay {
   void ForEachBehaviour(Fn fn);
   void BuildDrawLists() const;
 
+  UiLayoutCache layouts_;              // what each canvas's last pass read
   std::vector<UiCanvasFrame> frames_;  // declared first: events_ holds on to it
   EventSystem events_;
   // lists_[i] draws frames_[i]; filled lazily, as nothing draws in a headless frame.
