@@ -45,6 +45,7 @@ void RoomDirectory::Register(Router& router) {
   router.Add("POST", api::kRoomRandomPath, this, &RoomDirectory::Random);
   router.Add("POST", api::kRoomPrivatePath, this, &RoomDirectory::Private);
   router.Add("POST", api::kRoomJoinPath, this, &RoomDirectory::Join);
+  router.Add("POST", api::kRoomLobbyPath, this, &RoomDirectory::Lobby);
 }
 
 Response RoomDirectory::Announce(Request& request) {
@@ -150,6 +151,15 @@ Response RoomDirectory::Join(Request& request) {
     Rows rows = s.Exec(Stmt::kFindPrivateRoom, {code, std::to_string(Auth::Now())});
     if (rows.empty()) throw HttpError(404, "no room has the code " + code);
     answer = Placement(rows[0], playerId);
+  });
+  return Wire::Json(answer);
+}
+
+Response RoomDirectory::Lobby(Request& request) {
+  nlohmann::json answer;
+  context_.store.Read([&](StoreSession& s) {
+    const std::string playerId = Caller(s, request);
+    answer = Placement(LeastLoaded(s, Auth::Now()), playerId);
   });
   return Wire::Json(answer);
 }

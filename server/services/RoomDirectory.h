@@ -26,6 +26,7 @@ class RoomDirectory {
   Response Random(Request& request);
   Response Private(Request& request);
   Response Join(Request& request);
+  Response Lobby(Request& request);
 
   // The caller's id from the session ticket; 501 first when the directory is off (no operator
   // key), then 503 when tickets are off.

@@ -78,10 +78,17 @@ TEST_P(RoomDirectoryTest, AnnouncingTakesTheOperatorKeyAndAGoodEntry) {
   EXPECT_EQ(Announce(api(), "rooms-a", 0, 0).status, 400);
   EXPECT_EQ(Announce(api(), "rooms-a", 5155, -1).status, 400);
   EXPECT_EQ(api().Post(std::string(api::kRoomRandomPath), json::object(), "").status, 401);
+  EXPECT_EQ(api().Post(std::string(api::kRoomLobbyPath), json::object(), anna.ticket).status, 503);
   ASSERT_EQ(Announce(api(), "rooms-a", 5155, 0).status, 200);
+  // A server to wait on records nothing: no wait, so the random asker after it is told nobody
+  // waits.
+  EXPECT_EQ(
+      PlacedOn(api().Post(std::string(api::kRoomLobbyPath), json::object(), anna.ticket), anna),
+      "rooms-a");
   const Reply placed = api().Post(std::string(api::kRoomRandomPath), json::object(), anna.ticket);
   EXPECT_EQ(PlacedOn(placed, anna), "rooms-a");
   EXPECT_EQ(placed.json[api::kPort], 5155);
+  EXPECT_EQ(placed.json.value(api::kWaiting, true), false);
 }
 
 TEST_P(RoomDirectoryTest, ServicesWithoutTheOperatorKeyRunNoDirectory) {
@@ -93,7 +100,7 @@ TEST_P(RoomDirectoryTest, ServicesWithoutTheOperatorKeyRunNoDirectory) {
   Api api(off->port());
   Player anna = api.SignUp();
   for (const std::string_view path :
-       {api::kRoomRandomPath, api::kRoomPrivatePath, api::kRoomJoinPath}) {
+       {api::kRoomRandomPath, api::kRoomPrivatePath, api::kRoomJoinPath, api::kRoomLobbyPath}) {
     const Reply r = api.Post(std::string(path), {{api::kCode, "123"}}, anna.ticket);
     EXPECT_EQ(r.status, 501) << path << " " << r.body;
     EXPECT_NE(r.json.value("error", "").find("the room directory is off"), std::string::npos);

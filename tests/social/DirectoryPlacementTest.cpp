@@ -4,7 +4,8 @@
 // why no room came and stays on that server; services that run no directory leave the game to
 // it; a directory that never answers fails the request at the services' time-out, with the
 // frames running meanwhile; a server the directory names that never answers is asked about
-// once more, and the next answer is followed.
+// once more, and the next answer is followed; a build's server that does not answer leaves
+// the game to wait where the directory says.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -117,12 +118,12 @@ TEST_F(NoDirectoryTest, ServicesWithoutADirectoryLeaveRoomsToTheBuildsServer) {
   EXPECT_TRUE(client_->InRoom());
 }
 
-class DeadServerInDirectoryTest : public DirectoryPlacementTest {
+class ServerInDirectoryTest : public DirectoryPlacementTest {
  protected:
-  DeadServerInDirectoryTest() : DirectoryPlacementTest(true, true) {}
+  ServerInDirectoryTest() : DirectoryPlacementTest(true, true) {}
 };
 
-TEST_F(DeadServerInDirectoryTest, ANamedServerThatNeverAnswersIsAskedAboutOnceMore) {
+TEST_F(ServerInDirectoryTest, ANamedServerThatNeverAnswersIsAskedAboutOnceMore) {
   StartGame();
   // rooms-a is announced once with nobody behind its port: empty and first by name, so the
   // first private room goes there; the placement fills its capacity of one, so the next goes
@@ -141,6 +142,20 @@ TEST_F(DeadServerInDirectoryTest, ANamedServerThatNeverAnswersIsAskedAboutOnceMo
   EXPECT_TRUE(log_.Contains("PhotonConnect: the room directory sends this game to rooms-z"));
   EXPECT_FALSE(log_.Contains("The room server does not answer; trying again"));
   EXPECT_EQ(client_->PlayerCount(), 1);
+}
+
+TEST_F(ServerInDirectoryTest, WhenTheBuildsServerDoesNotAnswerTheGameWaitsWhereTheDirectorySays) {
+  ASSERT_NE(port(), 0);
+  ASSERT_GT(rooms_->port(), 0) << rooms_->output();
+  // Nothing answers on the build's port; rooms-z is the directory's only server.
+  std::tie(client_, room_) = StartRoomGame(ra::test::FreePort());
+  ASSERT_TRUE(FramesUntil([&] { return client_->IsConnected(); }, 20)) << rooms_->output();
+  EXPECT_TRUE(log_.Contains("The room server does not answer; trying again in the background..."));
+  EXPECT_TRUE(log_.Contains(
+      "PhotonConnect: the build's room server does not answer, so this game waits on rooms-z"));
+  EXPECT_TRUE(log_.Contains("Connected to the room server again: ONLINE is back"));
+  room_->JoinRandomRoom();
+  EXPECT_TRUE(FramesUntil([&] { return client_->InRoom(); })) << rooms_->output();
 }
 
 }  // namespace

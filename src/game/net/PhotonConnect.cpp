@@ -92,6 +92,27 @@ Coroutine PhotonConnect::ConnectWithTicket() {
     const OnlineServices* online = OnlineServices::Find();
     return !online || online->signIn != OnlineServices::SignIn::Running;
   }};
+  // A room request's placement moves the connection itself.
+  if (buildServerSilent_ && UsesDirectory() && !placing_ && !placed_) {
+    const BackendClient::RoomPlacement lobby =
+        co_await BackendClient::PlaceInRoom(RoomRequest::Lobby);
+    if (lobby.directoryOff) directoryOff_ = true;
+    NetworkClient* client = Client();
+    if (lobby.error.empty() && client && !placing_ && !placed_) {
+      fetchingTicket = false;
+      Debug::Log(
+          Str("PhotonConnect: the build's room server does not answer, so this game waits "
+              "on ",
+              lobby.serverId, " (", lobby.host, ":", lobby.port,
+              "), where the room directory sends it"));
+      onBuildServer_ = false;
+      client->ConnectTo(lobby.host, lobby.port, lobby.ticket);
+      co_return;
+    }
+    if (!lobby.error.empty() && !lobby.directoryOff)
+      Debug::LogWarning("PhotonConnect: the room directory names no other room server (" +
+                        lobby.error + "), so the build's is tried again");
+  }
   std::string ticket, problem = "the sign-in to the services failed";
   if (BackendClient::IsSignedIn()) {
     const BackendClient::TicketResult r = co_await BackendClient::GetRoomTicket();
@@ -107,6 +128,7 @@ Coroutine PhotonConnect::ConnectWithTicket() {
     Debug::LogWarning("PhotonConnect: no connect ticket for the room server (" + problem +
                       "), so the room connection goes without one");
   client->SetTicket(ticket);
+  onBuildServer_ = true;
   client->ConnectUsingSettings();
 }
 
@@ -351,6 +373,7 @@ Coroutine PhotonConnect::AskDirectory(RoomRequest request, std::string code, int
       placed.waiting ? static_cast<int>(api::kRoomWaitingRetrySeconds / kRandomRetrySeconds) : 0;
   placed_ = request;
   // Already there: at once; else once the new connection's master is reached.
+  onBuildServer_ = false;
   if (!client->ConnectTo(placed.host, placed.port, placed.ticket))
     MakeRequest(*std::exchange(placed_, std::nullopt));
 }
@@ -370,6 +393,8 @@ void PhotonConnect::MakeRequest(RoomRequest request) {
       Client()->JoinRoom(roomNameBeforeConnect);
       roomNameBeforeConnect.clear();
       break;
+    case RoomRequest::Lobby:
+      break;  // a server to wait on: being there is all
   }
 }
 
@@ -411,6 +436,8 @@ void PhotonConnect::OnDisconnected(DisconnectCause cause, const std::string& rea
     return;
   }
   placements_ = 0;
+  // For the rest of the run the directory names the server to wait on.
+  if (cause == DisconnectCause::CannotConnect && onBuildServer_) buildServerSilent_ = true;
   if (MultiplayerButton) MultiplayerButton->interactable = false;
   if (cause == DisconnectCause::RefusedByServer) {
     // Asking again would be refused again; the player reads why, and ONLINE tries anew.

@@ -20,7 +20,8 @@
 // request once that server's master is reached. A random join there that finds no room is
 // tried again for half a second when the directory says a player waits there; a server that
 // never answers is asked for once more. Services without a directory, or a run without them,
-// keep to the build's room server, as does the reconnection after a lost server.
+// keep to the build's room server, as does the reconnection after a lost server; when the
+// build's server itself does not answer, the game waits on one the directory names instead.
 //
 // One component in the main scene that survives scene loads, reached through _instance; a copy
 // from a reloaded scene hands the first its references and removes itself. It publishes RoomSeam
@@ -204,6 +205,11 @@ class PhotonConnect : public Behaviour, public NetworkCallbacks, public RoomSeam
   bool directoryOff_ = false;  // the services said they run no directory (for the whole run)
   std::string privateCode_;    // the directory's code for the private room to create
   int randomRetries_ = 0;      // random joins left before creating a room of one's own
+  // The connection goes (or went) to the build's room server, not one the directory named.
+  bool onBuildServer_ = true;
+  // The build's room server did not answer: from then on the game waits on the server the
+  // directory names (when there is a directory), the build's being only the fallback.
+  bool buildServerSilent_ = false;
 };
 
 }  // namespace ra::game

@@ -161,7 +161,8 @@ std::shared_ptr<Async<BackendClient::RoomPlacement>> BackendClient::PlaceInRoom(
     RoomRequest request, const std::string& code) {
   const std::string_view path = request == RoomRequest::Random    ? api::kRoomRandomPath
                                 : request == RoomRequest::Private ? api::kRoomPrivatePath
-                                                                  : api::kRoomJoinPath;
+                                : request == RoomRequest::Join    ? api::kRoomJoinPath
+                                                                  : api::kRoomLobbyPath;
   nlohmann::json body = nlohmann::json::object();
   if (request == RoomRequest::Join) body[api::kCode] = code;
   return ServiceHttp::Run<RoomPlacement>([endpoint = ServiceHttp::Configured(), t = Ticket(),

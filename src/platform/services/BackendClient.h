@@ -65,8 +65,8 @@ class BackendClient {
     long long expiresAt = 0;
   };
   // What the room directory asks are for: a random match, a new private room, a private room
-  // by its code.
-  enum class RoomRequest { Random, Private, Join };
+  // by its code, a server to wait on (when the build's own does not answer).
+  enum class RoomRequest { Random, Private, Join, Lobby };
   // Where the room directory sends a player, with a connect ticket for that server only.
   struct RoomPlacement {
     std::string error;

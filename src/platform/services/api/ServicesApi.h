@@ -146,6 +146,9 @@ inline constexpr std::string_view kRoomRandomPath = "/backend/rooms/random";
 inline constexpr std::string_view kRoomPrivatePath = "/backend/rooms/private";
 // POST (ticket) {code}: the server of the private room with that code; 404 when none has it.
 inline constexpr std::string_view kRoomJoinPath = "/backend/rooms/join";
+// POST (ticket), empty body: a room server to wait on until a room is asked for, for a game
+// whose own (the one its build names) does not answer: the least loaded one. Records nothing.
+inline constexpr std::string_view kRoomLobbyPath = "/backend/rooms/lobby";
 inline constexpr std::string_view kServerId = "serverId";
 inline constexpr std::string_view kHost = "host";
 inline constexpr std::string_view kPort = "port";
