@@ -38,6 +38,11 @@ def usual(values):
     return min(Counter(values).most_common(), key=lambda kv: (-kv[1], kv[0]))[0]
 
 
+def met(ok):
+    """How a summary line ends its target: whether the runs meet it."""
+    return "met" if ok else "NOT MET"
+
+
 def mean(values):
     return sum(values) / len(values) if values else float("nan")
 
@@ -89,6 +94,9 @@ def main(folder):
     n = len(ended) or 1
     deaths = [a for a in ended if a["result"] == "failed"]
     early = sum(a["early_killzone"] for a in ended)
+    on_back = sum(a["on_back_over3"] for a in everything)
+    thrown = sum(a["thrown_out"] for a in everything)
+    long_stages = sum(a["longest_stage"] > 120 for a in everything)
     lines = [
         f"runs: {len(list(folder.glob('runs/*/report.jsonl')))}, attempts ended: {len(ended)}, "
         f"highest level reached: {max((a['level'] for a in everything), default=0)}"
@@ -96,21 +104,23 @@ def main(folder):
         f"deaths: {len(deaths)}, by kill zone {sum(a['cause'] == 'killzone' for a in deaths)}, "
         f"by health {sum(a['cause'] == 'health' for a in deaths)}",
         f"kill-zone deaths in a stage's first 10 s: {early} = {100 * early / n:.1f} % of attempts "
-        f"(target < 3 %)",
+        f"(target < 3 %: {met(early / n < 0.03)})",
         f"computer robots lost to kill zones: {sum(a['cpu_killzone'] for a in everything)}, "
         f"in their first 10 s: {sum(a['cpu_early_killzone'] for a in everything)}",
-        f"player's robot on its back for more than 3 s: "
-        f"{sum(a['on_back_over3'] for a in everything)} (target 0), longest "
+        f"player's robot on its back for more than 3 s: {on_back} (target 0: {met(on_back == 0)}), "
+        f"longest "
         f"{max((a['on_back_max'] for a in everything), default=0):.1f} s",
-        f"robots thrown out over a wall: {sum(a['thrown_out'] for a in everything)} (target 0)",
-        f"stages longer than 120 s: {sum(a['longest_stage'] > 120 for a in everything)} "
-        f"(target 0), longest {max((a['longest_stage'] for a in everything), default=0):.1f} s",
+        f"robots thrown out over a wall: {thrown} (target 0: {met(thrown == 0)})",
+        f"stages longer than 120 s: {long_stages} (target 0: {met(long_stages == 0)}), longest {max((a['longest_stage'] for a in everything), default=0):.1f} s",
         f"diamonds per minute: cleared attempts {per_minute([a for a in ended if a['result'] == 'cleared']):.1f}, "
         f"failed attempts {per_minute(deaths):.1f}",
     ]
+    # The idle player's runs: this folder's own, or those a bot run played beside its own.
     policy_file = folder / "policy"
     if policy_file.exists() and policy_file.read_text().strip() == "idle":
         lines += idle(folder)
+    elif (folder / "idle" / "runs").is_dir():
+        lines += idle(folder / "idle")
     lines += kill_zones(deaths)
     lines += curve(by_level, per_minute)
     lines += cliffs(by_level)
@@ -149,8 +159,8 @@ def idle(folder):
         return []
     over = sum(b > IDLE_LAST_LEVEL for b in best)
     return [f"idle player: highest level cleared in {IDLE_MINUTES} minutes {max(best)}, "
-            f"median {sorted(best)[len(best) // 2]}; runs past level {IDLE_LAST_LEVEL}: {over} "
-            f"(target 0: {'met' if over == 0 else 'NOT MET'})"]
+            f"median {sorted(best)[len(best) // 2]}; runs past level {IDLE_LAST_LEVEL}: {over} of {len(best)} "
+            f"(target 0: {met(over == 0)})"]
 
 
 def kill_zones(deaths):
@@ -169,7 +179,7 @@ def kill_zones(deaths):
                       for name, rows in sorted(by_arena.items()))
     return [
         f"kill zones decide {100 * total:.1f} % of losses (target <= {100 * KILL_ZONE_SHARE:.0f} %: "
-        f"{'met' if total <= KILL_ZONE_SHARE else 'NOT MET'})",
+        f"{met(total <= KILL_ZONE_SHARE)})",
         f"  by arena: {parts}; above {100 * KILL_ZONE_ARENA_SHARE:.0f} %: "
         + (", ".join(sorted(over)) + " (target none: NOT MET)" if over else "none (target met)"),
     ]
@@ -248,17 +258,20 @@ def curve(by_level, per_minute):
         lines.append(f"  {start:3d}-{start + 9:3d}: {rate:.2f} of {len(wins)} "
                      f"({low:.2f}-{high:.2f}); {cleared:.1f}/{failed:.1f}; {parts}"
                      + ("" if not failed == failed or cleared > failed else "  (fails pay more)"))
-    lines.append(f"bands more than 0.05 above the band before: {len(rises)} (target 0)"
+    lines.append(f"bands more than 0.05 above the band before: {len(rises)} "
+                 f"(target 0: {met(not rises)})"
                  + (f": {', '.join(rises)}" if rises else ""))
     always = [lv for lv, wins in sorted(won.items()) if lv > 10 and sum(wins) / len(wins) > 0.95]
     by_chance = sum(above_95(band_rate[lv], len(wins)) for lv, wins in won.items() if lv > 10)
-    lines.append(f"levels after 10 above 95 % at the first attempt: {len(always)} (target 0)"
+    lines.append(f"levels after 10 above 95 % at the first attempt: {len(always)} "
+                 f"(target 0: {met(not always)})"
                  + (f": {', '.join(map(str, always))}" if always else "")
                  + f"; the bands' rates make {by_chance:.1f} such levels by chance")
-    lines.append(f"bands of ten levels at 0 % before level 80: {len(zero_bands)} (target 0)"
+    lines.append(f"bands of ten levels at 0 % before level 80: {len(zero_bands)} "
+                 f"(target 0: {met(not zero_bands)})"
                  + (f": from {', '.join(map(str, zero_bands))}" if zero_bands else ""))
     fewest = min(len(wins) for wins in won.values())
-    lines.append(f"first attempts per level: at least {fewest} (target >= 5)")
+    lines.append(f"first attempts per level: at least {fewest} (target >= 5: {met(fewest >= 5)})")
     return lines
 
 
