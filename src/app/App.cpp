@@ -12,6 +12,7 @@
 
 #include "app/Autoplay.h"
 #include "app/AutoplayRecorder.h"
+#include "app/FrameClock.h"
 #include "app/OnlineRecorder.h"
 #include "app/SocialBot.h"
 #include "app/WindowedLoop.h"
@@ -76,12 +77,6 @@ bool PrepareDataDir(const std::filesystem::path& dir, std::ostream& err) {
     return false;
   }
   return true;
-}
-
-// Headless frames advance by the target frame rate's period so runs repeat exactly.
-float HeadlessFrameSeconds() {
-  int fps = Application::targetFrameRate();
-  return fps > 0 ? 1.0f / static_cast<float>(fps) : 1.0f / 60.0f;
 }
 
 // Keeps headless frames to the wall clock: each frame `Wait` returns no sooner than one frame
@@ -189,7 +184,7 @@ int RunGame(const Options& o) {
   int code = 0;
   if (o.headless) {
     if (RenderSystem* render = RenderSystem::Current()) render->SetDrawing(false);
-    const float dt = HeadlessFrameSeconds();
+    FrameClock clock(FrameClock::Mode::Fixed);
     long long frame = 0;
     WallClockPacer pacer;
     // Boot added the room client, if any; an engine never removes a system, so it lives as long
@@ -197,12 +192,12 @@ int RunGame(const Options& o) {
     const NetworkClient* const net = engine.GetSystem<NetworkClient>();
     while (!g_interrupted && !Application::quitRequested() &&
            !o.LimitReached(frame, engine.realTime())) {
-      engine.Frame(dt);
+      engine.Frame(clock.Next());
       ++frame;
       // In a room the other game and the room service run in real time, and so do the social
       // features' timers (presence, status checks): frames keep to the wall clock there, while
       // an offline single-player run goes as fast as it can.
-      if (o.social || (net && net->InRoom())) pacer.Wait(dt);
+      if (o.social || (net && net->InRoom())) pacer.Wait(clock.step());
     }
   } else {
     code = RunWindowed(engine, o, g_interrupted);

@@ -1,8 +1,8 @@
 #include "app/WindowedLoop.h"
 
-#include <chrono>
 #include <memory>
 
+#include "app/FrameClock.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/render/Screenshot.h"
@@ -27,14 +27,15 @@ int RunWindowed(Engine& engine, const Options& o, const std::atomic<bool>& inter
     }
     Debug::LogWarning("no display: the game draws off screen");
   }
-  using Clock = std::chrono::steady_clock;
+  // A run that --frames ends is a test's or a capture's: it must show the same on a busy
+  // machine, so its frames are fixed steps and a background load is waited for.
+  const bool repeatable = o.frames.has_value();
+  engine.SetWaitForBackgroundLoads(repeatable);
+  FrameClock clock(repeatable ? FrameClock::Mode::Fixed : FrameClock::Mode::WallClock);
   std::unique_ptr<Texture2D> shot;
   long long frames = 0;
-  auto last = Clock::now();
   while (!interrupted && Window::PumpEvents()) {
-    const auto now = Clock::now();
-    engine.Frame(std::chrono::duration<float>(now - last).count());
-    last = now;
+    engine.Frame(clock.Next());
     ++frames;
     const bool over =
         o.LimitReached(frames, engine.realTime()) || Application::quitRequested() || interrupted;

@@ -1,7 +1,8 @@
 #pragma once
 // The windowed game loop: SDL window events go to the input system, the engine runs one
-// frame per loop (its fixed steps inside, as many as the wall time calls for) and draws it,
-// and the window shows it, kept to the target frame rate (and to the display with vsync).
+// frame per loop (its fixed steps inside, as many as the wall time calls for, or as one period
+// of the target frame rate does in a run that --frames ends; see FrameClock) and draws it, and
+// the window shows it, kept to the target frame rate (and to the display with vsync).
 // F11 toggles fullscreen; closing the window ends the run.
 
 #include <atomic>

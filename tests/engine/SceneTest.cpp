@@ -159,6 +159,29 @@ TEST_F(SceneTest, AsyncProgressIsTheShareOfThePreparationDoneAndFramesGoOnMeanwh
   EXPECT_TRUE(GameObject::Find("thing-Main"));
 }
 
+// A run that must repeat waits for the worker at the end of the next frame, so the load is
+// ready, and activates, on the same frames however slow the worker is.
+TEST_F(SceneTest, WaitingForBackgroundLoadsMakesALoadReadyAtTheEndOfTheNextFrame) {
+  engine().LoadSceneNow(0);
+  auto stepped = std::make_shared<SteppedScenes>();
+  SceneManager::SetSource(stepped);
+  engine().SetWaitForBackgroundLoads(true);
+  auto op = SceneManager::LoadSceneAsync(1);
+  op->allowSceneActivation = false;
+  // The worker goes on only after a while, when the frame is long waiting for it.
+  std::jthread late([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stepped->Allow(4);
+  });
+  Frames(1);
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "Loading");
+  op->allowSceneActivation = true;
+  Frames(1);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_TRUE(GameObject::Find("thing-Main"));
+}
+
 TEST_F(SceneTest, UnknownSceneIsAnErrorNotACrash) {
   SceneManager::LoadScene("Nowhere");
   SceneManager::LoadScene(7);

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -48,8 +51,9 @@ class GameRunTest : public test::WindowFixture {
   }
 
   // Runs the game with `args` after the content and data options, on the test's display or
-  // on none; its exit status.
-  int RunGame(std::vector<std::string> args, bool onDisplay = true) {
+  // on none; its exit status. `whileRunning` gets the game's process id as soon as it runs.
+  int RunGame(std::vector<std::string> args, bool onDisplay = true,
+              const std::function<void(pid_t)>& whileRunning = {}) {
     const std::string game = (test::BinaryDir() / "src" / "robot-arena").string();
     args.insert(args.begin(), {game, "--content-dir", contentDir.string(), "--data-dir",
                                (data_.path() / "player").string(), "--log",
@@ -81,6 +85,7 @@ class GameRunTest : public test::WindowFixture {
       ADD_FAILURE() << "cannot start " << game << ": " << std::strerror(spawned);
       return -1;
     }
+    if (whileRunning) whileRunning(pid);
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -117,6 +122,68 @@ TEST_F(GameRunTest, WithoutADisplayAnOpenEndedRunRefusesToStart) {
   EXPECT_NE(Log().find("--headless"), std::string::npos) << Log();
 }
 
+// A frame-counted run is a test's or a capture's: each frame steps a fixed period of game time
+// and a background load is waited for, so a machine that stalls the game draws the same last
+// frame as one that does not. The stalls here stop the game for a moment twice: as its loading
+// screen starts the background load, and soon after, while the cube falls under the project's
+// (weak) gravity; its place in the last frame shows how much game time went by.
+TEST_F(GameRunTest, AFrameCountedRunDrawsTheSameLastFrameWhenTheMachineStallsIt) {
+  Write("project.json", R"({"scenes": ["Loading", "Main"],
+    "physics": {"gravity": [0, -1, 0], "fixedTimestep": 0.02}})");
+  Write("scenes/Loading.json", R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -6]},
+     "components": [{"type": "Camera", "backgroundColor": [0, 0, 1]}]},
+    {"name": "Loader", "components": [{"type": "LoadToMainScene"}]}]})");
+  Write("scenes/Main.json", R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -6]},
+     "components": [{"type": "Camera", "backgroundColor": [0, 1, 0]}]},
+    {"name": "Block", "transform": {"position": [0, 1.5, 0]},
+     "components": [{"type": "MeshFilter", "mesh": "cube"},
+                    {"type": "MeshRenderer", "material": "red"},
+                    {"type": "BoxCollider"}, {"type": "Rigidbody"}]}]})");
+  // About one second of the loading screen, then two of the fall.
+  const std::vector<std::string> run = {"--seed", "1", "--frames", "180", "--screenshot"};
+  const auto shots = test::BinaryDir() / "screenshots";
+  std::filesystem::create_directories(shots);
+  const auto calm = shots / "frames-calm.png", stalled = shots / "frames-stalled.png";
+  auto args = run;
+  args.push_back(calm.string());
+  ASSERT_EQ(RunGame(args), 0) << Log();
+  // The second run starts as the first did: no log and no saved progress.
+  std::filesystem::remove(data_.path() / "game.log");
+  std::filesystem::remove_all(data_.path() / "player");
+  args = run;
+  args.push_back(stalled.string());
+  bool stalledWhileRunning = false;
+  ASSERT_EQ(RunGame(args, true,
+                    [&](pid_t game) {
+                      for (int i = 0; i < 6000 && Log().find("Pro :") == std::string::npos; ++i)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                      for (int stall = 0; stall < 2; ++stall) {
+                        int status = 0;
+                        stalledWhileRunning =
+                            waitpid(game, &status, WNOHANG) == 0 && kill(game, SIGSTOP) == 0;
+                        if (!stalledWhileRunning) return;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                        kill(game, SIGCONT);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                      }
+                    }),
+            0)
+      << Log();
+  ASSERT_TRUE(stalledWhileRunning) << "the game ended before both stalls:\n" << Log();
+  std::string error;
+  auto png = Texture2D::Load(calm, error);
+  ASSERT_NE(png, nullptr) << error;
+  EXPECT_TRUE(Near(png->GetPixel(5, 5), Color::green())) << "the main scene is on screen";
+  int red = 0;
+  for (int y = 0; y < png->height(); y += 4) red += Near(png->GetPixel(640, y), Color::red());
+  EXPECT_GT(red, 0) << "and the falling cube is in the picture";
+  EXPECT_TRUE(test::ReadFile(calm) == test::ReadFile(stalled))
+      << "the stalled run drew another last frame than the calm one: compare " << stalled
+      << " with " << calm;
+}
+
 // The real content's screens at 1280 x 720.
 class ShellScreenshotTest : public GameRunTest {
  protected:
@@ -151,8 +218,7 @@ class ShellScreenshotTest : public GameRunTest {
 };
 
 TEST_F(ShellScreenshotTest, TheLoadingScreenShowsTheTitleTheBarAndTheLoadingLine) {
-  // Well within the first second: the screen before the load starts (a slow machine may have
-  // begun to fill the bar).
+  // A sixth of a second of game time: the screen before the load starts, one second in.
   auto png = Shot("loading", {"--frames", "10"});
   ASSERT_NE(png, nullptr);
   EXPECT_GT(Share(*png, 0, 0, 1280, 150, Sky), 0.98f) << "plain sky above the title";

@@ -385,6 +385,9 @@ std::shared_ptr<SceneLoadOperation> Engine::RequestLoadAsync(int buildIndex) {
 void Engine::ProcessLoads() {
   // The first load whose data is ready and whose activation is allowed replaces the scene;
   // later requests wait their turn.
+  if (waitForLoads_)
+    for (PendingLoad& load : loads_)
+      if (load.prepare.valid()) load.prepare.wait();
   while (!loads_.empty()) {
     PendingLoad& load = loads_.front();
     if (load.op) {

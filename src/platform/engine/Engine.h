@@ -91,6 +91,10 @@ class Engine {
   void SetSceneSource(std::shared_ptr<SceneSource> source) { source_ = std::move(source); }
   void RequestLoad(int buildIndex);
   std::shared_ptr<SceneLoadOperation> RequestLoadAsync(int buildIndex);
+  // On, the end of a frame waits for every background preparation asked for so far, so a load
+  // is ready on the same frame however busy the machine is (a run of fixed frames that must
+  // repeat exactly); off (a player's game), frames go on while the worker reads.
+  void SetWaitForBackgroundLoads(bool wait) { waitForLoads_ = wait; }
   const Scene& activeScene() const { return activeScene_; }
   void Keep(GameObject* root);
   // Loads a scene at once (start-up, tests). Game code uses SceneManager::LoadScene.
@@ -162,6 +166,7 @@ class Engine {
   int frameCount_ = 0;
   std::uint64_t fixedSteps_ = 0;
   bool inFixed_ = false;
+  bool waitForLoads_ = false;
 };
 
 // Game code's spelling of destruction: at the end of this frame, or after `delaySeconds`.
