@@ -121,7 +121,8 @@ Coroutine PhotonConnect::ConnectWithTicket() {
   }
   fetchingTicket = false;
   NetworkClient* client = Client();
-  if (!client) co_return;
+  // A room request's placement took the connection elsewhere meanwhile.
+  if (!client || placed_ || client->IsConnected()) co_return;
   // The room server decides: an open one lets the game in, one that checks tickets refuses it,
   // which the disconnection handling logs.
   if (ticket.empty())
