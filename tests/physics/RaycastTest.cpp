@@ -1,5 +1,6 @@
 // Physics.Raycast: what a ray hits and reports, which layers and colliders it passes over,
-// and that it sees the scene as scripts left it this frame.
+// and that it sees the scene as scripts left it this frame (or, asked to, as the frame's
+// first such ray did).
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,24 @@ TEST_F(RaycastTest, RaysSeeWhatScriptsChangedThisFrame) {
   EXPECT_EQ(Hit(~0), "Ball") << "a moved collider is looked for where it is now";
   GameObject::Find("Robot")->transform()->SetPosition({6, 10, 0});
   EXPECT_EQ(Hit(Physics::kDefaultRaycastLayers), "Far") << "and so is a moved body";
+}
+
+TEST_F(RaycastTest, OncePerFrameRaysSeeTheWorldAsTheFramesFirstOneSyncedIt) {
+  auto hit = [](QuerySync sync) {
+    RaycastHit h;
+    return Physics::Raycast({0, 0, 0}, {1, 0, 0}, h, 100, ~0, sync) ? h.collider->gameObject()->name
+                                                                    : std::string();
+  };
+  Transform* nearWall = GameObject::Find("Near")->transform();
+  Steps(1);
+  nearWall->SetPosition({4, 10, 0});
+  EXPECT_EQ(hit(QuerySync::OncePerFrame), "Ball") << "the frame's first one syncs";
+  nearWall->SetPosition({4, 0, 0});
+  EXPECT_EQ(hit(QuerySync::OncePerFrame), "Ball") << "its later ones see what the first saw";
+  EXPECT_EQ(hit(QuerySync::Now), "Near") << "a query that syncs sees the move";
+  Steps(1);
+  nearWall->SetPosition({4, 10, 0});
+  EXPECT_EQ(hit(QuerySync::OncePerFrame), "Ball") << "the next frame's first one syncs again";
 }
 
 TEST_F(RaycastTest, ZeroDirectionOrLengthHitsNothing) {

@@ -12,8 +12,8 @@
 namespace ra::game {
 
 void BlobShadow::LateUpdate() {
-  // A frame that draws nothing has no use for the disc, and its ray would bring the whole
-  // physics world up to date once per shadow (a query syncs every moved collider first).
+  // A frame that draws nothing has no use for the disc. The frame's shadows bring the physics
+  // world up to date once, as the first one casts: a sync per ray cost more than all of them.
   if (const RenderSystem* render = RenderSystem::Current(); render && !render->drawing()) return;
   Transform* t = transform();
   Transform* owner = t->parent();
@@ -22,7 +22,8 @@ void BlobShadow::LateUpdate() {
   RaycastHit hit;
   const Vector3 from = owner->position();
   const bool below = RenderSystem::effectsEnabled() &&
-                     Physics::Raycast(from, Vector3::down(), hit, kFadeHeight) &&
+                     Physics::Raycast(from, Vector3::down(), hit, kFadeHeight,
+                                      Physics::kDefaultRaycastLayers, QuerySync::OncePerFrame) &&
                      hit.distance < kFadeHeight;
   if (below != shown_) {
     shown_ = below;

@@ -3,7 +3,8 @@
 // thing stands and how high it flies read at a glance. Every frame, after things moved, it
 // lies on the first solid surface below the parent, flat on it, growing and fading with the
 // height: kFadeHeight m up it is gone. With nothing below (over a kill zone's pit) or with
-// effects off, it hides. In a run that draws nothing (headless) it stays where it was until
+// effects off, it hides. The frame's shadows see the physics world as the first of them found
+// it (one sync for all). In a run that draws nothing (headless) it stays where it was until
 // drawing resumes. Its own renderer draws the disc (content/prefabs/robot/Shadow.json).
 
 #include "platform/engine/Behaviour.h"

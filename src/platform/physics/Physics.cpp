@@ -16,9 +16,9 @@ PhysicsSystem* Require(const char* what) {
 }  // namespace
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
-                      int layerMask) {
+                      int layerMask, QuerySync sync) {
   PhysicsSystem* s = Require("Raycast");
-  return s && s->Raycast(origin, direction, hit, maxDistance, layerMask);
+  return s && s->Raycast(origin, direction, hit, maxDistance, layerMask, sync);
 }
 
 Vector3 Physics::gravity() {

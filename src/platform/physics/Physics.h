@@ -18,6 +18,14 @@ class Collider;
 class Rigidbody;
 class Transform;
 
+// When a query first brings the world up to date with the scene (every collider where its
+// Transform now is: a sync walks them all).
+enum class QuerySync {
+  Now,           // every query: it sees every move made before it
+  OncePerFrame,  // the frame's first such query; its later ones see the world as that one did
+                 // (many rays cast after things moved, as the blob shadows' are)
+};
+
 struct RaycastHit {
   Vector3 point;
   Vector3 normal;
@@ -36,7 +44,8 @@ class Physics {
   // The nearest non-trigger collider on `layerMask`'s layers along the ray, within
   // `maxDistance` (m); false when nothing is hit or physics is not installed.
   static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,
-                      float maxDistance = Mathf::Infinity, int layerMask = kDefaultRaycastLayers);
+                      float maxDistance = Mathf::Infinity, int layerMask = kDefaultRaycastLayers,
+                      QuerySync sync = QuerySync::Now);
 
   // Acceleration of every body that uses gravity (m/s²).
   static Vector3 gravity();

@@ -17,6 +17,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Strings.h"
+#include "platform/engine/Time.h"
 #include "platform/physics/BulletFilters.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
@@ -766,10 +767,15 @@ Collider* PhysicsSystem::ColliderAt(const btCollisionObject* object, int child) 
 // --- queries and settings ------------------------------------------------------------------------
 
 bool PhysicsSystem::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
-                            int layerMask) {
+                            int layerMask, QuerySync sync) {
   const Vector3 dir = direction.normalized();
   if (dir == Vector3::zero() || !(maxDistance > 0)) return false;
-  SyncTransforms();
+  if (sync == QuerySync::Now) {
+    SyncTransforms();
+  } else if (frameSynced_ != Time::frameCount()) {
+    frameSynced_ = Time::frameCount();
+    SyncTransforms();
+  }
   // Bullet needs an end point; a hundred kilometres is "infinite" in any arena.
   const float length = std::min(maxDistance, 1e5f);
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);

@@ -61,8 +61,8 @@ class PhysicsSystem final : public EngineSystem {
   // system and `engine`'s fixed step; bad entries are logged naming `where` and skipped.
   void ApplySettings(const nlohmann::json& section, std::string_view where, Engine& engine);
 
-  bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
-               int layerMask);
+  bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+               QuerySync sync = QuerySync::Now);
   // Brings the world up to date with the scene without stepping (queries do this first).
   void SyncTransforms();
 
@@ -118,6 +118,7 @@ class PhysicsSystem final : public EngineSystem {
   std::unique_ptr<ContactReport> contacts_;
   CollisionMatrix matrix_;
   bool matrixChanged_ = false;
+  int frameSynced_ = -1;              // the frame whose first QuerySync::OncePerFrame query synced
   std::vector<Rigidbody*> bodies_;    // registered, in registration order
   std::vector<Collider*> colliders_;  // registered, swap-removed
   std::vector<Ref<Collider>> queue_;  // colliders to (re)resolve before the next step
