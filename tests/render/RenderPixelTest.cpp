@@ -157,6 +157,50 @@ TEST_F(RenderPixelTest, CamerasDrawTheirLayersInDepthOrder) {
   EXPECT_TRUE(Near(shot.GetPixel(2, 2), Color::black())) << Rgb(shot, 2, 2);
 }
 
+TEST_F(RenderPixelTest, AFrameNoCameraClearsIsBlackAndKeepsNoDepthFromTheLast) {
+  // The frame's own clear is merged into the first camera's; a camera that clears less must
+  // still find the frame black and its depth cleared.
+  Camera* cam = MakeCamera(Color::green());
+  MakeMesh("cube", {0, 0, 0}, Color::red(), "Unlit");
+  GameObject* front = MakeMesh("cube", {0, 0, -2}, Color::blue(), "Unlit")->gameObject();
+  for (CameraClearFlags flags : {CameraClearFlags::Depth, CameraClearFlags::Nothing}) {
+    SCOPED_TRACE(static_cast<int>(flags));
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    front->SetActive(true);
+    Draw();  // green, and a depth buffer holding the blue cube in front of the red one
+    front->SetActive(false);
+    cam->clearFlags = flags;
+    const Texture2D shot = Draw();
+    EXPECT_TRUE(Near(shot.GetPixel(2, 2), Color::black())) << Rgb(shot, 2, 2);
+    EXPECT_TRUE(Near(shot.GetPixel(kCx, kCy), Color::red())) << Rgb(shot, kCx, kCy);
+  }
+}
+
+TEST_F(RenderPixelTest, AMaterialWithoutTexturesDrawsAsOneWithWhiteTextures) {
+  // Untextured materials draw with a program that does not sample: every pixel must come out
+  // as the sampling program draws it with white textures.
+  MakeCamera();
+  MakeLight({30, 40, 0})->intensity = 0.8f;
+  RenderSettings::SetAmbientLight({0.2f, 0.2f, 0.2f, 1});
+  auto white = std::make_shared<Texture2D>(2, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) white->SetPixel(x, y, Color::white());
+  white->Apply();
+  MeshRenderer* sphere = MakeMesh("sphere", {0, 0, 0}, {0.3f, 0.6f, 0.9f, 1});
+  for (const char* shader : {"Standard", "Unlit", "Store", "Track"}) {
+    SCOPED_TRACE(shader);
+    Material& material = *sphere->material();
+    material.shader = Shader::Find(shader);
+    const char* texture = material.shader->property("_MainTex") ? "_MainTex" : "_MainTexture";
+    material.SetTexture(texture, nullptr);
+    const Texture2D plain = Draw();
+    material.SetTexture(texture, white);
+    const Texture2D sampled = Draw();
+    EXPECT_GT(plain.GetPixel(kCx, kCy).b, 0.3f) << "the sphere shows";
+    EXPECT_TRUE(plain.rawData() == sampled.rawData()) << "some pixel differs";
+  }
+}
+
 TEST_F(RenderPixelTest, StoreShaderDrawsOnlyInsideItsBand) {
   Camera* cam = MakeCamera(kSky, {0, 0, -8});
   MeshRenderer* box = MakeMesh("cube", {0, 0, 0}, Color::green(), "Store");

@@ -25,6 +25,7 @@ using Vertex = Mesh::GpuVertex;
 
 struct GlBackend::Program {
   unsigned id = 0;
+  std::uint64_t pass = 0;  // the camera pass its view-projection and light were set for
   int objectToWorld = -1, matrixVP = -1, normalMatrix = -1, lightDir = -1, lightColor = -1,
       ambient = -1, mvp = -1, clip = -1, texture = -1;
   std::vector<int> properties;  // location per shader property, in the shader's order
@@ -49,7 +50,9 @@ GlBackend::GlBackend() : context_(Window::contextId()) {
 GlBackend::~GlBackend() {
   // A closed window took its context's objects with it; GL calls now would have no context.
   if (Window::contextId() != context_) return;
-  for (auto& [shader, p] : programs_) glDeleteProgram(p->id);
+  for (auto& [shader, pair] : programs_)
+    for (const auto& p : pair)
+      if (p) glDeleteProgram(p->id);
   glDeleteProgram(uiProgram_->id);
   for (auto& [serial, m] : meshes_) m.array.Delete();
   for (auto& [serial, t] : textures_) glDeleteTextures(1, &t.name);
@@ -81,15 +84,25 @@ void GlBackend::BeginFrame(int width, int height) {
   height_ = height;
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
+  glFrontFace(GL_CW);
+  // The frame starts black; the first camera usually clears it again to its own colour, so
+  // the clear waits to be merged with that one (a full-screen clear costs software GL a pass
+  // over every pixel).
+  pendingClear_ = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+}
+
+void GlBackend::FlushClear() {
+  if (!pendingClear_) return;
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glFrontFace(GL_CW);
+  glClear(pendingClear_ | GL_STENCIL_BUFFER_BIT);
+  pendingClear_ = 0;
 }
 
 void GlBackend::BeginScene(float scale) {
   sceneWidth_ = sceneHeight_ = 0;
   if (scale >= 1) return;
+  FlushClear();
   const int w = std::max(1, static_cast<int>(width_ * scale));
   const int h = std::max(1, static_cast<int>(height_ * scale));
   if (!sceneFbo_) {
@@ -122,11 +135,13 @@ void GlBackend::BeginScene(float scale) {
   sceneWidth_ = w;
   sceneHeight_ = h;
   glViewport(0, 0, w, h);
+  glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void GlBackend::EndScene() {
+  FlushClear();
   if (!sceneWidth_) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -140,22 +155,31 @@ void GlBackend::EndScene() {
 void GlBackend::BeginCamera(const CameraPass& pass) {
   pass_ = pass;
   viewProjection_ = pass.projection * pass.view;
-  GLbitfield mask = 0;
+  ++passSerial_;
+  GLbitfield mask = pendingClear_;
+  pendingClear_ = 0;
   if (pass.clearColor) {
     glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
     mask |= GL_COLOR_BUFFER_BIT;
+  } else if (mask & GL_COLOR_BUFFER_BIT) {
+    glClearColor(0, 0, 0, 1);
   }
   if (pass.clearDepth) mask |= GL_DEPTH_BUFFER_BIT;
+  // The stencil goes along so the driver overwrites whole depth-stencil words: clearing depth
+  // alone made llvmpipe read, mask and write back each one.
+  if (mask & GL_DEPTH_BUFFER_BIT) mask |= GL_STENCIL_BUFFER_BIT;
   glDepthMask(GL_TRUE);
   if (mask) glClear(mask);
 }
 
-GlBackend::Program* GlBackend::ProgramFor(const Shader& shader) {
-  auto& slot = programs_[&shader];
+GlBackend::Program* GlBackend::ProgramFor(const Shader& shader, bool untextured) {
+  auto& slot = programs_[&shader][untextured ? 1 : 0];
   if (slot) return slot.get();
   slot = std::make_unique<Program>();
   Program& p = *slot;
-  p.id = LinkGlProgram(Shader::vertexSource(), shader.fragmentSource(), shader.name());
+  std::string fragment = shader.fragmentSource();
+  if (untextured) fragment.insert(fragment.find('\n') + 1, "#define RA_UNTEXTURED\n");
+  p.id = LinkGlProgram(Shader::vertexSource(), fragment, shader.name());
   p.objectToWorld = glGetUniformLocation(p.id, "ra_ObjectToWorld");
   p.matrixVP = glGetUniformLocation(p.id, "ra_MatrixVP");
   p.normalMatrix = glGetUniformLocation(p.id, "ra_NormalMatrix");
@@ -222,8 +246,14 @@ unsigned GlBackend::Bind(const Texture2D* texture, int unit) {
 }
 
 void GlBackend::DrawMesh(const Mesh& mesh, const Material& material, const Matrix4x4& model) {
+  FlushClear();
   const Shader& shader = *material.shader;
-  Program* p = ProgramFor(shader);
+  const auto& props = shader.properties();
+  bool untextured = true;
+  for (const ShaderProperty& prop : props)
+    if (prop.type == ShaderPropertyType::Texture && material.TextureOf(prop.name))
+      untextured = false;
+  Program* p = ProgramFor(shader, untextured);
   const GpuMesh& g = Upload(mesh);
   if (g.indexCount == 0) return;
   glUseProgram(p->id);
@@ -254,20 +284,23 @@ void GlBackend::DrawMesh(const Mesh& mesh, const Material& material, const Matri
   }
 
   glUniformMatrix4fv(p->objectToWorld, 1, GL_FALSE, model.m.data());
-  glUniformMatrix4fv(p->matrixVP, 1, GL_FALSE, viewProjection_.m.data());
+  if (p->pass != passSerial_) {
+    // Uniforms are the program's own state: set once, they hold through the pass.
+    p->pass = passSerial_;
+    glUniformMatrix4fv(p->matrixVP, 1, GL_FALSE, viewProjection_.m.data());
+    const Vector3 l = pass_.lightDirection;
+    glUniform3f(p->lightDir, l.x, l.y, l.z);
+    glUniform3f(p->lightColor, pass_.lightColor.r, pass_.lightColor.g, pass_.lightColor.b);
+    glUniform3f(p->ambient, pass_.ambient.r, pass_.ambient.g, pass_.ambient.b);
+  }
   const Matrix4x4 inv = model.inverse();
   // The inverse transpose keeps normals perpendicular under non-uniform scale.
   float normal[9];
   for (int c = 0; c < 3; ++c)
     for (int r = 0; r < 3; ++r) normal[c * 3 + r] = inv.at(c, r);
   glUniformMatrix3fv(p->normalMatrix, 1, GL_FALSE, normal);
-  const Vector3 l = pass_.lightDirection;
-  glUniform3f(p->lightDir, l.x, l.y, l.z);
-  glUniform3f(p->lightColor, pass_.lightColor.r, pass_.lightColor.g, pass_.lightColor.b);
-  glUniform3f(p->ambient, pass_.ambient.r, pass_.ambient.g, pass_.ambient.b);
 
   int unit = 0;
-  const auto& props = shader.properties();
   for (std::size_t i = 0; i < props.size(); ++i) {
     const int loc = p->properties[i];
     if (loc < 0) continue;
@@ -290,6 +323,7 @@ void GlBackend::DrawMesh(const Mesh& mesh, const Material& material, const Matri
 }
 
 void GlBackend::DrawUi(const ImDrawList& list, const Matrix4x4& mvp, bool depthTest) {
+  FlushClear();
   if (list.VtxBuffer.Size == 0 || list.IdxBuffer.Size == 0) return;
   glUseProgram(uiProgram_->id);
   glUniformMatrix4fv(uiProgram_->mvp, 1, GL_FALSE, mvp.m.data());
@@ -324,6 +358,7 @@ void GlBackend::DrawUi(const ImDrawList& list, const Matrix4x4& mvp, bool depthT
 }
 
 void GlBackend::ReadPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& rgba) {
+  FlushClear();
   rgba.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

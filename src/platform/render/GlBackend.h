@@ -6,7 +6,14 @@
 // Conventions: front faces are clockwise on screen (the engine is left-handed), depth runs
 // LEQUAL, transparent shaders blend by source alpha (over, or added for additive shaders) and
 // do not write depth.
+//
+// Written for Mesa's software GL (llvmpipe) as much as for a GPU: the frame's black clear is
+// folded into the first camera's clear, depth is always cleared with the (unused) stencil so
+// the driver writes whole depth-stencil words instead of masking each one, a material without
+// textures draws with a program that does not sample, and the uniforms a camera pass shares
+// (view-projection, light) are set once per program and pass.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,12 +57,15 @@ class GlBackend : public RenderBackend {
     int filter = -1, wrap = -1;
   };
 
-  Program* ProgramFor(const Shader& shader);
+  Program* ProgramFor(const Shader& shader, bool untextured);
+  // Issues the clear BeginFrame put off, before anything else touches the frame.
+  void FlushClear();
   const GpuMesh& Upload(const Mesh& mesh);
   unsigned Bind(const Texture2D* texture, int unit);
   void ReleaseDeleted();
 
-  std::unordered_map<const Shader*, std::unique_ptr<Program>> programs_;
+  // Per shader: the program that samples its textures [0] and the one that reads white [1].
+  std::unordered_map<const Shader*, std::array<std::unique_ptr<Program>, 2>> programs_;
   std::unordered_map<std::uint64_t, GpuMesh> meshes_;
   std::unordered_map<std::uint64_t, GpuTexture> textures_;
   unsigned white_ = 0;
@@ -63,6 +73,8 @@ class GlBackend : public RenderBackend {
   GlVertexArray ui_;
   std::uint64_t context_;  // the window context the GPU objects live in
   CameraPass pass_;
+  std::uint64_t passSerial_ = 0;  // counts camera passes; a program's pass uniforms carry one
+  unsigned pendingClear_ = 0;     // GL clear bits BeginFrame still owes the frame
   Matrix4x4 viewProjection_;
   int width_ = 1, height_ = 1;
   // The scaled scene's framebuffer (colour texture, depth buffer), made at first use and

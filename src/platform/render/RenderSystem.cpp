@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -139,6 +140,11 @@ void RenderSystem::ChooseBackend() {
   else
     backend_ = std::make_unique<NullBackend>();
   gl_ = window;
+}
+
+void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
+  backend_ = std::move(backend);
+  gl_ = Window::isOpen();
 }
 
 void RenderSystem::Render() {

@@ -70,6 +70,9 @@ class RenderSystem : public EngineSystem {
   void RemoveEffect(Renderer* effect);
 
   RenderBackend& backend() { return *backend_; }
+  // Draws through `backend` from now on, until the window opens or closes (the window
+  // benchmark's recorder, which wraps the GL backend).
+  void SetBackend(std::unique_ptr<RenderBackend> backend);
   const Stats& lastFrame() const { return stats_; }
 
  private:

@@ -74,7 +74,15 @@ vec3 Lit(vec3 albedo) {
 }
 )";
 
+// RA_SAMPLE reads a material's texture. A material that sets none samples white, 1.0 in every
+// channel, so GlBackend builds its program with RA_UNTEXTURED, which reads that 1.0 without
+// the sampler: the same colours, and software GL saves a texture fetch per fragment.
 const char* const kHeader = R"(#version 330 core
+#ifdef RA_UNTEXTURED
+#define RA_SAMPLE(t, uv) vec4(1.0)
+#else
+#define RA_SAMPLE(t, uv) texture(t, uv)
+#endif
 in vec3 v_worldPos;
 in vec3 v_normal;
 in vec2 v_uv;
@@ -100,7 +108,7 @@ const std::vector<std::unique_ptr<Shader>>& All() {
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 void main() {
-  vec4 albedo = texture(_MainTex, v_uv) * _Color;
+  vec4 albedo = RA_SAMPLE(_MainTex, v_uv) * _Color;
   fragColor = vec4(Lit(albedo.rgb), albedo.a);
 }
 )",
@@ -113,7 +121,7 @@ void main() {
         Fragment(R"(
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
-void main() { fragColor = texture(_MainTex, v_uv) * _Color; }
+void main() { fragColor = RA_SAMPLE(_MainTex, v_uv) * _Color; }
 )",
                  false),
         ShaderBlend::Opaque, true));
@@ -128,7 +136,7 @@ uniform float _TopLimit;
 uniform float _BottomLimit;
 void main() {
   if (v_worldPos.y > _TopLimit || v_worldPos.y < _BottomLimit) discard;
-  vec4 albedo = texture(_MainTexture, v_uv) * _Color;
+  vec4 albedo = RA_SAMPLE(_MainTexture, v_uv) * _Color;
   fragColor = vec4(Lit(albedo.rgb), albedo.a);
 }
 )",
@@ -141,7 +149,7 @@ uniform sampler2D _MainTex;
 uniform vec4 _Color;
 uniform vec4 UW_offset;
 void main() {
-  vec4 albedo = texture(_MainTex, v_uv + UW_offset.xy) * _Color;
+  vec4 albedo = RA_SAMPLE(_MainTex, v_uv + UW_offset.xy) * _Color;
   fragColor = vec4(Lit(albedo.rgb), albedo.a);
 }
 )",
@@ -150,7 +158,7 @@ void main() {
     const std::string particles = Fragment(R"(
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
-void main() { fragColor = texture(_MainTex, v_uv) * _Color * v_color; }
+void main() { fragColor = RA_SAMPLE(_MainTex, v_uv) * _Color * v_color; }
 )",
                                            false);
     s.push_back(std::make_unique<Shader>(
