@@ -1,12 +1,26 @@
-// bench-services: a keep-alive load generator against robot-arena-services (8 server threads,
-// SQLite in a temp folder, in this process), side by side with a bare peer: a minimal
-// asynchronous Beast server written here as Beast's examples write one, on as many threads,
-// answering /time with the same text and nothing else. The servers' threads run on the first 8
-// cores and the generator's (one blocking connection each) on the others, so the load never
-// takes a server's core. Reports requests/s and p99 per call, the memory 2,000 open push streams
+// bench-services: a keep-alive load generator against robot-arena-services (SQLite in a temp
+// folder, in this process), side by side with a bare peer: a minimal asynchronous Beast server
+// written here as Beast's examples write one, on as many threads, answering /time with the same
+// text and nothing else. Reports requests/s and p99 per call, the memory 2,000 open push streams
 // cost, and last
 //   services: time X req/s, stats read Y req/s, ratio to bare Z
 // where Z is the bare server's /time rate over ours (1.0 = our server costs nothing more).
+//
+// Cores: the bench splits the cores it may run on (all, or what `taskset -c` gives it) into four
+// sets of its own: the server's I/O threads (one per core), its store workers, the callers that
+// write and the callers that time /time; the other calls' callers use the last two sets. So no
+// load thread takes a server core, no store worker an I/O thread's, and the /time callers never
+// wait for a core behind the writers' callers. With fewer than 6 cores nothing is pinned and
+// the figures say less.
+//
+// "/time p99 beside writes" asks whether requests that need no store wait on it: 8 callers of
+// /time run alone, then beside 32 callers whose writes (50 statistics each) keep the store's one
+// writer busy all the time while leaving the I/O threads room, in alternating rounds (so a
+// change in the machine's other load falls on both), and the p99 of all the rounds beside
+// writes is set against that of all the rounds alone. Near 1 means the I/O threads never wait
+// for the store; I/O threads that ran store work made it seconds. "beside small writes" does
+// the same with writes of 2 statistics: they come about six times as fast, so they fill the I/O
+// threads as well as the store, and that figure also counts the I/O threads' own work for them.
 
 #include <arpa/inet.h>
 #include <httplib.h>
@@ -48,24 +62,75 @@ using tcp = net::ip::tcp;
 
 namespace {
 
-constexpr int kServerThreads = 8;
 constexpr int kConnections = 32;
 constexpr double kSeconds = 1.5;
 constexpr int kStreams = 2000;
 constexpr int kTimeConnections = 8;  // /time callers beside the writers
+constexpr int kRounds = 6;           // alternating rounds of /time alone and beside writes
+constexpr double kRoundSeconds = 0.5;
 
-// Threads created from now on run on cores [first, first + count) (all cores when the machine
-// has too few to keep the server and the load apart).
-void PinNewThreads(int first, int count) {
-  const int cores = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
-  if (cores < kServerThreads + 2) return;
+using Cores = std::vector<int>;  // empty: wherever the scheduler likes
+
+// The cores this process may run on.
+Cores AllowedCores() {
   cpu_set_t set;
   CPU_ZERO(&set);
-  for (int c = first; c < first + count && c < cores; ++c) CPU_SET(c, &set);
+  sched_getaffinity(0, sizeof set, &set);
+  Cores out;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &set)) out.push_back(c);
+  return out;
+}
+
+// The calling thread, and the threads it creates from now on, run on `cores`.
+void RunOn(const Cores& cores) {
+  if (cores.empty()) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int c : cores) CPU_SET(c, &set);
   sched_setaffinity(0, sizeof set, &set);
 }
-void OnServerCores() { PinNewThreads(0, kServerThreads); }
-void OnLoadCores() { PinNewThreads(kServerThreads, 1 << 10); }
+
+struct Layout {
+  Cores io, workers, writers, callers;
+  int serverThreads = 2;
+  Cores Load() const {
+    Cores all = callers;
+    all.insert(all.end(), writers.begin(), writers.end());
+    return all;
+  }
+};
+
+// Four disjoint sets out of the allowed cores; 6 give 2 cores to the /time callers, 1 to the
+// writers' callers, 1 to the store workers (SQLite writes on one at a time) and 2 to I/O.
+Layout Split(const Cores& allowed) {
+  const int n = static_cast<int>(allowed.size());
+  Layout out;
+  if (n < 6) {
+    out.serverThreads = std::max(2, n);
+    return out;
+  }
+  const int callers = std::max(2, n / 6), writers = std::max(1, n / 6);
+  const int workers = std::max(1, (n - callers - writers) / 3);
+  auto next = allowed.begin();
+  auto take = [&](Cores& into, int count) {
+    into.assign(next, next + count);
+    next += count;
+  };
+  take(out.callers, callers);
+  take(out.writers, writers);
+  take(out.workers, workers);
+  take(out.io, static_cast<int>(allowed.end() - next));
+  out.serverThreads = static_cast<int>(out.io.size());
+  return out;
+}
+
+std::string Describe(const Cores& cores) {
+  if (cores.empty()) return "any";
+  std::string out;
+  for (int c : cores) out += (out.empty() ? "" : ",") + std::to_string(c);
+  return out;
+}
 
 int Connect(int port) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -115,64 +180,80 @@ std::string RequestText(const std::string& method, const std::string& path,
   return r + "\r\n" + body;
 }
 
+// Round trips of one group of callers, over `seconds`.
+struct Samples {
+  std::vector<double> latenciesMs;
+  long errors = 0;
+  double seconds = 0;
+  void Add(const Samples& more) {
+    latenciesMs.insert(latenciesMs.end(), more.latenciesMs.begin(), more.latenciesMs.end());
+    errors += more.errors;
+    seconds += more.seconds;
+  }
+};
+
 struct Figures {
   double perSecond = 0;
   double p99Ms = 0;
   long errors = 0;
 };
 
-// One connection per request text, each driven by a thread of its own for kSeconds; the
-// groups run at the same time and are reported apart.
-std::vector<Figures> LoadTogether(int port, const std::vector<std::vector<std::string>>& groups) {
-  std::atomic<bool> stop{false};
-  std::vector<std::string> requests;
-  std::vector<std::size_t> groupOf;
-  for (std::size_t g = 0; g < groups.size(); ++g)
-    for (const std::string& r : groups[g]) {
-      requests.push_back(r);
-      groupOf.push_back(g);
-    }
-  std::vector<std::vector<double>> latencies(requests.size());
-  std::vector<long> errors(requests.size(), 0);
-  std::vector<std::thread> threads;
-  for (std::size_t c = 0; c < requests.size(); ++c)
-    threads.emplace_back([&, c] {
-      const int fd = Connect(port);
-      std::string buffer;
-      int status = 0;
-      while (fd >= 0 && !stop.load(std::memory_order_relaxed)) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!RoundTrip(fd, requests[c], buffer, status)) {
-          ++errors[c];
-          break;
-        }
-        if (status != 200) ++errors[c];
-        latencies[c].push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-      }
-      if (fd >= 0) close(fd);
-    });
-  std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
-  stop = true;
-  for (auto& t : threads) t.join();
-  std::vector<Figures> figures(groups.size());
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    std::vector<double> all;
-    for (std::size_t c = 0; c < requests.size(); ++c) {
-      if (groupOf[c] != g) continue;
-      all.insert(all.end(), latencies[c].begin(), latencies[c].end());
-      figures[g].errors += errors[c];
-    }
-    std::sort(all.begin(), all.end());
-    figures[g].perSecond = static_cast<double>(all.size()) / kSeconds;
-    figures[g].p99Ms = all.empty() ? 0 : all[all.size() * 99 / 100];
-  }
-  return figures;
+Figures Summary(Samples samples) {
+  std::sort(samples.latenciesMs.begin(), samples.latenciesMs.end());
+  const auto& all = samples.latenciesMs;
+  return {static_cast<double>(all.size()) / samples.seconds,
+          all.empty() ? 0 : all[all.size() * 99 / 100], samples.errors};
 }
 
-Figures Load(int port, const std::vector<std::string>& requests) {
-  return LoadTogether(port, {requests})[0];
+// Callers on cores of their own, one connection per request text.
+struct Group {
+  std::vector<std::string> requests;
+  Cores cores;
+};
+
+// Each request text has a connection driven by a thread of its own for `seconds`; the groups
+// run at the same time and are reported apart.
+std::vector<Samples> LoadTogether(int port, const std::vector<Group>& groups, double seconds) {
+  std::atomic<bool> stop{false};
+  std::vector<std::vector<Samples>> perCaller(groups.size());
+  std::vector<std::thread> threads;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    perCaller[g].resize(groups[g].requests.size());
+    for (std::size_t c = 0; c < groups[g].requests.size(); ++c)
+      threads.emplace_back([&, g, c] {
+        RunOn(groups[g].cores);
+        const std::string& request = groups[g].requests[c];
+        Samples& mine = perCaller[g][c];
+        const int fd = Connect(port);
+        std::string buffer;
+        int status = 0;
+        while (fd >= 0 && !stop.load(std::memory_order_relaxed)) {
+          const auto start = std::chrono::steady_clock::now();
+          if (!RoundTrip(fd, request, buffer, status)) {
+            ++mine.errors;
+            break;
+          }
+          if (status != 200) ++mine.errors;
+          mine.latenciesMs.push_back(
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                  .count());
+        }
+        if (fd >= 0) close(fd);
+      });
+  }
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  stop = true;
+  for (auto& t : threads) t.join();
+  std::vector<Samples> out(groups.size());
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    for (const Samples& caller : perCaller[g]) out[g].Add(caller);
+    out[g].seconds = seconds;
+  }
+  return out;
+}
+
+Figures Load(int port, const std::vector<std::string>& requests, const Cores& cores) {
+  return Summary(LoadTogether(port, {{requests, cores}}, kSeconds)[0]);
 }
 
 long RssKiB() {
@@ -192,7 +273,7 @@ std::string RandomHex(std::mt19937_64& random) {
 // --- the bare peer ----------------------------------------------------------------------------
 
 // A minimal asynchronous Beast server, written as Beast's own examples write one: an acceptor
-// on one io_context run by kServerThreads threads, each connection on a strand of its own
+// on one io_context run by as many threads as ours has, each connection on a strand of its own
 // reading a request, answering the time as /time does, and reading the next (keep-alive).
 // No router, no metrics, no limits, no store: what any Beast server costs.
 class BareSession : public std::enable_shared_from_this<BareSession> {
@@ -279,16 +360,20 @@ int main() {
   options.address = "127.0.0.1";
   options.port = 0;
   options.db = "sqlite:" + (folder / "services.sqlite").string();
-  options.threads = kServerThreads;
+  const Layout layout = Split(AllowedCores());
+  options.threads = layout.serverThreads;
   options.signInsPerAccount = options.signInsPerAddress = 1 << 30;
   options.pushTokensPerAddress = 1 << 30;
   options.connectionsPerAddress = 1 << 30;
   options.friendRequestsPerDay = 1 << 30;
-  OnServerCores();
+  // Threads keep the cores of the thread that starts them: the app's constructor starts the
+  // store workers, Run() the I/O threads.
+  RunOn(layout.workers);
   ServicesApp app(options, "");
+  RunOn(layout.io);
   std::thread serving([&] { app.Run(); });
   const int port = app.port();
-  OnLoadCores();
+  RunOn(layout.Load());
 
   // Players, each with friends and presence, one per connection.
   httplib::Client client("127.0.0.1", port);
@@ -331,15 +416,19 @@ int main() {
     for (int i = 0; i < kConnections; ++i) r.push_back(make(i));
     return r;
   };
-  const Figures time = Load(port, each([](int) { return RequestText("GET", "/time", "", ""); }));
+  const Cores load = layout.Load();
+  const Figures time =
+      Load(port, each([](int) { return RequestText("GET", "/time", "", ""); }), load);
   const Figures statsRead =
       Load(port, each([&](int i) {
              return RequestText("GET", std::string(api::kStatisticsPath), tickets[i], "");
-           }));
+           }),
+           load);
   const Figures statsWrite =
       Load(port, each([&](int i) {
              return RequestText("POST", std::string(api::kStatisticsPath), tickets[i], stats);
-           }));
+           }),
+           load);
   const Figures check = Load(
       port, each([&](int i) {
         return RequestText(
@@ -347,19 +436,43 @@ int main() {
             nlohmann::json{{"functionName", "CheckOnlineStatus"},
                            {"parameters", {{"OPID", ids[(i + 1) % kConnections]}, {"MPID", ""}}}}
                 .dump());
-      }));
+      }),
+      load);
   const Figures friends =
       Load(port, each([&](int i) {
              return RequestText("GET", std::string(api::kFriendsPath), tickets[i], "");
-           }));
-  // /time beside writes that keep the store's one writer busy: the I/O threads never wait on
-  // the store, so its p99 should stay near the idle one.
-  const std::vector<std::string> someTimes(kTimeConnections, RequestText("GET", "/time", "", ""));
-  const Figures idleTime = Load(port, someTimes);
-  const std::vector<Figures> mixed = LoadTogether(
-      port, {someTimes, each([&](int i) {
-               return RequestText("POST", std::string(api::kStatisticsPath), tickets[i], stats);
-             })});
+           }),
+           load);
+  // /time alone, beside writes that keep the store's one writer busy, and beside a flood of
+  // small writes, round after round. A write of 50 statistics holds the store about six times
+  // as long as one of 2 and costs the I/O threads about the same, so the big ones fill the
+  // store long before they fill the I/O threads; the small ones fill both.
+  nlohmann::json many = nlohmann::json::array();
+  for (int i = 0; i < 50; ++i)
+    many.push_back({{"name", "Bench" + std::to_string(i)}, {"value", i}});
+  const std::string bigStats = nlohmann::json{{"statistics", many}}.dump();
+  const Group timing{
+      std::vector<std::string>(kTimeConnections, RequestText("GET", "/time", "", "")),
+      layout.callers};
+  auto writing = [&](const std::string& body) {
+    return Group{each([&](int i) {
+                   return RequestText("POST", std::string(api::kStatisticsPath), tickets[i], body);
+                 }),
+                 layout.writers};
+  };
+  const Group big = writing(bigStats), small = writing(stats);
+  Samples alone, besideBig, bigWrites, besideSmall, smallWrites;
+  for (int round = 0; round < kRounds; ++round) {
+    alone.Add(LoadTogether(port, {timing}, kRoundSeconds)[0]);
+    std::vector<Samples> mixed = LoadTogether(port, {timing, big}, kRoundSeconds);
+    besideBig.Add(mixed[0]);
+    bigWrites.Add(mixed[1]);
+    mixed = LoadTogether(port, {timing, small}, kRoundSeconds);
+    besideSmall.Add(mixed[0]);
+    smallWrites.Add(mixed[1]);
+  }
+  const Figures idleTime = Summary(alone), timeBesideBig = Summary(besideBig),
+                timeBesideSmall = Summary(besideSmall);
 
   // 2,000 devices holding their push streams open.
   std::vector<std::string> tokens;
@@ -382,17 +495,20 @@ int main() {
   app.Stop();
   serving.join();
 
-  OnServerCores();
+  RunOn(layout.io);
   BareServer bare;
-  bare.Run(kServerThreads);
-  OnLoadCores();
+  bare.Run(layout.serverThreads);
+  RunOn(load);
   const Figures bareTime =
-      Load(bare.port(), each([](int) { return RequestText("GET", "/time", "", ""); }));
+      Load(bare.port(), each([](int) { return RequestText("GET", "/time", "", ""); }), load);
   bare.Stop();
   std::filesystem::remove_all(folder);
 
   std::printf("%d keep-alive connections, %d server threads, %.1f s per call, SQLite\n",
-              kConnections, kServerThreads, kSeconds);
+              kConnections, layout.serverThreads, kSeconds);
+  std::printf("cores: I/O %s, store workers %s, writers' callers %s, /time callers %s\n",
+              Describe(layout.io).c_str(), Describe(layout.workers).c_str(),
+              Describe(layout.writers).c_str(), Describe(layout.callers).c_str());
   Print("/time (bare Beast)", bareTime);
   Print("/time", time);
   Print("statistics read", statsRead);
@@ -400,10 +516,14 @@ int main() {
   Print("CheckOnlineStatus", check);
   Print("friend list", friends);
   Print("/time, 8 callers", idleTime);
-  Print("/time beside writes", mixed[0]);
-  Print("writes beside /time", mixed[1]);
-  std::printf("/time p99 beside writes: %.2f x its idle p99\n",
-              idleTime.p99Ms > 0 ? mixed[0].p99Ms / idleTime.p99Ms : 0.0);
+  Print("/time beside writes", timeBesideBig);
+  Print("writes beside /time", Summary(bigWrites));
+  Print("/time, small writes", timeBesideSmall);
+  Print("small writes", Summary(smallWrites));
+  auto times = [&](const Figures& f) { return idleTime.p99Ms > 0 ? f.p99Ms / idleTime.p99Ms : 0; };
+  std::printf("/time p99 beside small writes: %.2f x its idle p99\n", times(timeBesideSmall));
+  std::printf("/time p99 beside writes: %.2f x its idle p99 (%d rounds of %.1f s each)\n",
+              times(timeBesideBig), kRounds, kRoundSeconds);
   std::printf("push streams: %zu held open, %.1f MB more resident memory\n", streams.size(),
               static_cast<double>(after - before) / 1024.0);
   std::printf("services: time %.0f req/s, stats read %.0f req/s, ratio to bare %.2f\n",

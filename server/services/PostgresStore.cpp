@@ -36,7 +36,8 @@ class PostgresStore::Session : public StoreSession {
   pqxx::work& work_;
 };
 
-PostgresStore::PostgresStore(const std::string& url, int connections) : url_(url) {
+PostgresStore::PostgresStore(const std::string& url, int connections)
+    : url_(url), connections_(connections) {
   Migrate();
   for (int i = 0; i < connections; ++i) idle_.push_back(Connect());
 }

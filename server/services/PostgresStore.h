@@ -23,6 +23,7 @@ class PostgresStore : public Store {
   void Transact(const std::function<void(StoreSession&)>& work) override;
   // PostgreSQL runs transactions side by side anyway: a read is a transaction like any other.
   void Read(const std::function<void(StoreSession&)>& work) override { Transact(work); }
+  int WritesAtOnce() const override { return connections_; }
   void Notify(const std::string& payload) override;
   void Listen(std::function<void(const std::string& payload)> listener) override;
   void StopListening() override;
@@ -35,6 +36,7 @@ class PostgresStore : public Store {
   void Release(std::unique_ptr<pqxx::connection> connection);
 
   std::string url_;
+  int connections_;
   std::mutex mutex_;
   std::condition_variable available_;
   std::vector<std::unique_ptr<pqxx::connection>> idle_;

@@ -46,6 +46,10 @@ void RoomDirectory::Register(Router& router) {
   router.Add("POST", api::kRoomPrivatePath, this, &RoomDirectory::Private);
   router.Add("POST", api::kRoomJoinPath, this, &RoomDirectory::Join);
   router.Add("POST", api::kRoomLobbyPath, this, &RoomDirectory::Lobby);
+  // Finding a room by its code and listing the lobby write nothing: they need not wait behind
+  // the store's writer.
+  for (std::string_view path : {api::kRoomJoinPath, api::kRoomLobbyPath})
+    router.SetLane("POST", path, [](const Request&) { return Lane::kRead; });
 }
 
 Response RoomDirectory::Announce(Request& request) {

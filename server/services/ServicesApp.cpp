@@ -1,5 +1,7 @@
 #include "ServicesApp.h"
 
+#include <algorithm>
+
 #include "Secrets.h"
 
 namespace ra::services {
@@ -15,6 +17,11 @@ ServerOptions WithInstanceId(ServerOptions options) {
 // connection of its own (SQLite readers, PostgreSQL connections) so none waits for one.
 int Readers(const ServerOptions& options) { return 2 * options.threads; }
 int Writers(const ServerOptions& options) { return options.threads; }
+// The write lane's workers: no more than the store runs writes at once (SQLite: one), so under
+// a flood of writes the rest wait in the queue, not as threads taking turns at the writer.
+int WriteWorkers(const ServerOptions& options, const Store& store) {
+  return std::min(Writers(options), store.WritesAtOnce());
+}
 // Requests waiting for a worker of their lane before the server answers 503.
 constexpr std::size_t kQueuedPerWorker = 64;
 std::size_t Queue(int workers) { return kQueuedPerWorker * static_cast<std::size_t>(workers); }
@@ -26,7 +33,7 @@ ServicesApp::ServicesApp(const ServerOptions& options, std::string ticketKey,
     : options_(WithInstanceId(options)),
       store_(Store::Open(options_.db, Readers(options_) + Writers(options_))),
       reads_(Readers(options_), Queue(Readers(options_))),
-      writes_(Writers(options_), Queue(Writers(options_))),
+      writes_(WriteWorkers(options_, *store_), Queue(Writers(options_))),
       push_(*store_, metrics_, limits_, reads_, options_.pushTokensPerAddress),
       context_{*store_, options_, limits_, push_, std::move(ticketKey), std::move(operatorKey)},
       router_(metrics_, reads_, writes_),

@@ -26,6 +26,8 @@ class SqliteStore : public Store {
 
   void Transact(const std::function<void(StoreSession&)>& work) override;
   void Read(const std::function<void(StoreSession&)>& work) override;
+  // The one writer connection, taken in turn.
+  int WritesAtOnce() const override { return 1; }
   void Notify(const std::string& payload) override;
   void Listen(std::function<void(const std::string& payload)> listener) override;
   void StopListening() override;

@@ -40,6 +40,10 @@ class Store {
   // The same for work that only reads: it may run beside other reads and a write, and sees the
   // store as of its start. Executing a write in it fails.
   virtual void Read(const std::function<void(StoreSession&)>& work) = 0;
+  // How many Transact() calls can make progress at once. Workers beyond it in the write lane
+  // would only queue on one another: each wake-up to find the writer taken again costs a
+  // context switch on a core the I/O threads need.
+  virtual int WritesAtOnce() const = 0;
   // Sends `payload` (at most 8000 bytes) to every listener on this store, this process's too.
   virtual void Notify(const std::string& payload) = 0;
   // Installs the one listener of this process (asserted: stop the one before installing
