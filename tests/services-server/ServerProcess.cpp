@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "support/BuildTree.h"
 
@@ -50,15 +49,70 @@ std::vector<std::string> ServerArgs(std::vector<std::string> args) {
   return args;
 }
 
+}  // namespace
+
 // A postmaster is no child of ours (pg_ctl leaves it to init), so once it exits it may stay a
-// zombie until init reaps it: that counts as gone.
-bool Alive(pid_t pid) {
+// zombie until init reaps it: that counts as gone, and so does a pid that another program has
+// taken since. Only plain system calls, so the watchdog may call it between fork and exit.
+bool PostmasterAlive(pid_t pid) {
   if (pid <= 0 || kill(pid, 0) != 0) return false;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const auto close = line.rfind(')');
-  return close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
+  char path[32] = "/proc/";
+  char* end = path + 6;
+  char digits[16];
+  int count = 0;
+  for (pid_t rest = pid; rest > 0; rest /= 10) digits[count++] = static_cast<char>('0' + rest % 10);
+  while (count > 0) *end++ = digits[--count];
+  for (const char* tail = "/stat"; *tail;) *end++ = *tail++;
+  *end = '\0';
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char stat[128];
+  const ssize_t n = read(fd, stat, sizeof stat - 1);
+  close(fd);
+  if (n <= 0) return false;
+  stat[n] = '\0';
+  // "pid (postgres) S ...": the name, then the state.
+  const char* name = "(postgres) ";
+  const char* at = stat;
+  while (*at && *at != '(') ++at;
+  for (const char* want = name; *want; ++want, ++at)
+    if (*at != *want) return false;
+  return *at != 'Z';
+}
+
+namespace {
+
+// SIGQUIT is PostgreSQL's immediate shutdown: nothing of a test's cluster needs to survive.
+// SIGKILL when it has not gone within 5 s.
+void StopPostmaster(pid_t pid) {
+  if (!PostmasterAlive(pid)) return;
+  kill(pid, SIGQUIT);
+  const timespec tick{0, 10'000'000};
+  for (int i = 0; i < 500 && PostmasterAlive(pid); ++i) nanosleep(&tick, nullptr);
+  if (PostmasterAlive(pid)) kill(pid, SIGKILL);
+}
+
+// A process of its own that stops the postmaster once the test process has gone, however it
+// went (an assertion's abort, a crash, SIGKILL on the time limit): it reads `lifeline` until
+// end of file, which comes when the last copy of the write end closes, that is when the test
+// closes it or dies. In its own session, so a signal to the test's process group spares it.
+pid_t Watch(pid_t postmaster, int lifeline[2]) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  // Between fork and exit of a threaded program: system calls only.
+  setsid();
+  dup2(lifeline[0], STDIN_FILENO);
+  const int null = open("/dev/null", O_WRONLY);
+  dup2(null, STDOUT_FILENO);
+  dup2(null, STDERR_FILENO);
+  close_range(3, ~0U, 0);  // the write end too, and whatever else the test has open
+  char byte;
+  for (;;) {
+    const ssize_t n = read(STDIN_FILENO, &byte, 1);
+    if (n == 0 || (n < 0 && errno != EINTR)) break;
+  }
+  StopPostmaster(postmaster);
+  _exit(0);
 }
 
 }  // namespace
@@ -127,20 +181,29 @@ PostgresCluster::PostgresCluster(const std::filesystem::path& folder) : folder_(
   const int started = Wait(start);
   std::ifstream pidFile(data + "/postmaster.pid");
   pidFile >> postmaster_;
-  if (started != 0 || !Alive(postmaster_)) {
+  if (started != 0 || !PostmasterAlive(postmaster_)) {
     ADD_FAILURE() << "pg_ctl start failed; see " << (folder / "log").string();
     return;
   }
+  int lifeline[2];
+  if (pipe2(lifeline, O_CLOEXEC) != 0 || (watchdog_ = Watch(postmaster_, lifeline)) < 0) {
+    StopPostmaster(postmaster_);
+    ADD_FAILURE() << "cannot start the watchdog that stops the cluster in " << data;
+    return;
+  }
+  close(lifeline[0]);
+  lifeline_ = lifeline[1];
   url_ = "postgresql:///postgres?host=" + folder.string() + "&port=" + std::to_string(port) +
          "&user=postgres";
 }
 
 PostgresCluster::~PostgresCluster() {
-  if (!Alive(postmaster_)) return;
-  // SIGQUIT is PostgreSQL's immediate shutdown: nothing here needs to survive.
-  kill(postmaster_, SIGQUIT);
-  for (int i = 0; i < 500 && Alive(postmaster_); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (watchdog_ < 0) {
+    StopPostmaster(postmaster_);
+    return;
+  }
+  close(lifeline_);  // the watchdog stops the cluster, as when the test dies
+  Wait(watchdog_);
 }
 
 }  // namespace ra::test

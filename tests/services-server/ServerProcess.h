@@ -1,7 +1,8 @@
 #pragma once
 // Test helpers that run the real services on loopback: a robot-arena-services process on a
 // free port, and a throwaway PostgreSQL cluster in a temp folder. Both are stopped by their
-// process id in the destructor, so a failing test leaves nothing running.
+// process id in the destructor, so a failing test leaves nothing running, and both also stop
+// when the test program dies without destructors (an abort, a crash).
 
 #include <sys/types.h>
 
@@ -44,13 +45,21 @@ class PostgresCluster {
   bool available() const { return !url_.empty(); }
   const std::string& why() const { return why_; }
   const std::string& url() const { return url_; }  // postgresql:///postgres?host=...
+  pid_t postmaster() const { return postmaster_; }
 
  private:
   std::filesystem::path folder_;
   std::string url_;
   std::string why_;
   pid_t postmaster_ = -1;
+  // A process that stops the postmaster when the write end of its pipe, lifeline_, closes:
+  // in the destructor, or with this process whatever ends it.
+  pid_t watchdog_ = -1;
+  int lifeline_ = -1;
 };
+
+// True while `pid` runs a PostgreSQL postmaster (not a zombie, not another program).
+bool PostmasterAlive(pid_t pid);
 
 // A TCP port on loopback that was free a moment ago.
 int FreePort();
