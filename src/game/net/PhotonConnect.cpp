@@ -7,6 +7,7 @@
 #include "game/match/GameplayManager.h"
 #include "game/net/eventOpcodes.h"
 #include "game/seams/KeptCopy.h"
+#include "game/seams/MatchPhase.h"
 #include "game/seams/OnlineServices.h"
 #include "game/seams/SocialSeam.h"
 #include "platform/content/ComponentRegistry.h"
@@ -460,11 +461,14 @@ void PhotonConnect::ConnectionLost(DisconnectCause cause) {
                    ? "The room server does not answer; trying again in the background..."
                    : "Lost the connection to the room server; reconnecting...");
     GameplayManager* match = GameplayManager::instance.get();
+    // A level against the computer needs no room: it goes on, and its screen stays, with only
+    // the notice over it (the menus pulled over a fight left it running behind them).
+    const bool soloLevel = match && match->SinglePlayer() && match->Phase() != MatchPhase::Idle;
     // The round cannot go on without the room: it ends here, as a leave, with no result.
-    if (match && match->myGameType != GameplayManager::GameType::SINGLEPLAYER &&
+    if (match && !match->SinglePlayer() &&
         (match->GeneratedRobot || match->OtherPlayerGeneratedRobot || match->isGameStarted()))
       match->LeaveGame();
-    BackToMenus();
+    if (!soloLevel) BackToMenus();
   }
   Debug::Log(Str("PhotonConnect: trying the room server again in ", reconnectSeconds_, " s"));
   CancelInvoke(&PhotonConnect::Reconnect);

@@ -11,8 +11,9 @@
 //
 // Each room creation asks for a name of its own, and one the server refuses as taken is tried
 // again under another. An opponent who goes during the countdown calls the match off. A lost
-// room server ends the round without a result, brings the menus back and is tried again in
-// the background, 1 s after the loss and then twice as long each time, up to 30 s.
+// room server ends the round without a result, brings the menus back (a level against the
+// computer goes on, with the notice over it) and is tried again in the background, 1 s after
+// the loss and then twice as long each time, up to 30 s.
 //
 // In a run signed in to services that keep a room directory, a room request first asks it
 // which room server to go to (off the frame: the services' client answers during a later
