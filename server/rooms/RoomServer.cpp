@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/network/protocol/ConnectTicket.h"
+#include "platform/network/protocol/WrongRoomCodes.h"
 
 namespace ra::rooms {
 
@@ -23,11 +24,10 @@ constexpr int kMaxPlayersPerRoom = 16;
 constexpr std::size_t kMaxMethodName = 64;
 constexpr std::size_t kMaxPrefabName = 128;
 constexpr enet_uint32 kHelloDeadlineMs = 5000;
-// Wrong room codes: 5 a minute per connection, 10 a minute per address, so one address needs
-// about a week for the 99,900 private codes.
-constexpr std::size_t kFailedJoinsPerConnection = 5;
-constexpr std::size_t kFailedJoinsPerHost = 10;
-constexpr enet_uint32 kFailedJoinWindowMs = 60000;
+// Wrong room codes, as the room directory counts them (WrongRoomCodes.h).
+constexpr std::size_t kFailedJoinsPerConnection = kWrongCodesPerPlayer;
+constexpr std::size_t kFailedJoinsPerHost = kWrongCodesPerAddress;
+constexpr enet_uint32 kFailedJoinWindowMs = kWrongCodeWindowSeconds * 1000;
 constexpr enet_uint32 kDropLogIntervalMs = 10000;
 // A dead peer is noticed within 5 s, its opponent's win included. ENet gives up on a peer only
 // when it retransmits, at doubling intervals, once an unacknowledged reliable packet is older
@@ -304,8 +304,7 @@ void RoomServer::OnJoin(Connection& c, const JoinRoom& m) {
   if (c.room)
     return Fail(c, Operation::JoinRoom, FailCode::AlreadyInRoom, "Leave the current room first.");
   if (const int wait = GuessWait(c); wait > 0)
-    return Fail(c, Operation::JoinRoom, FailCode::TooManyAttempts,
-                "Too many wrong room codes. Try again in " + std::to_string(wait) + " seconds.");
+    return Fail(c, Operation::JoinRoom, FailCode::TooManyAttempts, TooManyWrongCodes(wait));
   auto it = rooms_.find(m.name);
   if (it == rooms_.end()) {
     CountFailedJoin(c);

@@ -29,4 +29,10 @@ bool RateLimiter::Allow(const std::string& key, int limit, std::chrono::seconds 
   return true;
 }
 
+void RateLimiter::Refund(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  const auto it = events_.find(key);
+  if (it != events_.end() && !it->second.times.empty()) it->second.times.pop_back();
+}
+
 }  // namespace ra::services

@@ -19,6 +19,10 @@ class RateLimiter {
   // `retryAfterSeconds`.
   bool Allow(const std::string& key, int limit, std::chrono::seconds window,
              int& retryAfterSeconds);
+  // Takes back the latest event Allow counted for `key`. For limits on what fails rather than
+  // on every call: Allow counts the call before it is made, so that calls made at once cannot
+  // all pass, and the ones that did not fail are refunded.
+  void Refund(const std::string& key);
 
  private:
   struct Key {

@@ -5,6 +5,7 @@
 #include "Secrets.h"
 #include "Wire.h"
 #include "platform/network/protocol/ConnectTicket.h"
+#include "platform/network/protocol/WrongRoomCodes.h"
 #include "platform/services/api/ServicesApi.h"
 
 namespace ra::services {
@@ -152,11 +153,26 @@ Response RoomDirectory::Join(Request& request) {
   nlohmann::json answer;
   context_.store.Read([&](StoreSession& s) {
     const std::string playerId = Caller(s, request);
+    const std::array<std::string, 2> counted = {"wrong-code-address:" + request.address,
+                                                "wrong-code-player:" + playerId};
+    TakeWrongCodeTurn(counted);
     Rows rows = s.Exec(Stmt::kFindPrivateRoom, {code, std::to_string(Auth::Now())});
     if (rows.empty()) throw HttpError(404, "no room has the code " + code);
+    for (const std::string& key : counted) context_.limits.Refund(key);
     answer = Placement(rows[0], playerId);
   });
   return Wire::Json(answer);
+}
+
+void RoomDirectory::TakeWrongCodeTurn(const std::array<std::string, 2>& counted) const {
+  const auto window = std::chrono::seconds(context_.options.wrongCodeSeconds);
+  int retry = 0;
+  if (!context_.limits.Allow(counted[0], protocol::kWrongCodesPerAddress, window, retry))
+    throw HttpError(429, protocol::TooManyWrongCodes(retry), retry);
+  if (!context_.limits.Allow(counted[1], protocol::kWrongCodesPerPlayer, window, retry)) {
+    context_.limits.Refund(counted[0]);
+    throw HttpError(429, protocol::TooManyWrongCodes(retry), retry);
+  }
 }
 
 Response RoomDirectory::Lobby(Request& request) {

@@ -5,6 +5,7 @@
 // api::kRoomExpirySeconds after its last announcement. Placements answer with a connect
 // ticket that names the server, so it gets its holder into that server only.
 
+#include <array>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -31,6 +32,12 @@ class RoomDirectory {
   // The caller's id from the session ticket; 501 first when the directory is off (no operator
   // key), then 503 when tickets are off.
   std::string Caller(StoreSession& session, const Request& request) const;
+  // A code lookup's turn under the limits on codes no room has, for the caller's address and
+  // then the player (`counted`), as the room servers limit wrong codes: so the directory is no
+  // way around them. The turn is counted before the lookup, so lookups made at once cannot all
+  // pass, and taken back when the code is found. Over either limit even a right code is
+  // refused (429, with the room servers' text) until the oldest wrong one leaves the window.
+  void TakeWrongCodeTurn(const std::array<std::string, 2>& counted) const;
   // {serverId, host, port, ticket, expiresAt} for `row` (server_id, host, port).
   nlohmann::json Placement(const Row& row, const std::string& playerId) const;
 

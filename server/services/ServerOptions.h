@@ -4,6 +4,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/network/protocol/WrongRoomCodes.h"
+
 namespace ra::services {
 
 struct ServerOptions {
@@ -29,6 +31,8 @@ struct ServerOptions {
   int pushTokensPerAddress = 30;   // in 10 minutes
   int connectionsPerAddress = 64;  // open at once, push streams included
   int requestSeconds = 10;         // for a request, once begun, to arrive whole
+  // The window of the room directory's limits on room codes no room has.
+  int wrongCodeSeconds = protocol::kWrongCodeWindowSeconds;
   // Lifetimes in seconds.
   long long socialTokenSeconds = 24 * 3600;
   long long sessionSeconds = 24 * 3600;

@@ -7,7 +7,7 @@
 //                        [--signins-per-account N] [--signins-per-address N]
 //                        [--friend-requests-per-day N] [--invites-per-hour N]
 //                        [--connections-per-address N] [--request-seconds N]
-//                        [--token-seconds N]
+//                        [--token-seconds N] [--wrong-code-seconds N]
 //
 // --address is the IP address to serve on: all interfaces by default, as a deployed server
 // wants; 127.0.0.1 keeps a server for one machine off the network.
@@ -18,6 +18,9 @@
 // --db is sqlite:PATH (default sqlite:robot-arena-services.sqlite) or postgresql://...;
 // --db-file reads it from the first line of a file instead, so a password in the URL is not on
 // the command line for every user to see;
+// --wrong-code-seconds is the window in which a player and an address may look up only so
+// many room codes that no room has (default 60, as the room servers count wrong codes; tests
+// shorten it);
 // --token-seconds sets the lifetime of access tokens and session tickets (default a day);
 // --leaderboard-id is the board the web pages show (default level_reached, the game's);
 // --rooms-status is the room server's status port (http://127.0.0.1:5055) whose figures the
@@ -143,6 +146,9 @@ bool ParseArguments(int argc, char** argv, ServerOptions& options) {
     } else if (flag == "--request-seconds") {
       if (!ParseNumber(flag, value, 1, 3600, n)) return false;
       options.requestSeconds = static_cast<int>(n);
+    } else if (flag == "--wrong-code-seconds") {
+      if (!ParseNumber(flag, value, 1, 24 * 3600, n)) return false;
+      options.wrongCodeSeconds = static_cast<int>(n);
     } else if (flag == "--invites-per-hour") {
       if (!ParseNumber(flag, value, 1, kIntMax, n)) return false;
       options.invitesPerHour = static_cast<int>(n);

@@ -1,6 +1,6 @@
 // The room directory: room servers announce themselves with the operator key, players are
-// placed on them with tickets that name the server, whichever services process they ask, and
-// a server that stops announcing drops out.
+// placed on them with tickets that name the server, whichever services process they ask, a
+// server that stops announcing drops out, and codes no room has are looked up only so often.
 
 #include <unistd.h>
 
@@ -145,6 +145,84 @@ TEST_P(RoomDirectoryTest, PlayersMeetAndCodesAreUniqueWhicheverProcessTheyAsk) {
   EXPECT_EQ(unknown.json.value("error", ""), "no room has the code 7");
 }
 
+// Codes no room has, looked up through the directory, are limited as the room servers limit
+// joins of them, so the directory is no way around the room servers' limit. The limits are in
+// the process's memory, not the store, so one store is enough.
+class WrongCodeTest : public RoomDirectoryTest {
+ protected:
+  // A process that takes the callers' addresses from X-Forwarded-For, with one private room.
+  void StartProxied(std::vector<std::string> extra = {}) {
+    extra.insert(extra.end(), {"--trusted-proxy", "127.0.0.1"});
+    proxied_ = StartServer(extra);
+    via_ = std::make_unique<Api>(proxied_->port());
+    ASSERT_EQ(Announce(*via_, "rooms-a", 5155, 0).status, 200);
+    Player host = via_->SignUp();
+    const Reply made = via_->Post(std::string(api::kRoomPrivatePath), json::object(), host.ticket);
+    ASSERT_EQ(made.status, 200) << made.body;
+    code_ = made.json[api::kCode];
+  }
+  // `who` looks up `code` from `address`; the status, and the refusal's wait in `seconds`.
+  int Lookup(const Player& who, const std::string& address, const std::string& code,
+             int* seconds = nullptr) {
+    via_->ForwardFor(address);
+    const Reply r = via_->Post(std::string(api::kRoomJoinPath), {{api::kCode, code}}, who.ticket);
+    via_->ForwardFor("");
+    if (r.status == 429) {
+      const std::string text = r.json.value("error", "");
+      const std::string head = "Too many wrong room codes. Try again in ";
+      EXPECT_TRUE(text.starts_with(head) && text.ends_with(" seconds.")) << text;
+      const int wait = std::atoi(text.c_str() + std::min(text.size(), head.size()));
+      EXPECT_GE(wait, 1) << text;
+      EXPECT_LE(wait, 60) << text;
+      if (seconds) *seconds = wait;
+    }
+    return r.status;
+  }
+  // A code no room has: the room's own is 3 to 5 digits.
+  static std::string Wrong(int i) { return std::to_string(i % 100); }
+
+  std::unique_ptr<ServerProcess> proxied_;
+  std::unique_ptr<Api> via_;
+  std::string code_;
+};
+
+TEST_P(WrongCodeTest, WrongCodesAreRefusedPerAddressAcrossPlayersAndPerPlayerAcrossAddresses) {
+  StartProxied();
+  Player anna = via_->SignUp(), ben = via_->SignUp(), cleo = via_->SignUp(), dan = via_->SignUp();
+  // Below the limits a right code finds its room, and does not count.
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Lookup(anna, "10.0.0.1", Wrong(i)), 404);
+  EXPECT_EQ(Lookup(anna, "10.0.0.1", code_), 200);
+  EXPECT_EQ(Lookup(anna, "10.0.0.1", Wrong(4)), 404);
+  // Anna's fifth wrong code was her last: now even the right one is refused, from anywhere.
+  EXPECT_EQ(Lookup(anna, "10.0.0.1", code_), 429);
+  EXPECT_EQ(Lookup(anna, "10.0.9.9", code_), 429);
+  // The address's ten: Ben's five make them, and then Cleo, with none of her own, is refused
+  // there and served from another address.
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Lookup(ben, "10.0.0.1", Wrong(10 + i)), 404);
+  EXPECT_EQ(Lookup(cleo, "10.0.0.1", code_), 429);
+  EXPECT_EQ(Lookup(cleo, "10.0.0.2", code_), 200);
+  // One player from a new address each time: five, then refused.
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(Lookup(dan, "10.0.1." + std::to_string(i), Wrong(20 + i)), 404);
+  EXPECT_EQ(Lookup(dan, "10.0.1.9", Wrong(25)), 429);
+}
+
+TEST_P(WrongCodeTest, TheLimitsWindowPasses) {
+  StartProxied({"--wrong-code-seconds", "3"});
+  Player anna = via_->SignUp();
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(Lookup(anna, "10.0.0.1", Wrong(i)), 404);
+  int wait = 0;
+  ASSERT_EQ(Lookup(anna, "10.0.0.1", code_, &wait), 429);
+  EXPECT_LE(wait, 3);
+  // A refused lookup counts nothing, so asking again gets through once the window has passed.
+  int status = 429;
+  for (int i = 0; i < 100 && status == 429; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    status = Lookup(anna, "10.0.0.1", code_);
+  }
+  EXPECT_EQ(status, 200);
+}
+
 // A real room server announces itself, is where players go, and drops out once it is killed.
 // It waits out the expiry, so it runs on one store only.
 class RoomServerInDirectoryTest : public RoomDirectoryTest {};
@@ -171,6 +249,7 @@ TEST_P(RoomServerInDirectoryTest, ARoomServerThatStopsAnnouncingLeavesTheDirecto
 }
 
 RA_SERVICES_STORES(RoomDirectoryTest);
+INSTANTIATE_TEST_SUITE_P(Stores, WrongCodeTest, ::testing::Values(StoreKind::kSqlite), StoreName);
 INSTANTIATE_TEST_SUITE_P(Stores, RoomServerInDirectoryTest, ::testing::Values(StoreKind::kSqlite),
                          StoreName);
 

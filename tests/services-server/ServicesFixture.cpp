@@ -32,12 +32,14 @@ Reply ToReply(const httplib::Result& result) {
   return reply;
 }
 
-httplib::Headers Bearer(const std::string& secret) {
-  if (secret.empty()) return {};
-  return {{"Authorization", std::string(api::kBearerPrefix) + secret}};
-}
-
 }  // namespace
+
+httplib::Headers Api::Headers(const std::string& bearer) const {
+  httplib::Headers headers;
+  if (!bearer.empty()) headers.emplace("Authorization", std::string(api::kBearerPrefix) + bearer);
+  if (!forwardedFor_.empty()) headers.emplace("X-Forwarded-For", forwardedFor_);
+  return headers;
+}
 
 std::string StoreName(const ::testing::TestParamInfo<StoreKind>& info) {
   return info.param == StoreKind::kSqlite ? "Sqlite" : "Postgres";
@@ -50,7 +52,7 @@ Api::Api(int port, int readTimeoutSeconds) : client_("127.0.0.1", port) {
 }
 
 Reply Api::Get(const std::string& path, const std::string& bearer) {
-  return ToReply(client_.Get(path, Bearer(bearer)));
+  return ToReply(client_.Get(path, Headers(bearer)));
 }
 
 Reply Api::Post(const std::string& path, const nlohmann::json& body, const std::string& bearer) {
@@ -58,7 +60,7 @@ Reply Api::Post(const std::string& path, const nlohmann::json& body, const std::
 }
 
 Reply Api::PostRaw(const std::string& path, const std::string& body, const std::string& bearer) {
-  return ToReply(client_.Post(path, Bearer(bearer), body, "application/json"));
+  return ToReply(client_.Post(path, Headers(bearer), body, "application/json"));
 }
 
 Reply Api::Call(const Player& as, const std::string& name, const nlohmann::json& parameters) {

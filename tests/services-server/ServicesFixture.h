@@ -51,9 +51,15 @@ class Api {
   std::string NewPushToken();
   // `device` registered for `who`'s pushes, as the game registers its push token.
   Reply RegisterDevice(const Player& who, const std::string& device);
+  // The requests after it name `address` as the caller's in X-Forwarded-For, as a balancer
+  // forwards them ("" names none).
+  void ForwardFor(const std::string& address) { forwardedFor_ = address; }
 
  private:
+  httplib::Headers Headers(const std::string& bearer) const;
+
   httplib::Client client_;
+  std::string forwardedFor_;
 };
 
 // A push stream read on a plain socket: the events of the stream as they come.

@@ -1,11 +1,11 @@
 // The room connection's questions to the room directory when it cannot place the player: the
 // real services on loopback (with the directory on, or off) and a real room server that is not
 // in the directory, which the game connects to at start as its build's server. The player reads
-// why no room came and stays on that server; services that run no directory leave the game to
-// it; a directory that never answers fails the request at the services' time-out, with the
-// frames running meanwhile; a server the directory names that never answers is asked about
-// once more, and the next answer is followed; a build's server that does not answer leaves
-// the game to wait where the directory says.
+// why no room came (too many wrong codes among the reasons) and stays on that server; services
+// that run no directory leave the game to it; a directory that never answers fails the request
+// at the services' time-out, with the frames running meanwhile; a server the directory names
+// that never answers is asked about once more, and the next answer is followed; a build's
+// server that does not answer leaves the game to wait where the directory says.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -85,6 +85,23 @@ TEST_F(DirectoryPlacementTest, ADirectoryWithNoServerOrNoSuchCodeSaysSoAndTheGam
   EXPECT_FALSE(client_->InRoom());
   EXPECT_FALSE(room_->joinedSpecificRoom);
   EXPECT_FALSE(log_.Contains("OnDisconnected("));
+}
+
+TEST_F(DirectoryPlacementTest, TooManyWrongCodesAreRefusedWithTheReasonOnTheFeedbackLine) {
+  StartGame();
+  const std::string unknown = "Joining room failed \nThere is no room with that code.";
+  for (int i = 1; i <= 5; ++i) {
+    room_->JoinSpecificRoom(std::to_string(4320 + i));
+    ASSERT_TRUE(FramesUntil([&] { return log_.Count(unknown) == i; })) << i;
+  }
+  room_->JoinSpecificRoom(std::string("4326"));
+  ASSERT_TRUE(FramesUntil([&] {
+    return log_.Contains("Joining room failed \nToo many wrong room codes. Try again in ");
+  }));
+  EXPECT_EQ(log_.Count(unknown), 5);
+  EXPECT_TRUE(client_->IsConnected());
+  EXPECT_FALSE(client_->InRoom());
+  EXPECT_FALSE(room_->joinedSpecificRoom);
 }
 
 TEST_F(DirectoryPlacementTest, ADirectoryThatNeverAnswersFailsTheRequestWhileFramesRun) {

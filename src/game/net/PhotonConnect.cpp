@@ -360,6 +360,12 @@ Coroutine PhotonConnect::AskDirectory(RoomRequest request, std::string code, int
                      "There is no room with that code.");
     co_return;
   }
+  if (request == RoomRequest::Join && placed.status == 429 && !placed.reason.empty()) {
+    placements_ = 0;
+    // Too many codes no room has: the directory says so as the room server would.
+    OnJoinRoomFailed(static_cast<int>(protocol::FailCode::TooManyAttempts), placed.reason);
+    co_return;
+  }
   if (!placed.error.empty()) {
     placements_ = 0;
     joinedSpecificRoom = false;

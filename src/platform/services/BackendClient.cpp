@@ -172,6 +172,7 @@ std::shared_ptr<Async<BackendClient::RoomPlacement>> BackendClient::PlaceInRoom(
     placed.status = r.status;
     placed.error = r.error;
     placed.directoryOff = r.status == 501;
+    placed.reason = r.reason;
     if (!r.ok()) return placed;
     placed.serverId = ServiceHttp::Text(r.json, api::kServerId);
     placed.host = ServiceHttp::Text(r.json, api::kHost);

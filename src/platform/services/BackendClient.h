@@ -70,7 +70,8 @@ class BackendClient {
   // Where the room directory sends a player, with a connect ticket for that server only.
   struct RoomPlacement {
     std::string error;
-    int status = 0;  // the HTTP status; 0 when no answer came
+    int status = 0;      // the HTTP status; 0 when no answer came
+    std::string reason;  // a refusal's own text, for the player ({"error"}); empty when none
     // These services run no room directory (they take no room server's announcements): the
     // build's room server is the only one.
     bool directoryOff = false;

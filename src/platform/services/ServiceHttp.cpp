@@ -43,11 +43,11 @@ ServiceReply ServiceHttp::Exchange(const Endpoint& endpoint, const std::string& 
     reply.error = response.error;
   } else if (response.status < 200 || response.status > 299) {
     // The services explain a refusal in {"error": ...}; anything else gets the status alone.
-    const bool explained = reply.json.is_object() && reply.json.contains(api::kError) &&
-                           reply.json[api::kError].is_string();
-    reply.error =
-        Str(method, " ", pathAndQuery.substr(0, pathAndQuery.find('?')), ": ", response.status,
-            explained ? Str(" ", reply.json[api::kError].get<std::string>()) : "");
+    if (reply.json.is_object() && reply.json.contains(api::kError) &&
+        reply.json[api::kError].is_string())
+      reply.reason = reply.json[api::kError];
+    reply.error = Str(method, " ", pathAndQuery.substr(0, pathAndQuery.find('?')), ": ",
+                      response.status, reply.reason.empty() ? "" : Str(" ", reply.reason));
   }
   return reply;
 }

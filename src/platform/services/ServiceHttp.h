@@ -25,6 +25,7 @@ struct ServiceReply {
   nlohmann::json json;  // the answer's JSON body; null when it is none
   std::string body;     // the answer's body as received
   std::string error;    // empty on success (2xx); else the error report: status and reason
+  std::string reason;   // a refusal's own words (the services' {"error"}); empty when none
   bool ok() const { return error.empty(); }
 };
 
