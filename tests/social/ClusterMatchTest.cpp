@@ -151,6 +151,8 @@ TEST_F(ClusterMatchTest, APrivateRoomOnTheOtherServerIsFoundByItsCode) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(WaitFor(name, kCountedDown, 60)) << ReadFile(Log(name));
     EXPECT_TRUE(WaitFor(name, "Creating our robot on", 30)) << ReadFile(Log(name));
+    // The move to rooms-b was a step of the room request, not a lobby joined.
+    EXPECT_EQ(Count(ReadFile(Log(name)), "Joined Lobby..."), 1) << ReadFile(Log(name));
   }
   EXPECT_EQ(Placements("bob"), std::vector<std::string>{"rooms-b"}) << ReadFile(Log("bob"));
 }

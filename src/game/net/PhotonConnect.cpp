@@ -414,7 +414,10 @@ void PhotonConnect::RetryRandom() {
 
 void PhotonConnect::OnConnectedToMaster() {
   Debug::Log("Jouined lobby");
-  LogFeedback("Joined Lobby...");
+  // The move to the server the directory named for a room request is a step of that request,
+  // not a lobby joined: the player's line goes on from "Trying to join room :" or "Joining
+  // Room..." to the room. A server to wait on is the lobby itself.
+  if (!placed_ || *placed_ == RoomRequest::Lobby) LogFeedback("Joined Lobby...");
   if (connectionLost_) {
     connectionLost_ = false;
     reconnectSeconds_ = kFirstReconnectSeconds;
