@@ -128,6 +128,18 @@ class RoomFixture : public EngineFixture {
     FramesUntil([] { return false; }, seconds);
   }
 
+  // What every game heard and what the server logged, for a failed wait: a wait that runs out
+  // says only that, where these lines say which answer came instead, or that none did.
+  std::string Heard() {
+    std::string all = "callbacks:\n";
+    for (const Game& g : games_) {
+      all += "  " + g.root->name + ":";
+      for (const std::string& line : g.log->lines) all += " [" + line + "]";
+      all += "\n";
+    }
+    return all + "room server:\n" + server_.output();
+  }
+
   RoomServerProcess server_;
   std::deque<Game> games_;
 };

@@ -136,21 +136,23 @@ TEST_F(RoomServiceTest, OnlyTheMasterClosesItsRoom) {
   b->client->CloseRoom();
   Game& c = Connect("C");
   c.client->JoinRoom("duel");
-  ASSERT_TRUE(FramesUntil([&] { return c.client->InRoom(); })) << "B closed A's room";
+  ASSERT_TRUE(FramesUntil([&] { return c.client->InRoom(); })) << "B closed A's room?\n" << Heard();
   EXPECT_TRUE(a->client->RoomIsOpen());
   c.client->LeaveRoom();
   // Back on the master server ("left", then "connected") before it asks again.
   ASSERT_TRUE(FramesUntil([&] {
     return c.log->Has("left") && c.log->lines.back() == "connected" &&
-           a->client->PlayerCount() == 2;
-  }));
+           a->log->Has("player left 3");
+  })) << Heard();
   a->client->CloseRoom();
-  ASSERT_TRUE(FramesUntil([&] { return !b->client->RoomIsOpen(); }));
+  ASSERT_TRUE(FramesUntil([&] { return !b->client->RoomIsOpen(); })) << Heard();
   c.log->lines.clear();
   c.client->JoinRoom("duel");
-  EXPECT_TRUE(FramesUntil([&] {
-    return c.log->Has(Str("join failed ", int(FailCode::RoomClosed), " The room is closed."));
-  }));
+  // The first answer is the refusal.
+  ASSERT_TRUE(FramesUntil([&] { return !c.log->lines.empty(); })) << Heard();
+  EXPECT_EQ(c.log->lines.front(),
+            Str("join failed ", int(FailCode::RoomClosed), " The room is closed."))
+      << Heard();
 }
 
 TEST_F(RoomServiceTest, MasterPassesToTheLowestActorAndEmptyRoomsClose) {
