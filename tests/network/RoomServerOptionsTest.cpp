@@ -16,7 +16,7 @@ namespace {
 const std::string kRooms = (BinaryDir() / "server" / "rooms" / "robot-arena-rooms").string();
 
 TEST(RoomServerOptionsTest, ServesAllInterfacesByDefaultAndOnlyLoopbackWhenAsked) {
-  RoomServerProcess everywhere;
+  RoomServerProcess everywhere({}, RoomServerProcess::Bind::ServerDefault);
   ASSERT_NE(everywhere.port(), 0) << everywhere.output();
   EXPECT_EQ(BoundAddresses("udp", everywhere.port()), std::vector<std::string>{"0.0.0.0"});
   RoomServerProcess loopback({"--address", "127.0.0.1"});

@@ -2,7 +2,8 @@
 // The real robot-arena-rooms on loopback for client tests: started on a free port (the server
 // picks it and names it in its first line), stopped by its process id when the object goes,
 // also when the test fails. Its standard output is collected, which is where the metrics go
-// when asked (SIGUSR1).
+// when asked (SIGUSR1). It binds 127.0.0.1 unless a test asks for the server's own default
+// (all interfaces), so a test run opens nothing to the network.
 
 #include <signal.h>
 
@@ -19,11 +20,15 @@ namespace ra::test {
 
 class RoomServerProcess {
  public:
-  explicit RoomServerProcess(std::vector<std::string> extraArgs = {})
+  enum class Bind { Loopback, ServerDefault };
+
+  explicit RoomServerProcess(std::vector<std::string> extraArgs = {}, Bind bind = Bind::Loopback)
       : process_([&] {
           std::vector<std::string> args = {
               (BinaryDir() / "server" / "rooms" / "robot-arena-rooms").string(), "--port", "0",
               "--config", install::ConfigFile().string()};
+          if (bind == Bind::Loopback) args.insert(args.end(), {"--address", "127.0.0.1"});
+          // Later options win, so a test's own --address or --port replaces these.
           args.insert(args.end(), extraArgs.begin(), extraArgs.end());
           return args;
         }()) {

@@ -51,8 +51,8 @@ class ClusterMatchTest : public ::testing::Test {
   // A room server that checks the services' tickets and is in their directory.
   std::unique_ptr<RoomServerProcess> Rooms(const std::string& id) {
     auto rooms = std::make_unique<RoomServerProcess>(std::vector<std::string>{
-        "--address", "127.0.0.1", "--ticket-key-file", TicketKey().string(), "--services",
-        ServicesUrl(), "--operator-key-file", OperatorKey().string(), "--server-id", id});
+        "--ticket-key-file", TicketKey().string(), "--services", ServicesUrl(),
+        "--operator-key-file", OperatorKey().string(), "--server-id", id});
     EXPECT_FALSE(rooms->WaitForLine("in the room directory").empty()) << rooms->output();
     return rooms;
   }

@@ -46,9 +46,9 @@ class DirectoryPlacementTest : public SocialFixture {
                             : std::vector<std::string>{}) {
     std::vector<std::string> args = {"--ticket-key-file", ticketKeyFile().string()};
     if (announced)
-      args.insert(args.end(), {"--address", "127.0.0.1", "--services",
-                               "http://127.0.0.1:" + std::to_string(port()), "--operator-key-file",
-                               OperatorKeyFile().string(), "--server-id", "rooms-z"});
+      args.insert(args.end(),
+                  {"--services", "http://127.0.0.1:" + std::to_string(port()),
+                   "--operator-key-file", OperatorKeyFile().string(), "--server-id", "rooms-z"});
     rooms_ = std::make_unique<ra::test::RoomServerProcess>(args);
     if (announced) {
       EXPECT_FALSE(rooms_->WaitForLine("in the room directory").empty()) << rooms_->output();
