@@ -73,6 +73,25 @@ TEST_F(ContactTest, BodyCrossingATriggerGetsOneEnterStaysAndOneExit) {
   EXPECT_NEAR(glider->GetComponent<Rigidbody>()->velocity().x, 3, 1e-4f) << "and does not push";
 }
 
+// Contacts go only to behaviours that handle them: one that handles a single message, or that
+// has its handlers from a class it comes from, is not passed over.
+class ExitOnly : public Behaviour {
+ public:
+  int exits = 0;
+  void OnTriggerExit(Collider*) override { ++exits; }
+};
+class InheritedLog : public ContactLog {};
+
+TEST_F(ContactTest, HandlersOfTheTypeOrOfAClassItComesFromAllHear) {
+  GameObject* trigger = Trigger("Zone", {0, 0, 0});
+  GameObject* glider = Glider("Glider", -3, 3);
+  auto* exitOnly = glider->AddComponent<ExitOnly>();
+  auto* inherited = trigger->AddComponent<InheritedLog>();
+  Steps(100);
+  EXPECT_EQ(exitOnly->exits, 1);
+  EXPECT_EQ(inherited->Changes(), (Changes{"TriggerEnter:Glider", "TriggerExit:Glider"}));
+}
+
 // A pickup made of thousands of colliders would pair each of them with everything it overlaps.
 TEST_F(ContactTest, ABodyCarriesAtMost64CollidersAndSaysSoOnce) {
   GameObject* zone = Trigger("Zone", {0, 0, 0}, {0.5f, 0.5f, 0.5f});

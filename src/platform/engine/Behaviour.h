@@ -67,18 +67,36 @@ class Behaviour : public Component {
   void StopCoroutine(RoutineId id);
   void StopAllCoroutines();
 
-  // Bit set of the frame callbacks a type declares; computed where the type is known.
-  enum Callback : std::uint8_t { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4 };
+  // Bit set of the frame callbacks a type declares, and of the contact messages it handles
+  // (any of the three trigger ones, any of the three collision ones); computed where the type
+  // is known.
+  enum Callback : std::uint8_t {
+    kUpdate = 1,
+    kFixedUpdate = 2,
+    kLateUpdate = 4,
+    kTriggers = 8,
+    kCollisions = 16
+  };
   template <class T>
   static constexpr std::uint8_t CallbacksOf() {
+    using Frame = void (Behaviour::*)();
+    using Trigger = void (Behaviour::*)(Collider*);
+    using Contact = void (Behaviour::*)(const Collision&);
     std::uint8_t c = 0;
-    if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) c |= kUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>)
-      c |= kFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>)
-      c |= kLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), Frame>) c |= kUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Frame>) c |= kFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Frame>) c |= kLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), Trigger> ||
+                  !std::is_same_v<decltype(&T::OnTriggerStay), Trigger> ||
+                  !std::is_same_v<decltype(&T::OnTriggerExit), Trigger>)
+      c |= kTriggers;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), Contact> ||
+                  !std::is_same_v<decltype(&T::OnCollisionStay), Contact> ||
+                  !std::is_same_v<decltype(&T::OnCollisionExit), Contact>)
+      c |= kCollisions;
     return c;
   }
+  bool Handles(Callback callback) const { return callbacks_ & callback; }
 
  private:
   friend class Engine;

@@ -126,7 +126,10 @@ void ContactReport::Deliver(const Pair& pair, Phase phase) {
         // The pair's own collider and body handle no contacts: passed over without a cast,
         // which is most of the work on a heap of resting props.
         if (c == mine || c == pair.side[self].body.get()) continue;
-        if (auto* b = ComponentCast<Behaviour>(c)) receivers_.emplace_back(b);
+        // Nor does a behaviour that leaves the pair's messages as Behaviour has them (empty).
+        if (auto* b = ComponentCast<Behaviour>(c);
+            b && b->Handles(pair.trigger ? Behaviour::kTriggers : Behaviour::kCollisions))
+          receivers_.emplace_back(b);
       }
       for (std::size_t r = 0; r < receivers_.size(); ++r) {
         Behaviour* b = receivers_[r].get();
