@@ -14,13 +14,14 @@
 // the figures say less.
 //
 // "/time p99 beside writes" asks whether requests that need no store wait on it: 8 callers of
-// /time run alone, then beside 32 callers whose writes (50 statistics each) keep the store's one
-// writer busy all the time while leaving the I/O threads room, in alternating rounds (so a
-// change in the machine's other load falls on both), and the p99 of all the rounds beside
-// writes is set against that of all the rounds alone. Near 1 means the I/O threads never wait
-// for the store; I/O threads that ran store work made it seconds. "beside small writes" does
-// the same with writes of 2 statistics: they come about six times as fast, so they fill the I/O
-// threads as well as the store, and that figure also counts the I/O threads' own work for them.
+// /time call alone, then beside 32 callers whose writes (50 statistics each) keep the store's
+// one writer busy all the time while leaving the I/O threads room, then beside 32 callers of
+// small writes (2 statistics), in 10 rounds of 0.3 s a phase (so a change in the machine's other
+// load falls on every phase alike). Every caller keeps its connection throughout and calls only
+// in its phases. The p99 of all the rounds beside writes is set against that of all the rounds
+// alone. Near 1 means the I/O threads never wait for the store; I/O threads that ran store work
+// made it seconds. Small writes come about six times as fast, so they fill the I/O threads as
+// well as the store, and their figure also counts the I/O threads' own work for them.
 
 #include <arpa/inet.h>
 #include <httplib.h>
@@ -39,10 +40,12 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
@@ -66,8 +69,8 @@ constexpr int kConnections = 32;
 constexpr double kSeconds = 1.5;
 constexpr int kStreams = 2000;
 constexpr int kTimeConnections = 8;  // /time callers beside the writers
-constexpr int kRounds = 6;           // alternating rounds of /time alone and beside writes
-constexpr double kRoundSeconds = 0.5;
+constexpr int kRounds = 10;          // rounds of /time alone, beside writes and beside small writes
+constexpr double kRoundSeconds = 0.3;
 
 using Cores = std::vector<int>;  // empty: wherever the scheduler likes
 
@@ -205,55 +208,94 @@ Figures Summary(Samples samples) {
           all.empty() ? 0 : all[all.size() * 99 / 100], samples.errors};
 }
 
-// Callers on cores of their own, one connection per request text.
+// Callers on cores of their own, one connection per request text, calling in the phases whose
+// bits `phases` holds.
 struct Group {
   std::vector<std::string> requests;
   Cores cores;
+  unsigned phases = ~0u;
 };
 
-// Each request text has a connection driven by a thread of its own for `seconds`; the groups
-// run at the same time and are reported apart.
-std::vector<Samples> LoadTogether(int port, const std::vector<Group>& groups, double seconds) {
+// Each request text has a connection driven by a thread of its own, kept for the whole run. In
+// each of `rounds` rounds, phase 0, 1, ... up to `phases` run for `seconds` each, every group
+// calling in its phases only; the samples are kept per group and phase. Between phases nobody
+// calls for kSettle, so the calls of one phase are answered before the next begins, and a call
+// that still straddles a change counts for neither.
+constexpr auto kSettle = std::chrono::milliseconds(20);
+using PhaseSamples = std::vector<std::vector<Samples>>;  // [group][phase]
+
+PhaseSamples Alternate(int port, const std::vector<Group>& groups, int phases, int rounds,
+                       double seconds) {
+  // The callers read the phase without a lock on every call; only an idle one waits for it.
+  std::atomic<int> phase{-1};  // -1: settling
   std::atomic<bool> stop{false};
-  std::vector<std::vector<Samples>> perCaller(groups.size());
+  std::mutex mutex;
+  std::condition_variable changed;
+  auto calls = [&](const Group& g, int p) { return p >= 0 && (g.phases >> p & 1u); };
+  auto calling = [&](const Group& g) {
+    if (const int p = phase.load(); !stop && calls(g, p)) return p;
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return stop || calls(g, phase.load()); });
+    return stop ? -1 : phase.load();
+  };
+  std::vector<PhaseSamples> perCaller(groups.size());  // [group][caller][phase]
   std::vector<std::thread> threads;
   for (std::size_t g = 0; g < groups.size(); ++g) {
-    perCaller[g].resize(groups[g].requests.size());
+    perCaller[g].assign(groups[g].requests.size(), std::vector<Samples>(phases));
     for (std::size_t c = 0; c < groups[g].requests.size(); ++c)
       threads.emplace_back([&, g, c] {
         RunOn(groups[g].cores);
         const std::string& request = groups[g].requests[c];
-        Samples& mine = perCaller[g][c];
+        std::vector<Samples>& mine = perCaller[g][c];
         const int fd = Connect(port);
         std::string buffer;
         int status = 0;
-        while (fd >= 0 && !stop.load(std::memory_order_relaxed)) {
+        for (int p; fd >= 0 && (p = calling(groups[g])) >= 0;) {
           const auto start = std::chrono::steady_clock::now();
           if (!RoundTrip(fd, request, buffer, status)) {
-            ++mine.errors;
+            ++mine[p].errors;
             break;
           }
-          if (status != 200) ++mine.errors;
-          mine.latenciesMs.push_back(
+          if (phase.load() != p) continue;
+          if (status != 200) ++mine[p].errors;
+          mine[p].latenciesMs.push_back(
               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                   .count());
         }
         if (fd >= 0) close(fd);
       });
   }
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  stop = true;
-  for (auto& t : threads) t.join();
-  std::vector<Samples> out(groups.size());
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    for (const Samples& caller : perCaller[g]) out[g].Add(caller);
-    out[g].seconds = seconds;
+  auto set = [&](int to) {
+    {
+      std::lock_guard lock(mutex);
+      phase = to;
+    }
+    changed.notify_all();
+  };
+  for (int round = 0; round < rounds; ++round)
+    for (int p = 0; p < phases; ++p) {
+      set(-1);
+      std::this_thread::sleep_for(kSettle);
+      set(p);
+      std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    }
+  {
+    std::lock_guard lock(mutex);
+    stop = true;
   }
+  changed.notify_all();
+  for (auto& t : threads) t.join();
+  PhaseSamples out(groups.size(), std::vector<Samples>(phases));
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    for (int p = 0; p < phases; ++p) {
+      for (const std::vector<Samples>& caller : perCaller[g]) out[g][p].Add(caller[p]);
+      out[g][p].seconds = rounds * seconds;
+    }
   return out;
 }
 
 Figures Load(int port, const std::vector<std::string>& requests, const Cores& cores) {
-  return Summary(LoadTogether(port, {{requests, cores}}, kSeconds)[0]);
+  return Summary(Alternate(port, {{requests, cores}}, 1, 1, kSeconds)[0][0]);
 }
 
 long RssKiB() {
@@ -444,9 +486,9 @@ int main() {
            }),
            load);
   // /time alone, beside writes that keep the store's one writer busy, and beside a flood of
-  // small writes, round after round. A write of 50 statistics holds the store about six times
-  // as long as one of 2 and costs the I/O threads about the same, so the big ones fill the
-  // store long before they fill the I/O threads; the small ones fill both.
+  // small writes. A write of 50 statistics holds the store about six times as long as one of 2
+  // and costs the I/O threads about the same, so the big ones fill the store long before they
+  // fill the I/O threads; the small ones fill both.
   nlohmann::json many = nlohmann::json::array();
   for (int i = 0; i < 50; ++i)
     many.push_back({{"name", "Bench" + std::to_string(i)}, {"value", i}});
@@ -454,25 +496,18 @@ int main() {
   const Group timing{
       std::vector<std::string>(kTimeConnections, RequestText("GET", "/time", "", "")),
       layout.callers};
-  auto writing = [&](const std::string& body) {
+  auto writing = [&](const std::string& body, unsigned phases) {
     return Group{each([&](int i) {
                    return RequestText("POST", std::string(api::kStatisticsPath), tickets[i], body);
                  }),
-                 layout.writers};
+                 layout.writers, phases};
   };
-  const Group big = writing(bigStats), small = writing(stats);
-  Samples alone, besideBig, bigWrites, besideSmall, smallWrites;
-  for (int round = 0; round < kRounds; ++round) {
-    alone.Add(LoadTogether(port, {timing}, kRoundSeconds)[0]);
-    std::vector<Samples> mixed = LoadTogether(port, {timing, big}, kRoundSeconds);
-    besideBig.Add(mixed[0]);
-    bigWrites.Add(mixed[1]);
-    mixed = LoadTogether(port, {timing, small}, kRoundSeconds);
-    besideSmall.Add(mixed[0]);
-    smallWrites.Add(mixed[1]);
-  }
-  const Figures idleTime = Summary(alone), timeBesideBig = Summary(besideBig),
-                timeBesideSmall = Summary(besideSmall);
+  // Phase 0: /time alone; 1: beside big writes; 2: beside small writes.
+  const PhaseSamples rounds =
+      Alternate(port, {timing, writing(bigStats, 1u << 1), writing(stats, 1u << 2)}, 3, kRounds,
+                kRoundSeconds);
+  const Figures idleTime = Summary(rounds[0][0]), timeBesideBig = Summary(rounds[0][1]),
+                timeBesideSmall = Summary(rounds[0][2]);
 
   // 2,000 devices holding their push streams open.
   std::vector<std::string> tokens;
@@ -517,9 +552,9 @@ int main() {
   Print("friend list", friends);
   Print("/time, 8 callers", idleTime);
   Print("/time beside writes", timeBesideBig);
-  Print("writes beside /time", Summary(bigWrites));
+  Print("writes beside /time", Summary(rounds[1][1]));
   Print("/time, small writes", timeBesideSmall);
-  Print("small writes", Summary(smallWrites));
+  Print("small writes", Summary(rounds[2][2]));
   auto times = [&](const Figures& f) { return idleTime.p99Ms > 0 ? f.p99Ms / idleTime.p99Ms : 0; };
   std::printf("/time p99 beside small writes: %.2f x its idle p99\n", times(timeBesideSmall));
   std::printf("/time p99 beside writes: %.2f x its idle p99 (%d rounds of %.1f s each)\n",
