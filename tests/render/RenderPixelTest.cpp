@@ -452,6 +452,27 @@ TEST_F(RenderPixelTest, WorldCanvasTakesPartInTheDepthTest) {
   cube->transform()->SetPosition({0, 0, 1});  // behind the bar now
   shot = Draw();
   EXPECT_TRUE(Near(shot.GetPixel(cx, cy), Color::green())) << Rgb(shot, cx, cy);
+
+  // Drawn by a later camera that clears depth and draws no mesh, the bar shows over the cube in
+  // front of it (the first camera drew the cube and not the bar), but not where nothing is.
+  cube->transform()->SetPosition({0, 0, -1});
+  cam->cullingMask = 1 << 0;
+  bar->layer = fill->layer = 8;
+  Camera* overlay = MakeCamera();
+  overlay->clearFlags = CameraClearFlags::Depth;
+  overlay->depth = 1;
+  overlay->cullingMask = 1 << 8;
+  shot = Draw();
+  EXPECT_TRUE(Near(shot.GetPixel(cx, cy), Color::green())) << Rgb(shot, cx, cy);
+  EXPECT_TRUE(Near(shot.GetPixel(2, 2), kSky)) << Rgb(shot, 2, 2);
+  // A mesh the later camera draws, between the bar and the first camera's cube, hides the bar:
+  // the depth clear came before it and the bar was tested against it.
+  MakeMesh("cube", {0, 0, -0.4f}, Color::red(), "Unlit", 8)
+      ->transform()
+      ->SetLocalScale({3, 3, 0.2f});
+  shot = Draw();
+  EXPECT_TRUE(Near(shot.GetPixel(cx, cy), Color::red())) << Rgb(shot, cx, cy);
+  EXPECT_TRUE(Near(shot.GetPixel(ex, ey), Color::red())) << Rgb(shot, ex, ey);
 }
 
 }  // namespace

@@ -89,14 +89,22 @@ void GlBackend::BeginFrame(int width, int height) {
   // the clear waits to be merged with that one (a full-screen clear costs software GL a pass
   // over every pixel).
   pendingClear_ = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+  clearColor_ = Color::black();
 }
 
 void GlBackend::FlushClear() {
   if (!pendingClear_) return;
   glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(pendingClear_ | GL_STENCIL_BUFFER_BIT);
+  glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+  // The stencil goes along with depth so the driver overwrites whole depth-stencil words:
+  // clearing depth alone made llvmpipe read, mask and write back each one.
+  glClear(pendingClear_ |
+          ((pendingClear_ & GL_DEPTH_BUFFER_BIT) ? GL_STENCIL_BUFFER_BIT : GLbitfield{0}));
   pendingClear_ = 0;
+}
+
+void GlBackend::FlushColorClear() {
+  if (pendingClear_ & GL_COLOR_BUFFER_BIT) FlushClear();
 }
 
 void GlBackend::BeginScene(float scale) {
@@ -141,7 +149,7 @@ void GlBackend::BeginScene(float scale) {
 }
 
 void GlBackend::EndScene() {
-  FlushClear();
+  FlushColorClear();
   if (!sceneWidth_) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -156,20 +164,14 @@ void GlBackend::BeginCamera(const CameraPass& pass) {
   pass_ = pass;
   viewProjection_ = pass.projection * pass.view;
   ++passSerial_;
-  GLbitfield mask = pendingClear_;
-  pendingClear_ = 0;
   if (pass.clearColor) {
-    glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
-    mask |= GL_COLOR_BUFFER_BIT;
-  } else if (mask & GL_COLOR_BUFFER_BIT) {
-    glClearColor(0, 0, 0, 1);
+    pendingClear_ |= GL_COLOR_BUFFER_BIT;
+    clearColor_ = pass.background;
   }
-  if (pass.clearDepth) mask |= GL_DEPTH_BUFFER_BIT;
-  // The stencil goes along so the driver overwrites whole depth-stencil words: clearing depth
-  // alone made llvmpipe read, mask and write back each one.
-  if (mask & GL_DEPTH_BUFFER_BIT) mask |= GL_STENCIL_BUFFER_BIT;
-  glDepthMask(GL_TRUE);
-  if (mask) glClear(mask);
+  if (pass.clearDepth) pendingClear_ |= GL_DEPTH_BUFFER_BIT;
+  // A depth clear alone waits for the first mesh: a camera that draws only UI (which writes no
+  // depth) needs none, see DrawUi.
+  FlushColorClear();
 }
 
 GlBackend::Program* GlBackend::ProgramFor(const Shader& shader, bool untextured) {
@@ -323,8 +325,11 @@ void GlBackend::DrawMesh(const Mesh& mesh, const Material& material, const Matri
 }
 
 void GlBackend::DrawUi(const ImDrawList& list, const Matrix4x4& mvp, bool depthTest) {
-  FlushClear();
+  FlushColorClear();
   if (list.VtxBuffer.Size == 0 || list.IdxBuffer.Size == 0) return;
+  // Against a depth buffer still owed its clear (nothing has drawn since) every fragment would
+  // pass the test, so the list is drawn without it and the clear waits on.
+  if (pendingClear_ & GL_DEPTH_BUFFER_BIT) depthTest = false;
   glUseProgram(uiProgram_->id);
   glUniformMatrix4fv(uiProgram_->mvp, 1, GL_FALSE, mvp.m.data());
   glUniform1i(uiProgram_->texture, 0);
@@ -358,7 +363,7 @@ void GlBackend::DrawUi(const ImDrawList& list, const Matrix4x4& mvp, bool depthT
 }
 
 void GlBackend::ReadPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& rgba) {
-  FlushClear();
+  FlushColorClear();
   rgba.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

@@ -8,9 +8,10 @@
 // do not write depth.
 //
 // Written for Mesa's software GL (llvmpipe) as much as for a GPU: the frame's black clear is
-// folded into the first camera's clear, depth is always cleared with the (unused) stencil so
-// the driver writes whole depth-stencil words instead of masking each one, a material without
-// textures draws with a program that does not sample, and the uniforms a camera pass shares
+// folded into the first camera's clear, a depth clear waits for the first mesh (a camera that
+// draws only UI needs none), depth is always cleared with the (unused) stencil so the driver
+// writes whole depth-stencil words instead of masking each one, a material without textures
+// draws with a program that does not sample, and the uniforms a camera pass shares
 // (view-projection, light) are set once per program and pass.
 
 #include <array>
@@ -58,8 +59,10 @@ class GlBackend : public RenderBackend {
   };
 
   Program* ProgramFor(const Shader& shader, bool untextured);
-  // Issues the clear BeginFrame put off, before anything else touches the frame.
+  // Issues the clears put off (BeginFrame's, a camera's depth), before a draw that needs them;
+  // FlushColorClear only when colour is owed (before what reads or writes colour alone).
   void FlushClear();
+  void FlushColorClear();
   const GpuMesh& Upload(const Mesh& mesh);
   unsigned Bind(const Texture2D* texture, int unit);
   void ReleaseDeleted();
@@ -74,7 +77,8 @@ class GlBackend : public RenderBackend {
   std::uint64_t context_;  // the window context the GPU objects live in
   CameraPass pass_;
   std::uint64_t passSerial_ = 0;  // counts camera passes; a program's pass uniforms carry one
-  unsigned pendingClear_ = 0;     // GL clear bits BeginFrame still owes the frame
+  unsigned pendingClear_ = 0;     // GL clear bits still owed to the frame
+  Color clearColor_;              // the colour they clear to
   Matrix4x4 viewProjection_;
   int width_ = 1, height_ = 1;
   // The scaled scene's framebuffer (colour texture, depth buffer), made at first use and
