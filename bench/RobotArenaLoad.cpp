@@ -584,7 +584,10 @@ class RoomThread {
       in.swap(incoming_);
       out.swap(leaving_);
     }
+    // Leaves first: a player's new seat may come in the same batch as the end of its last.
+    for (int player : out) Retire(player);
     for (auto& r : in) {
+      Retire(r.player);  // a seat it never left: a seat is never replaced under its peer
       ENetAddress address{};
       enet_address_set_host(&address, r.host.c_str());
       address.port = static_cast<enet_uint16>(r.port);
@@ -602,18 +605,22 @@ class RoomThread {
       ++g_servers[static_cast<std::size_t>(seat->request.server)]->seated;
       seats_[seat->request.player] = std::move(seat);
     }
-    for (int player : out) {
-      auto found = seats_.find(player);
-      if (found == seats_.end()) continue;
-      Seat& s = *found->second;
-      if (s.peer && !s.leaving) {
-        Send(s, ra::protocol::LeaveRoom{});
-        enet_peer_disconnect_later(s.peer, ra::protocol::kDisconnectByServer);
-        s.leaving = true;
-      } else if (!s.peer) {
-        Forget(player);
-      }
+  }
+
+  // Lets the player's seat go: it leaves its room and disconnects, and lives on among the
+  // parting seats until ENet says the disconnection is done (its peer points at it till then).
+  void Retire(int player) {
+    auto found = seats_.find(player);
+    if (found == seats_.end()) return;
+    Seat& s = *found->second;
+    if (!s.peer) return Forget(s);
+    if (!s.leaving) {
+      Send(s, ra::protocol::LeaveRoom{});
+      enet_peer_disconnect_later(s.peer, ra::protocol::kDisconnectByServer);
+      s.leaving = true;
     }
+    parting_.push_back(std::move(found->second));
+    seats_.erase(found);
   }
 
   // As RoomClient: a welcomed seat that has heard nothing from its server for 4 s lost it.
@@ -636,11 +643,14 @@ class RoomThread {
     }
   }
 
-  void Forget(int player) {
-    auto found = seats_.find(player);
-    if (found == seats_.end()) return;
-    --g_servers[static_cast<std::size_t>(found->second->request.server)]->seated;
-    seats_.erase(found);
+  void Forget(Seat& s) {
+    --g_servers[static_cast<std::size_t>(s.request.server)]->seated;
+    auto current = seats_.find(s.request.player);
+    if (current != seats_.end() && current->second.get() == &s) {
+      seats_.erase(current);
+      return;
+    }
+    std::erase_if(parting_, [&](const std::unique_ptr<Seat>& p) { return p.get() == &s; });
   }
 
   void Send(Seat& s, const ra::protocol::ClientMessage& m) {
@@ -666,19 +676,23 @@ class RoomThread {
       return;
     }
     if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
-      const int player = s->request.player;
       if (!s->leaving) {
         ServerHealth& health = *g_servers[static_cast<std::size_t>(s->request.server)];
         if (!s->welcomed) {
           s->request.tell({SeatNews::Failed, kUnreachable});
+        } else if (health.killedMs > 0) {
+          // A killed server's round is lost; a seat still waiting for its match asks the
+          // directory again, as for a server that did not answer.
+          g_stats.Ok("told-server-gone", NowMs() - health.killedMs);
+          s->request.tell(s->full ? SeatNews{SeatNews::Lost, "the room server connection was lost"}
+                                  : SeatNews{SeatNews::Failed, kUnreachable});
         } else {
-          if (health.killedMs > 0) g_stats.Ok("told-server-gone", NowMs() - health.killedMs);
           s->request.tell(
               {s->full ? SeatNews::Lost : SeatNews::Failed, "the room server connection was lost"});
         }
       }
       event.peer->data = nullptr;
-      Forget(player);
+      Forget(*s);
       return;
     }
     if (event.type != ENET_EVENT_TYPE_RECEIVE) return;
@@ -804,8 +818,9 @@ class RoomThread {
   std::mutex mutex_;
   std::vector<SeatRequest> incoming_;
   std::vector<int> leaving_;
-  std::map<int, std::unique_ptr<Seat>> seats_;
-  std::vector<std::int64_t> arrivals_;  // see NoteArrival
+  std::map<int, std::unique_ptr<Seat>> seats_;  // each player's current seat
+  std::vector<std::unique_ptr<Seat>> parting_;  // seats let go, still disconnecting
+  std::vector<std::int64_t> arrivals_;          // see NoteArrival
   std::vector<float> stream_, streamRead_, call_;
   enet_uint32 lastSilenceCheck_ = 0;
 };
@@ -1215,7 +1230,13 @@ awaitable<void> Guest(Player& p, std::string leadId) {
   Seat(p, std::move(*placed), invited->first);
   const Filled filled = co_await AwaitFull(p, "join-by-code", asked);
   if (filled == Filled::Yes) co_await PlayRound(p, g_world->options.roundSeconds);
-  if (filled == Filled::Unreachable) g_stats.Fail("join-by-code", kUnreachable);
+  if (filled == Filled::Unreachable) {
+    // The room of the code lives on that server only: a killed server's is gone with it.
+    if (g_servers[static_cast<std::size_t>(p.seatServer)]->killedMs > 0)
+      g_stats.Ok("match-lost-to-kill", NowMs() - asked);
+    else
+      g_stats.Fail("join-by-code", kUnreachable);
+  }
   Unseat(p);
 }
 
