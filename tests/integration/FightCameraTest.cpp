@@ -48,7 +48,6 @@ TEST_F(FightCameraTest, FightsAtEachArenasCornersAndEdgesStayInThePicture) {
   Frames(2);
   Camera* lens = Camera::main();
   ASSERT_TRUE(lens && lens->GetComponent<game::MinimalCameraLerp>());
-  const float bottom = lens->GetComponent<game::MinimalCameraLerp>()->bottomMargin;
   const std::vector<Prefab> arenas = match()->basePrefab;
   for (const Prefab& arena : arenas) {
     SCOPED_TRACE(arena.name());
@@ -95,16 +94,8 @@ TEST_F(FightCameraTest, FightsAtEachArenasCornersAndEdgesStayInThePicture) {
       const Vector3 at = lens->transform()->position();
       EXPECT_GE(at.x, left);
       EXPECT_LE(at.x, right);
-      for (Vector3 p : {c.robot, c.opponent}) {
-        for (Vector3 q : {p, p + Vector3{0, 2, 0}}) {
-          const Vector3 v = lens->WorldToViewportPoint(q);
-          EXPECT_GT(v.z, 1);
-          EXPECT_GE(v.x, 0.02f) << "robot at " << p.x << ", " << p.z;
-          EXPECT_LE(v.x, 0.98f) << "robot at " << p.x << ", " << p.z;
-          EXPECT_GE(v.y, bottom - 0.02f) << "robot at " << p.x << ", " << p.z;
-          EXPECT_LE(v.y, 0.98f) << "robot at " << p.x << ", " << p.z;
-        }
-      }
+      for (Vector3 p : {c.robot, c.opponent})
+        EXPECT_TRUE(InPicture(*lens, p)) << "robot at " << p.x << ", " << p.z;
     }
   }
 }
