@@ -22,19 +22,26 @@ using protocol::FailCode;
 class RoomServiceTest : public RoomFixture {};
 
 // A host name is looked up off the frame thread, and the connection opens once it answers; a
-// name that resolves to nothing is said naming the setting.
+// name that resolves to nothing is said naming where it came from, and ends the attempt as a
+// server that never answered, so the game asks again or elsewhere instead of waiting for ever
+// (the build's setting, or a server the room directory named, which took the game off its own).
 TEST_F(RoomServiceTest, AHostNameIsLookedUpOffTheFrameThread) {
   Game& byName = AddGame("ByName", "", "", "localhost");
   byName.client->ConnectUsingSettings();
   EXPECT_TRUE(FramesUntil([&] { return byName.client->IsConnected(); }));
+  const std::string cannot = "disconnected CannotConnect: ";
   Game& nowhere = AddGame("Nowhere", "", "", "no-such-host.invalid");
   nowhere.client->ConnectUsingSettings();
-  EXPECT_TRUE(FramesUntil(
-      [&] {
-        return log_.Contains("cannot resolve the room server's host \"no-such-host.invalid\"");
-      },
-      30));
+  EXPECT_TRUE(FramesUntil([&] { return nowhere.log->Has(cannot); }, 30)) << Heard();
+  EXPECT_TRUE(log_.Contains(
+      "cannot resolve the room server's host \"no-such-host.invalid\" (config rooms.host)"));
   EXPECT_FALSE(nowhere.client->IsConnected());
+  ASSERT_TRUE(byName.client->ConnectTo("no-such-host.invalid", server_.port(), ""));
+  EXPECT_TRUE(FramesUntil([&] { return byName.log->Has(cannot); }, 30)) << Heard();
+  EXPECT_TRUE(log_.Contains(
+      "cannot resolve the room server's host \"no-such-host.invalid\" (named by the room "
+      "directory)"));
+  EXPECT_FALSE(byName.client->IsConnected());
 }
 
 // A port beyond 16 bits is refused, not cut to its low bits.

@@ -41,7 +41,9 @@ class NetworkClient : public EngineSystem {
   // The connect ticket the next connection presents (the services sign it for the signed-in
   // player); empty to go without one, which only an open room server lets in.
   virtual void SetTicket(std::string ticket) = 0;
-  // Connects to the build's room server; does nothing while connecting or connected.
+  // Connects to the build's room server; does nothing while connecting or connected. An
+  // attempt that cannot even begin (a host name that does not resolve) ends, as one the
+  // server never answers, in OnDisconnected(CannotConnect) during a later frame.
   virtual void ConnectUsingSettings() = 0;
   // Connects to the room server at `host`:`port` with `ticket`, the one the services' room
   // directory names for a room request, and returns true: a connection to another server is

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 #include <type_traits>
+#include <utility>
 
 #include "platform/content/Prefab.h"
 #include "platform/engine/Debug.h"
@@ -93,7 +94,7 @@ RoomClient::~RoomClient() {
 // --- connection ------------------------------------------------------------------------------
 
 void RoomClient::ConnectUsingSettings() {
-  if (state_ != State::Disconnected || lookup_) return;
+  if (state_ != State::Disconnected || lookup_ || cannotOpen_) return;
   settings_.host = home_.host;
   settings_.port = home_.port;
   Start();
@@ -144,7 +145,10 @@ void RoomClient::FinishLookup() {
     host = lookup_->ok ? lookup_->host : 0;
   }
   lookup_.reset();
-  if (host != 0) Open(host);
+  if (host != 0)
+    Open(host);
+  else
+    cannotOpen_ = true;
 }
 
 void RoomClient::Open(std::uint32_t host) {
@@ -154,6 +158,7 @@ void RoomClient::Open(std::uint32_t host) {
   host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
   if (!host_) {
     Debug::LogError("RoomClient: cannot open a UDP socket to reach the room server");
+    cannotOpen_ = true;
     return;
   }
   host_->maximumPacketSize = kMaxPacketBytes;
@@ -163,6 +168,7 @@ void RoomClient::Open(std::uint32_t host) {
     Debug::LogError("RoomClient: ENet has no peer slot for the room server");
     enet_host_destroy(host_);
     host_ = nullptr;
+    cannotOpen_ = true;
     return;
   }
   enet_peer_timeout(peer_, 0, kPeerTimeoutMinimumMs, kPeerTimeoutMaximumMs);
@@ -174,6 +180,7 @@ void RoomClient::Open(std::uint32_t host) {
 
 void RoomClient::Disconnect() {
   lookup_.reset();  // a connection still looking up its host is dropped with it
+  cannotOpen_ = false;
   if (!peer_ || disconnectAsked_) return;
   Flush();
   disconnectAsked_ = true;
@@ -200,6 +207,10 @@ void RoomClient::Deliver(const std::function<void(NetworkCallbacks&)>& call) {
 
 void RoomClient::Service() {
   if (lookup_) FinishLookup();
+  if (std::exchange(cannotOpen_, false)) {
+    Deliver([](NetworkCallbacks& t) { t.OnDisconnected(DisconnectCause::CannotConnect, ""); });
+    return;
+  }
   ENetEvent event;
   while (host_ && enet_host_service(host_, &event, 0) > 0) {
     switch (event.type) {
@@ -278,6 +289,7 @@ void RoomClient::OnDisconnectEvent(std::uint32_t data) {
 }
 
 void RoomClient::Close() {
+  cannotOpen_ = false;
   ClearRoom();
   if (host_) enet_host_destroy(host_);
   host_ = nullptr;

@@ -142,6 +142,10 @@ class RoomClient : public NetworkClient {
   _ENetPeer* peer_ = nullptr;
   State state_ = State::Disconnected;
   Clock::time_point connectingSince_{};
+  // The connection could not even begin (its host did not resolve, no socket): the next
+  // Service says so as CannotConnect, out of the call that asked for the connection. Without
+  // it the caller heard nothing and waited for ever, off the server it had left.
+  bool cannotOpen_ = false;
   bool leaving_ = false;
   bool disconnectAsked_ = false;
   std::string refusal_;
