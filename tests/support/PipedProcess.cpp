@@ -11,10 +11,11 @@ namespace ra::test {
 
 namespace {
 
-void Reap(pid_t pid) {
+int Reap(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  return status;
 }
 
 }  // namespace
@@ -83,6 +84,14 @@ std::string PipedProcess::output() {
 
 void PipedProcess::Signal(int signal) {
   if (pid_ > 0) kill(pid_, signal);
+}
+
+int PipedProcess::Wait() {
+  if (pid_ <= 0) return -1;
+  const int status = Reap(pid_);
+  pid_ = -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return WIFSIGNALED(status) ? -WTERMSIG(status) : -1;
 }
 
 void PipedProcess::Stop(std::chrono::milliseconds grace) {

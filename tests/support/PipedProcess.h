@@ -32,6 +32,8 @@ class PipedProcess {
   std::vector<std::string> Lines(std::size_t from = 0);
   std::string output();
   void Signal(int signal);
+  // Waits for it to end by itself: the exit code, or minus the signal that ended it.
+  int Wait();
   // Asks it to stop (SIGTERM) and waits; SIGKILL once `grace` has passed.
   void Stop(std::chrono::milliseconds grace = std::chrono::seconds(10));
   // SIGKILL and wait: it gets no chance to flush anything.

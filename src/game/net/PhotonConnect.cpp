@@ -7,7 +7,6 @@
 #include "game/match/GameplayManager.h"
 #include "game/net/eventOpcodes.h"
 #include "game/seams/KeptCopy.h"
-#include "game/seams/MatchPhase.h"
 #include "game/seams/OnlineServices.h"
 #include "game/seams/SocialSeam.h"
 #include "platform/content/ComponentRegistry.h"
@@ -283,6 +282,14 @@ void PhotonConnect::BackToMenus() {
   if (UiManager* ui = UiManager::_instance.get()) ui->ResetUiToDefault();
 }
 
+bool PhotonConnect::InOnlinePlay() const {
+  const GameplayManager* match = GameplayManager::instance.get();
+  const UiManager* ui = UiManager::_instance.get();
+  auto shown = [](const Ref<GameObject>& g) { return g && g->activeSelf(); };
+  return (match && !match->SinglePlayer()) || countdown_ || shown(searchingPanel) ||
+         shown(vsPanel) || (ui && shown(ui->JoinGamePanel));
+}
+
 void PhotonConnect::ShowRoundLeave() { SetRoundLeaveShown(true); }
 void PhotonConnect::HideRoundLeave() { SetRoundLeaveShown(false); }
 
@@ -453,7 +460,7 @@ void PhotonConnect::OnDisconnected(DisconnectCause cause, const std::string& rea
   if (cause == DisconnectCause::RefusedByServer) {
     // Asking again would be refused again; the player reads why, and ONLINE tries anew.
     ShowNotice("The room server refused this game: " + reason);
-    BackToMenus();
+    if (InOnlinePlay()) BackToMenus();
     if (MultiplayerButton) MultiplayerButton->interactable = true;
     // A server the directory named: the build's own is still there to wait on.
     if (placed) Connect();
@@ -470,14 +477,12 @@ void PhotonConnect::ConnectionLost(DisconnectCause cause) {
                    ? "The room server does not answer; trying again in the background..."
                    : "Lost the connection to the room server; reconnecting...");
     GameplayManager* match = GameplayManager::instance.get();
-    // A level against the computer needs no room: it goes on, and its screen stays, with only
-    // the notice over it (the menus pulled over a fight left it running behind them).
-    const bool soloLevel = match && match->SinglePlayer() && match->Phase() != MatchPhase::Idle;
+    const bool online = InOnlinePlay();
     // The round cannot go on without the room: it ends here, as a leave, with no result.
     if (match && !match->SinglePlayer() &&
         (match->GeneratedRobot || match->OtherPlayerGeneratedRobot || match->isGameStarted()))
       match->LeaveGame();
-    if (!soloLevel) BackToMenus();
+    if (online) BackToMenus();
   }
   Debug::Log(Str("PhotonConnect: trying the room server again in ", reconnectSeconds_, " s"));
   CancelInvoke(&PhotonConnect::Reconnect);

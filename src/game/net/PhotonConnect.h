@@ -11,9 +11,10 @@
 //
 // Each room creation asks for a name of its own, and one the server refuses as taken is tried
 // again under another. An opponent who goes during the countdown calls the match off. A lost
-// room server ends the round without a result, brings the menus back (a level against the
-// computer goes on, with the notice over it) and is tried again in the background, 1 s after
-// the loss and then twice as long each time, up to 30 s.
+// room server ends the round without a result, brings the menus back from the online screens
+// (anything else the player is at, a level against the computer or the garage, stays, with
+// the notice over it) and is tried again in the background, 1 s after the loss and then twice
+// as long each time, up to 30 s.
 //
 // In a run signed in to services that keep a room directory, a room request first asks it
 // which room server to go to (off the frame: the services' client answers during a later
@@ -159,8 +160,14 @@ class PhotonConnect : public Behaviour, public NetworkCallbacks, public RoomSeam
   void AskForRoom();
   // The menus as they are by default, the searching and countdown gone with the room.
   void BackToMenus();
-  // The room server is gone: the round ends, the menus come back, and the connection is tried
-  // again in the background.
+  // An online round, or an online screen (searching, the versus panel, the join panel, the
+  // countdown) is up: what a lost or refusing room server takes the player back to the menus
+  // from. Anything else (a level against the computer, the garage, the menus themselves) needs
+  // no room and stays as it is: the loss comes at a moment of the wall clock, so a screen it
+  // changed would change what a seeded single-player run does next.
+  bool InOnlinePlay() const;
+  // The room server is gone: an online round ends and its screens give way to the menus, and
+  // the connection is tried again in the background.
   void ConnectionLost(DisconnectCause cause);
   void Reconnect();
   void StopCountdown();
