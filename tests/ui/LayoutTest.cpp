@@ -13,6 +13,7 @@
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFont.h"
 
@@ -312,16 +313,16 @@ TEST_F(LayoutTest, EveryChangeToWhatTheLayoutReadsShowsInTheNextFrame) {
   tag->AddComponent<ContentSizeFitter>()->horizontalFit = FitMode::PreferredSize;
   GameObject* plain = GameObject::Create("plain", badge->transform());
 
-  // Name, rect, anchored position and screen corners of every laid out element, as the UI
-  // system has them.
+  // Name, rect, anchored position, screen corners and clip rect of every laid out element, as
+  // the UI system has them.
   auto laidOut = [] {
-    std::vector<std::tuple<std::string, Rect, Vector2, Vector3, Vector3>> out;
+    std::vector<std::tuple<std::string, Rect, Vector2, Vector3, Vector3, Rect>> out;
     for (const UiCanvasFrame& f : UiSystem::Current()->frames())
       for (const UiNode& n : f.nodes) {
         Vector3 c[4];
         n.rect->GetWorldCorners(c);
         out.emplace_back(n.rect->gameObject()->name, n.rect->rect(), n.rect->anchoredPosition, c[0],
-                         c[2]);
+                         c[2], n.clip);
       }
     return out;
   };
@@ -391,6 +392,8 @@ TEST_F(LayoutTest, EveryChangeToWhatTheLayoutReadsShowsInTheNextFrame) {
        }},
       {"the sibling order", [&] { label->transform()->SetAsLastSibling(); }},
       {"a rect given to a plain child", [&] { plain->AddComponent<RectTransform>(); }},
+      {"a mask", [&] { badge->AddComponent<RectMask2D>(); }},
+      {"a disabled mask", [&] { badge->GetComponent<RectMask2D>()->SetEnabled(false); }},
       {"a child gone", [&] { engine().DestroyImmediate(row); }},
       {"the screen size", [] { Screen::SetSize(800, 600); }},
   };
