@@ -2,10 +2,12 @@
 // call order, ownership, dead peers, and packets no game should send.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <deque>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "network/RoomFixture.h"
@@ -314,6 +316,56 @@ TEST_F(RoomServiceTest, AKilledServerIsNoticedWithinFiveSeconds) {
   ASSERT_TRUE(FramesUntil([&] { return !a->client->IsConnected(); }, 5.0));
   EXPECT_EQ(a->log->lines.back(), "disconnected TimedOut: ");
   EXPECT_FALSE(a->client->InRoom());
+}
+
+// An ENet host on loopback that takes connections and keeps them alive (it answers ENet's own
+// pings) but never says a word: a foreign program on the port a directory named, or a room
+// server that does not greet. Serviced on a thread of its own until it goes.
+class MuteServer {
+ public:
+  MuteServer() {
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    host_ = enet_host_create(&address, 4, protocol::kChannelCount, 0, 0);
+    if (!host_) return;
+    ENetAddress bound{};
+    enet_socket_get_address(host_->socket, &bound);
+    port_ = bound.port;
+    thread_ = std::thread([this] {
+      ENetEvent event;
+      while (!stop_) {
+        if (enet_host_service(host_, &event, 10) <= 0) continue;
+        if (event.type == ENET_EVENT_TYPE_CONNECT) taken_ = true;
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+      }
+    });
+  }
+  ~MuteServer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (host_) enet_host_destroy(host_);
+  }
+  int port() const { return port_; }
+  bool taken() const { return taken_; }  // a connection's handshake was answered
+
+ private:
+  ENetHost* host_ = nullptr;
+  int port_ = 0;
+  std::atomic<bool> stop_ = false, taken_ = false;
+  std::thread thread_;
+};
+
+// A server that takes the connection but never greets keeps no game waiting: the game is not on
+// its master in time, and gives it up as one that never answered.
+TEST_F(RoomServiceTest, AServerThatNeverGreetsIsGivenUpAsOneThatNeverAnswered) {
+  MuteServer mute;
+  ASSERT_GT(mute.port(), 0);
+  Game& g = AddGame("G");
+  ASSERT_TRUE(g.client->ConnectTo("127.0.0.1", mute.port(), ""));
+  EXPECT_TRUE(FramesUntil([&] { return !g.log->lines.empty(); }, 20)) << Heard();
+  EXPECT_EQ(g.log->lines, std::vector<std::string>{"disconnected CannotConnect: "}) << Heard();
+  EXPECT_TRUE(mute.taken()) << "the handshake was never answered, so this tested nothing new";
+  EXPECT_FALSE(g.client->IsConnected());
 }
 
 TEST_F(RoomServiceTest, ConnectToMovesTheGameToAnotherServerAndSettingsBringItBack) {

@@ -30,9 +30,10 @@ constexpr enet_uint32 kPeerTimeoutMaximumMs = 5000;
 // so a killed server was noticed 5.3 to 5.6 s later. Both ends ping after half a second
 // without hearing from the other, so a server not heard from for this long is gone.
 constexpr enet_uint32 kSilenceMs = 4000;
-// A server that has not taken the connection in this long is not there: ENet alone gave up on
-// a silent address after about 7 s, which held a game the room directory sent to a server that
-// had just died that long before it asked again.
+// A server that has not taken the connection and greeted the game in this long is not there:
+// ENet alone gave up on a silent address after about 7 s, which held a game the room directory
+// sent to a server that had just died that long before it asked again, and on a host that
+// takes the connection but never greets it waited for ever.
 constexpr auto kConnectTimeout = std::chrono::seconds(4);
 
 void InitialiseEnet() {
@@ -239,9 +240,13 @@ void RoomClient::Service() {
     return;
   }
   const Clock::time_point now = Clock::now();
-  if (state_ == State::Connecting && now - connectingSince_ > kConnectTimeout) {
+  // Not on the master server in time, whether the handshake or the greeting never came (a
+  // host that keeps the connection alive but never greets is no room server either).
+  if ((state_ == State::Connecting || state_ == State::Greeting) &&
+      now - connectingSince_ > kConnectTimeout) {
     enet_peer_reset(peer_);
-    OnDisconnectEvent(0);  // CannotConnect, as the state says
+    state_ = State::Connecting;  // so the cause is CannotConnect
+    OnDisconnectEvent(0);
     return;
   }
   if (InRoom() && now >= nextSerialize_) {
