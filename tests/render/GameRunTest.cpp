@@ -55,6 +55,7 @@ class GameRunTest : public test::WindowFixture {
   int RunGame(std::vector<std::string> args, bool onDisplay = true,
               const std::function<void(pid_t)>& whileRunning = {}) {
     const std::string game = (test::BinaryDir() / "src" / "robot-arena").string();
+    if (onDisplay) DrawAtFullSize(data_.path() / "player");
     args.insert(args.begin(), {game, "--content-dir", contentDir.string(), "--data-dir",
                                (data_.path() / "player").string(), "--log",
                                (data_.path() / "game.log").string()});
@@ -91,6 +92,16 @@ class GameRunTest : public test::WindowFixture {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string Log() { return test::ReadFile(data_.path() / "game.log"); }
+  // The test display's GL is software, where a player who chose no resolution scale gets a
+  // lower one; the pictures here are of the full-size scene unless a test saved a scale.
+  void DrawAtFullSize(const std::filesystem::path& data) {
+    std::filesystem::create_directories(data);
+    EXPECT_TRUE(PlayerPrefs::Open(data / "prefs.sqlite"));
+    if (!PlayerPrefs::HasKey("Settings.ResolutionScale"))
+      PlayerPrefs::SetInt("Settings.ResolutionScale", 100);
+    PlayerPrefs::Close();
+    PlayerPrefs::Open(data_.path() / "prefs.sqlite");
+  }
 
   test::TempDir content_{"ra-content"};
   std::filesystem::path contentDir = content_.path();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/engine/PlayerPrefs.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/Screen.h"
@@ -66,6 +67,9 @@ void WindowFixture::SetUp() {
   ASSERT_EQ(Screen::height(), kHeight);
   RenderSettings::SetAmbientLight(Color::black());
   UiSystem::Install(engine());
+  // The display's GL is software, where a game that boots with no resolution scale saved
+  // draws its scene smaller; the pictures of these tests are of the full-size scene.
+  PlayerPrefs::SetInt("Settings.ResolutionScale", 100);
 }
 
 void WindowFixture::TearDown() { RenderSettings::SetAmbientLight({0.35f, 0.35f, 0.4f, 1}); }

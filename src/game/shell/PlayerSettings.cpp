@@ -52,6 +52,7 @@ std::string Allowed(std::span<const int> values) {
 
 PlayerSettings PlayerSettings::Load() {
   PlayerSettings s;
+  if (Window::softwareRenderer()) s.resolutionScale = kSoftwareResolutionScale;
   for (const Key& k : kKeys) {
     if (!PlayerPrefs::HasKey(k.name)) continue;
     const int fallback = k.number ? s.*k.number : (s.*k.flag ? 1 : 0);

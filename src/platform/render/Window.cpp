@@ -24,6 +24,7 @@ struct State {
   SDL_GLContext context = nullptr;
   std::uint64_t contextId = 0;
   std::uint64_t nextContextId = 1;
+  bool software = false;
   std::chrono::steady_clock::time_point lastSwap;
   std::unordered_map<SDL_JoystickID, SDL_GameController*> pads;
 };
@@ -262,6 +263,9 @@ bool Window::Open(const WindowSettings& settings) {
     return false;
   }
   S().contextId = S().nextContextId++;
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string_view name = renderer ? renderer : "";
+  S().software = name.find("llvmpipe") != name.npos || name.find("softpipe") != name.npos;
   SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
   SDL_StartTextInput();
   UpdateScreenSize();
@@ -297,6 +301,8 @@ bool Window::onScreen() {
   return driver && std::string_view(driver) != "offscreen";
 }
 std::uint64_t Window::contextId() { return S().contextId; }
+
+bool Window::softwareRenderer() { return S().context && S().software; }
 
 bool Window::PumpEvents() {
   if (!S().window) return false;

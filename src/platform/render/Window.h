@@ -50,6 +50,9 @@ class Window {
   static void SetVsync(bool vsync);
   // Identity of the current GL context, 0 when none is open; GPU objects belong to it.
   static std::uint64_t contextId();
+  // True while the open window's GL is a software rasteriser on the CPU (Mesa's llvmpipe or
+  // softpipe, by its GL_RENDERER), where every pixel drawn costs the game's own cores.
+  static bool softwareRenderer();
 };
 
 }  // namespace ra
