@@ -8,8 +8,9 @@
 // per mesh with all its state and uniforms set, the UI lists uploaded and drawn command by
 // command, the same swap. Its frames are what the GL alone costs for the same pixels and draws,
 // so the ratio is what the game and our renderer add. The bare loop clears as a plain GL program
-// does (colour and depth) and samples white for untextured materials, as their programs say;
-// our renderer avoids both (see GlBackend), which is part of any ratio below 1.
+// does (colour and depth) and samples white for untextured materials and plain UI rectangles, as
+// their programs say; our renderer avoids both (see GlBackend), which is part of any ratio
+// below 1.
 //
 // Run it on cores of its own: `taskset -c 6-8 bench-window`. llvmpipe rasterises on
 // LP_NUM_THREADS threads; unless that is set, the bench sets it to the number of cores it may

@@ -201,6 +201,41 @@ TEST_F(RenderPixelTest, AMaterialWithoutTexturesDrawsAsOneWithWhiteTextures) {
   }
 }
 
+TEST_F(RenderPixelTest, PlainUiRectanglesDrawAsOnesShowingAWhiteSprite) {
+  // Images without a sprite draw without a texture fetch, between text that samples the font:
+  // every pixel must come out as a white sprite tinted the same draws it.
+  MakeCamera(kSky);
+  auto white = std::make_shared<Texture2D>(2, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) white->SetPixel(x, y, Color::white());
+  white->Apply();
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<Canvas>();
+  std::vector<Image*> images;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* g = GameObject::Create("Box", canvas->transform());
+    auto* rt = g->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+    rt->anchoredPosition = {10.0f + 70 * i, 20.0f + 30 * i};
+    rt->sizeDelta = {90, 60};
+    images.push_back(g->AddComponent<Image>());
+    images.back()->color = {0.3f, 0.6f + 0.1f * i, 0.9f, 0.55f};
+    GameObject* t = GameObject::Create("Label", canvas->transform());
+    auto* trt = t->AddComponent<RectTransform>();
+    trt->anchorMin = trt->anchorMax = trt->pivot = {0, 0};
+    trt->anchoredPosition = {20.0f + 70 * i, 40.0f + 30 * i};
+    trt->sizeDelta = {120, 30};
+    auto* text = t->AddComponent<Text>();
+    text->text = "Wg8";
+    text->color = {1, 0.5f, 0, 0.8f};
+  }
+  const Texture2D plain = Draw();
+  for (Image* image : images) image->sprite = Sprite::Create(white, {0, 0, 2, 2});
+  const Texture2D sampled = Draw();
+  EXPECT_FALSE(Near(plain.GetPixel(15, 25), kSky)) << "the first box shows";
+  EXPECT_TRUE(plain.rawData() == sampled.rawData()) << "some pixel differs";
+}
+
 TEST_F(RenderPixelTest, StoreShaderDrawsOnlyInsideItsBand) {
   Camera* cam = MakeCamera(kSky, {0, 0, -8});
   MeshRenderer* box = MakeMesh("cube", {0, 0, 0}, Color::green(), "Store");

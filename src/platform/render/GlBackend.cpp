@@ -21,6 +21,13 @@ namespace {
 
 using Vertex = Mesh::GpuVertex;
 
+// A fragment shader's source built with RA_UNTEXTURED (see Shader.cpp), defined right after
+// its #version line.
+std::string Untextured(std::string fragment) {
+  fragment.insert(fragment.find('\n') + 1, "#define RA_UNTEXTURED\n");
+  return fragment;
+}
+
 }  // namespace
 
 struct GlBackend::Program {
@@ -39,11 +46,16 @@ GlBackend::GlBackend() : context_(Window::contextId()) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-  uiProgram_ = std::make_unique<Program>();
-  uiProgram_->id = LinkGlProgram(Shader::uiVertexSource(), Shader::uiFragmentSource(), "UI");
-  uiProgram_->mvp = glGetUniformLocation(uiProgram_->id, "ra_MVP");
-  uiProgram_->clip = glGetUniformLocation(uiProgram_->id, "ra_Clip");
-  uiProgram_->texture = glGetUniformLocation(uiProgram_->id, "ra_Texture");
+  for (int untextured : {0, 1}) {
+    auto& p = uiPrograms_[untextured];
+    p = std::make_unique<Program>();
+    const std::string& fragment = Shader::uiFragmentSource();
+    p->id =
+        LinkGlProgram(Shader::uiVertexSource(), untextured ? Untextured(fragment) : fragment, "UI");
+    p->mvp = glGetUniformLocation(p->id, "ra_MVP");
+    p->clip = glGetUniformLocation(p->id, "ra_Clip");
+    p->texture = glGetUniformLocation(p->id, "ra_Texture");
+  }
   ui_ = GlVertexArray::ForUi();
 }
 
@@ -53,7 +65,7 @@ GlBackend::~GlBackend() {
   for (auto& [shader, pair] : programs_)
     for (const auto& p : pair)
       if (p) glDeleteProgram(p->id);
-  glDeleteProgram(uiProgram_->id);
+  for (const auto& p : uiPrograms_) glDeleteProgram(p->id);
   for (auto& [serial, m] : meshes_) m.array.Delete();
   for (auto& [serial, t] : textures_) glDeleteTextures(1, &t.name);
   glDeleteTextures(1, &white_);
@@ -179,9 +191,9 @@ GlBackend::Program* GlBackend::ProgramFor(const Shader& shader, bool untextured)
   if (slot) return slot.get();
   slot = std::make_unique<Program>();
   Program& p = *slot;
-  std::string fragment = shader.fragmentSource();
-  if (untextured) fragment.insert(fragment.find('\n') + 1, "#define RA_UNTEXTURED\n");
-  p.id = LinkGlProgram(Shader::vertexSource(), fragment, shader.name());
+  const std::string& fragment = shader.fragmentSource();
+  p.id = LinkGlProgram(Shader::vertexSource(), untextured ? Untextured(fragment) : fragment,
+                       shader.name());
   p.objectToWorld = glGetUniformLocation(p.id, "ra_ObjectToWorld");
   p.matrixVP = glGetUniformLocation(p.id, "ra_MatrixVP");
   p.normalMatrix = glGetUniformLocation(p.id, "ra_NormalMatrix");
@@ -330,9 +342,12 @@ void GlBackend::DrawUi(const ImDrawList& list, const Matrix4x4& mvp, bool depthT
   // Against a depth buffer still owed its clear (nothing has drawn since) every fragment would
   // pass the test, so the list is drawn without it and the clear waits on.
   if (pendingClear_ & GL_DEPTH_BUFFER_BIT) depthTest = false;
-  glUseProgram(uiProgram_->id);
-  glUniformMatrix4fv(uiProgram_->mvp, 1, GL_FALSE, mvp.m.data());
-  glUniform1i(uiProgram_->texture, 0);
+  for (const auto& p : uiPrograms_) {
+    glUseProgram(p->id);
+    glUniformMatrix4fv(p->mvp, 1, GL_FALSE, mvp.m.data());
+    glUniform1i(p->texture, 0);
+  }
+  const Program* current = uiPrograms_[1].get();
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -352,8 +367,13 @@ void GlBackend::DrawUi(const ImDrawList& list, const Matrix4x4& mvp, bool depthT
   const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
   for (const ImDrawCmd& cmd : list.CmdBuffer) {
     if (cmd.ElemCount == 0 || cmd.UserCallback) continue;
-    Bind(static_cast<const Texture2D*>(cmd.TextureId), 0);
-    glUniform4f(uiProgram_->clip, cmd.ClipRect.x, cmd.ClipRect.y, cmd.ClipRect.z, cmd.ClipRect.w);
+    // A command without a texture is plain colour (UiGeometry::Quad): no texture fetch.
+    const auto* texture = static_cast<const Texture2D*>(cmd.TextureId);
+    const Program* p = uiPrograms_[texture ? 0 : 1].get();
+    if (p != current) glUseProgram(p->id);
+    current = p;
+    Bind(texture, 0);
+    glUniform4f(p->clip, cmd.ClipRect.x, cmd.ClipRect.y, cmd.ClipRect.z, cmd.ClipRect.w);
     glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
                              reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)),
                              static_cast<GLint>(cmd.VtxOffset));

@@ -72,7 +72,7 @@ class GlBackend : public RenderBackend {
   std::unordered_map<std::uint64_t, GpuMesh> meshes_;
   std::unordered_map<std::uint64_t, GpuTexture> textures_;
   unsigned white_ = 0;
-  std::unique_ptr<Program> uiProgram_;
+  std::unique_ptr<Program> uiPrograms_[2];  // sampling its texture, plain colour
   GlVertexArray ui_;
   std::uint64_t context_;  // the window context the GPU objects live in
   CameraPass pass_;

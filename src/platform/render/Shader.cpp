@@ -48,7 +48,8 @@ void main() {
 )";
 
 // The clip rect is tested per fragment, in list coordinates, so it also cuts canvases that
-// are drawn in perspective (world-space health bars, camera canvases).
+// are drawn in perspective (world-space health bars, camera canvases). Plain-colour commands
+// (no texture) draw with RA_UNTEXTURED: the vertex colour alone, no texture fetch.
 const char* const kUiFragment = R"(#version 330 core
 in vec2 v_position;
 in vec2 v_uv;
@@ -59,7 +60,11 @@ out vec4 fragColor;
 void main() {
   if (v_position.x < ra_Clip.x || v_position.y < ra_Clip.y ||
       v_position.x > ra_Clip.z || v_position.y > ra_Clip.w) discard;
+#ifdef RA_UNTEXTURED
+  fragColor = v_color;
+#else
   fragColor = texture(ra_Texture, v_uv) * v_color;
+#endif
 }
 )";
 

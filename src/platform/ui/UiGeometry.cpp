@@ -1,7 +1,6 @@
 #include "platform/ui/UiGeometry.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>  // ImDrawListSharedData: the atlas's white pixel
 
 #include "platform/engine/Mathf.h"
 #include "platform/render/Texture2D.h"
@@ -22,17 +21,17 @@ UiGeometry::UiGeometry(ImDrawList& list, const Matrix4x4& toCanvas)
 
 void UiGeometry::Quad(const Rect& r, const Rect& uv, Color color, const Texture2D* texture) {
   if (r.width <= 0 || r.height <= 0 || color.a <= 0) return;
-  const ImVec2 white = UiFont::Get().shared().TexUvWhitePixel;
-  if (texture) list_.PushTextureID(const_cast<Texture2D*>(texture));
+  // Plain colour goes in a command without a texture (null), which the backend draws with the
+  // vertex colour alone: the font atlas's white pixel gave the same colour for a texture fetch
+  // per pixel. Quads in a row share their command.
+  list_.PushTextureID(const_cast<Texture2D*>(texture));
   list_.PrimReserve(6, 4);
   // Corners bottom-left, top-left, top-right, bottom-right; texture v grows upwards.
-  ImVec2 a(uv.xMin(), uv.yMin()), b(uv.xMin(), uv.yMax()), c(uv.xMax(), uv.yMax()),
-      d(uv.xMax(), uv.yMin());
-  if (!texture) a = b = c = d = white;
   list_.PrimQuadUV(ImVec2(r.xMin(), r.yMin()), ImVec2(r.xMin(), r.yMax()),
-                   ImVec2(r.xMax(), r.yMax()), ImVec2(r.xMax(), r.yMin()), a, b, c, d,
-                   Packed(color));
-  if (texture) list_.PopTextureID();
+                   ImVec2(r.xMax(), r.yMax()), ImVec2(r.xMax(), r.yMin()),
+                   ImVec2(uv.xMin(), uv.yMin()), ImVec2(uv.xMin(), uv.yMax()),
+                   ImVec2(uv.xMax(), uv.yMax()), ImVec2(uv.xMax(), uv.yMin()), Packed(color));
+  list_.PopTextureID();
 }
 
 void UiGeometry::TextLine(Vector2 topLeft, const char* begin, const char* end, FontStyle style,
