@@ -187,22 +187,31 @@ TEST_F(OnlineRoomFlowTest, ALostRoomServerEndsTheRoundAndTheGameReconnectsWhenIt
   EXPECT_TRUE(FramesUntil([&] { return net->InRoom(); }));
 }
 
-// A level against the computer needs no room: a room server that goes away during it is told
-// on the notice, and the fight goes on in view, the menus staying away.
-TEST_F(OnlineRoomFlowTest, ALostRoomServerLeavesAFightAgainstTheComputerOnScreen) {
+// A level against the computer and the garage need no room: a room server that goes away
+// there is told on the notice, and the screen stays, the menus keeping away.
+class LostRoomServerTest : public OnlineRoomFlowTest,
+                           public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LostRoomServerTest, LeavesTheScreenOfAGameWithoutARoomAsItIs) {
   NetworkClient* net = StartConnected();
   ASSERT_TRUE(net);
-  Press("Menu/PlayButton");
-  ASSERT_TRUE(FramesUntil([&] { return match()->isGameStarted(); }));
+  const bool fight = GetParam() == std::string("Menu/PlayButton");
+  Press(GetParam());
+  if (fight) {
+    ASSERT_TRUE(FramesUntil([&] { return match()->isGameStarted(); }));
+  }
   rooms_->Stop();
   ASSERT_TRUE(FramesUntil([&] { return !net->IsConnected(); }, 20));
   ASSERT_TRUE(FramesUntil([&] { return Shown("Online/Notice"); }));
   EXPECT_EQ(TextAt("Online/Notice"), "Lost the connection to the room server; reconnecting...");
   Frames(2);
-  EXPECT_TRUE(match()->isGameStarted());
+  EXPECT_EQ(match()->isGameStarted(), fight);
   EXPECT_FALSE(Shown("Menu"));
   EXPECT_FALSE(Shown("Online/Buttons"));
 }
+
+INSTANTIATE_TEST_SUITE_P(FightAndGarage, LostRoomServerTest,
+                         ::testing::Values("Menu/PlayButton", "Menu/GarageButton"));
 
 // A round can always be left: its LEAVE takes the player out of the room (the opponent's game
 // sees the departure and wins) and back to the menus.
