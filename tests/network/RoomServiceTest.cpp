@@ -150,8 +150,7 @@ TEST_F(RoomServiceTest, OnlyTheMasterClosesItsRoom) {
   c.client->LeaveRoom();
   // Back on the master server ("left", then "connected") before it asks again.
   ASSERT_TRUE(FramesUntil([&] {
-    return c.log->Has("left") && c.log->lines.back() == "connected" &&
-           a->log->Has("player left 3");
+    return c.log->Has("left") && c.log->lines.back() == "connected" && a->log->Has("player left 3");
   })) << Heard();
   a->client->CloseRoom();
   ASSERT_TRUE(FramesUntil([&] { return !b->client->RoomIsOpen(); })) << Heard();
