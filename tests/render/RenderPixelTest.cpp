@@ -12,6 +12,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderRegistration.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/ui/Canvas.h"
@@ -158,22 +159,26 @@ TEST_F(RenderPixelTest, CamerasDrawTheirLayersInDepthOrder) {
 }
 
 TEST_F(RenderPixelTest, AFrameNoCameraClearsIsBlackAndKeepsNoDepthFromTheLast) {
-  // The frame's own clear is merged into the first camera's; a camera that clears less must
-  // still find the frame black and its depth cleared.
+  // The frame's own clear is merged into the first camera's, also in the scene's own
+  // framebuffer of a scaled scene; a camera that clears less must still find the frame black
+  // and its depth cleared.
   Camera* cam = MakeCamera(Color::green());
   MakeMesh("cube", {0, 0, 0}, Color::red(), "Unlit");
   GameObject* front = MakeMesh("cube", {0, 0, -2}, Color::blue(), "Unlit")->gameObject();
-  for (CameraClearFlags flags : {CameraClearFlags::Depth, CameraClearFlags::Nothing}) {
-    SCOPED_TRACE(static_cast<int>(flags));
-    cam->clearFlags = CameraClearFlags::SolidColor;
-    front->SetActive(true);
-    Draw();  // green, and a depth buffer holding the blue cube in front of the red one
-    front->SetActive(false);
-    cam->clearFlags = flags;
-    const Texture2D shot = Draw();
-    EXPECT_TRUE(Near(shot.GetPixel(2, 2), Color::black())) << Rgb(shot, 2, 2);
-    EXPECT_TRUE(Near(shot.GetPixel(kCx, kCy), Color::red())) << Rgb(shot, kCx, kCy);
-  }
+  for (float scale : {1.0f, 0.5f})
+    for (CameraClearFlags flags : {CameraClearFlags::Depth, CameraClearFlags::Nothing}) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << " flags " << static_cast<int>(flags));
+      RenderSystem::SetResolutionScale(scale);
+      cam->clearFlags = CameraClearFlags::SolidColor;
+      front->SetActive(true);
+      Draw();  // green, and a depth buffer holding the blue cube in front of the red one
+      front->SetActive(false);
+      cam->clearFlags = flags;
+      const Texture2D shot = Draw();
+      EXPECT_TRUE(Near(shot.GetPixel(2, 2), Color::black())) << Rgb(shot, 2, 2);
+      EXPECT_TRUE(Near(shot.GetPixel(kCx, kCy), Color::red())) << Rgb(shot, kCx, kCy);
+    }
+  RenderSystem::SetResolutionScale(1);  // process-wide
 }
 
 TEST_F(RenderPixelTest, AMaterialWithoutTexturesDrawsAsOneWithWhiteTextures) {

@@ -122,7 +122,8 @@ void GlBackend::FlushColorClear() {
 void GlBackend::BeginScene(float scale) {
   sceneWidth_ = sceneHeight_ = 0;
   if (scale >= 1) return;
-  FlushClear();
+  // The frame's owed clear (black, depth) is the scene framebuffer's now: the blit at EndScene
+  // covers every pixel of the window's, so that one is never cleared for colour.
   const int w = std::max(1, static_cast<int>(width_ * scale));
   const int h = std::max(1, static_cast<int>(height_ * scale));
   if (!sceneFbo_) {
@@ -155,9 +156,8 @@ void GlBackend::BeginScene(float scale) {
   sceneWidth_ = w;
   sceneHeight_ = h;
   glViewport(0, 0, w, h);
-  glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  pendingClear_ = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+  clearColor_ = Color::black();
 }
 
 void GlBackend::EndScene() {
@@ -170,6 +170,8 @@ void GlBackend::EndScene() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width_, height_);
   sceneWidth_ = sceneHeight_ = 0;
+  // A depth clear owed to the scene framebuffer is moot; the window's depth is owed its clear.
+  pendingClear_ = GL_DEPTH_BUFFER_BIT;
 }
 
 void GlBackend::BeginCamera(const CameraPass& pass) {
