@@ -112,12 +112,15 @@ TEST_F(OnlineRoomFlowTest, APrivateCodeShowsOnceItsRoomExistsAndAPublicWaitIsLef
   // before the server has made the room; then the code of the room the player is in.
   auto* connection = engine().FindObjectOfType<game::PhotonConnect>();
   ASSERT_TRUE(connection);
+  // The code is drawn on the network's time: the fights' draws must not feel it.
+  RandomStream gameplay = Random::gameplay();
   connection->CreateSpecificRoom();
   EXPECT_EQ(TextAt("Online/RoomID"), "");
   ASSERT_TRUE(FramesUntil([&] { return net->InRoom() && net->roomName() != publicRoom; }));
   ASSERT_TRUE(FramesUntil([&] { return !TextAt("Online/RoomID").empty(); }));
   EXPECT_EQ(TextAt("Online/RoomID"), "Room ID :" + net->roomName());
   EXPECT_TRUE(Shown("Online/VsPanel/Waiting"));
+  EXPECT_EQ(Random::gameplay().Next(), gameplay.Next());
 
   // In a full room it is refused, with the reason, and the room stays.
   const std::string privateRoom = net->roomName();

@@ -219,7 +219,7 @@ void PhotonConnect::AskForRoom() {
     // The code is shown once the room exists (OnJoinedRoom): a refused one was never a room.
     // One from the directory is reserved on every server.
     std::string code = std::exchange(privateCode_, "");
-    if (code.empty()) code = Str(Random::gameplay().Range(kLowestCode, kHighestCode + 1));
+    if (code.empty()) code = Str(Random::online().Range(kLowestCode, kHighestCode + 1));
     Client()->CreateRoom(code, RoomOptions{.maxPlayers = 2, .isVisible = false});
     return;
   }

@@ -102,7 +102,7 @@ Coroutine PlayFabFacebookAuth::GetFirstName() {
   const std::string text = name->get<std::string>();
   // The backend's display name is set only at the first sign-in on this device.
   if (SavedProgress::PlayerName().empty()) {
-    SavedProgress::SetPlayerName(text, Random::effects().Range(1, 1000));
+    SavedProgress::SetPlayerName(text, Random::online().Range(1, 1000));
     BackendClient::UpdateUserTitleDisplayName(text);
   }
   if (GameplayManager* match = GameplayManager::instance.get()) match->SetMyName(text);

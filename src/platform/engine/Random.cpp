@@ -17,12 +17,13 @@ std::uint32_t Derived(std::uint32_t seed, std::uint32_t stream) {
 
 struct Streams {
   std::uint32_t seed = 0;
-  RandomStream gameplay, effects, autoplay;
+  RandomStream gameplay, effects, autoplay, online;
   void Init(std::uint32_t s) {
     seed = s;
     gameplay.Seed(s);
     effects.Seed(Derived(s, 1));
     autoplay.Seed(Derived(s, 2));
+    online.Seed(Derived(s, 3));
   }
 };
 
@@ -41,5 +42,6 @@ std::uint32_t Random::seed() { return S().seed; }
 RandomStream& Random::gameplay() { return S().gameplay; }
 RandomStream& Random::effects() { return S().effects; }
 RandomStream& Random::autoplay() { return S().autoplay; }
+RandomStream& Random::online() { return S().online; }
 
 }  // namespace ra

@@ -6,6 +6,9 @@
 //               turns, rewards, diamond bursts and their flight
 //   effects()   what only shows: particles
 //   autoplay()  the built-in bot's hand
+//   online()    what the game makes up for the online services (a private room's code, the
+//               number after a new player's name): drawn when their answers come, on the
+//               network's time, so no other stream may feel them
 //
 // Keeping them apart is the point: a new spark or a change to how the bot draws must not shift
 // the draws of every fight after it. Gameplay code draws from gameplay() and nothing else
@@ -25,6 +28,7 @@ class Random {
   static RandomStream& gameplay();
   static RandomStream& effects();
   static RandomStream& autoplay();
+  static RandomStream& online();
 };
 
 }  // namespace ra
