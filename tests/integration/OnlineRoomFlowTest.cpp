@@ -190,6 +190,34 @@ TEST_F(OnlineRoomFlowTest, ALostRoomServerEndsTheRoundAndTheGameReconnectsWhenIt
   EXPECT_TRUE(FramesUntil([&] { return net->InRoom(); }));
 }
 
+// A code whose join has ended (refused here) is no request any more: a private room asked for
+// while the server is away is not turned into that old join once the game is connected again.
+TEST_F(OnlineRoomFlowTest, AnEndedJoinByCodeIsNotMadeAgainOnReconnection) {
+  NetworkClient* net = StartConnected();
+  ASSERT_TRUE(net);
+  auto* connection = engine().FindObjectOfType<game::PhotonConnect>();
+  ASSERT_TRUE(connection);
+  connection->JoinSpecificRoom(std::string("12345"));
+  ASSERT_TRUE(FramesUntil([&] { return log_.Contains("Joining this room failed"); }));
+
+  const int port = rooms_->port();
+  rooms_->Stop();
+  ASSERT_TRUE(FramesUntil([&] { return !net->IsConnected(); }, 20));
+  connection->CreateSpecificRoom();
+  rooms_ = std::make_unique<test::RoomServerProcess>(
+      std::vector<std::string>{"--port", std::to_string(port)});
+  ASSERT_EQ(rooms_->port(), port) << rooms_->output();
+  ASSERT_TRUE(FramesUntil([&] { return net->IsConnected(); }, 60)) << "no reconnection";
+  // The server answers in order: once a random room is joined, any join sent before it has
+  // had its answer.
+  Press("Online/Buttons/Random");
+  ASSERT_TRUE(FramesUntil([&] { return net->InRoom(); }));
+  int refusals = 0;
+  for (const std::string& line : log_.texts())
+    refusals += line.find("Joining this room failed") != std::string::npos;
+  EXPECT_EQ(refusals, 1);
+}
+
 // A level against the computer and the garage need no room: a room server that goes away
 // there is told on the notice, and the screen stays, the menus keeping away.
 class LostRoomServerTest : public OnlineRoomFlowTest,

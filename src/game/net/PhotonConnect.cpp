@@ -191,6 +191,8 @@ void PhotonConnect::CreateRoom() {
 
 void PhotonConnect::CreateSpecificRoom() {
   joinedSpecificRoom = true;
+  // A private room replaces a join by code still waiting for its connection.
+  roomNameBeforeConnect.clear();
   if (!Connected() && !UsesDirectory()) {
     LogFeedback("Connecting...");
     Connect();
@@ -247,6 +249,8 @@ void PhotonConnect::JoinByName(const std::string& name, bool logIt) {
     return;
   }
   if (logIt) Debug::Log("Joining Room with ID " + name + "is the room ID");
+  // Sent: the code waits for no connection any more.
+  roomNameBeforeConnect.clear();
   Client()->JoinRoom(name);
   LogFeedback("Trying to join room :" + name);
 }
@@ -549,6 +553,7 @@ void PhotonConnect::OnJoinRoomFailed(int code, const std::string& message) {
   Debug::Log(Str("Joining this room failed code :", code, " \nmessage :", message));
   LogFeedback("Joining room failed \n" + message);
   joinedSpecificRoom = false;
+  roomNameBeforeConnect.clear();
   BackToMenus();
 }
 
