@@ -1,7 +1,8 @@
 #pragma once
 // A real HTTP server on 127.0.0.1 (a free port picked by the system) for client tests. Each
 // path answers a fixed body; a held path answers only once Release(path) is called, which is
-// how a test stands in for a slow service without sleeping. The destructor releases every
+// how a test stands in for a slow service without sleeping; a handled path answers whatever its
+// handler writes (a status, headers). The destructor releases every
 // held answer and stops the server.
 //
 // Header-only so that the game's tests can use it too (#include "services/LoopbackServer.h").
@@ -36,6 +37,11 @@ class LoopbackServer {
         return;
       }
       const Route route = it->second;
+      if (route.handler) {
+        lock.unlock();
+        route.handler(req, res);
+        return;
+      }
       if (route.held)
         released_.wait(lock, [&] { return stopping_ || releasedPaths_.count(req.path) > 0; });
       res.set_content(route.body, "text/plain");
@@ -61,7 +67,14 @@ class LoopbackServer {
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
+  using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
   void Answer(const std::string& path, std::string body) { Add(path, std::move(body), false); }
+  // Called on the server's thread for each request to `path`.
+  void Handle(const std::string& path, Handler handler) {
+    std::lock_guard lock(mutex_);
+    routes_[path] = {"", false, std::move(handler)};
+  }
   void Hold(const std::string& path, std::string body) { Add(path, std::move(body), true); }
   void Release(const std::string& path) {
     {
@@ -97,10 +110,11 @@ class LoopbackServer {
   struct Route {
     std::string body;
     bool held = false;
+    Handler handler;
   };
   void Add(const std::string& path, std::string body, bool held) {
     std::lock_guard lock(mutex_);
-    routes_[path] = {std::move(body), held};
+    routes_[path] = {std::move(body), held, {}};
   }
 
   httplib::Server server_;

@@ -6,10 +6,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Strings.h"
+#include "platform/services/ReconnectBackoff.h"
 #include "platform/services/ServiceHttp.h"
 #include "platform/services/ServicesSystem.h"
 #include "platform/services/api/ServicesApi.h"
@@ -101,16 +103,17 @@ class Stream {
   }
   bool connected() const { return connected_; }
   bool refused() const { return refused_; }
-  std::vector<PushClient::Message> Take(std::vector<std::string>& errors) {
+  std::vector<PushClient::Message> Take(std::vector<std::string>& errors,
+                                        std::vector<std::string>& notes) {
     std::lock_guard lock(mutex_);
-    for (auto& e : errors_) errors.push_back(std::move(e));
-    errors_.clear();
+    errors = std::exchange(errors_, {});
+    notes = std::exchange(notes_, {});
     return std::exchange(messages_, {});
   }
 
  private:
   void Read() {
-    double backoff = 1;
+    ReconnectBackoff backoff(std::random_device{}());
     while (true) {
       auto client = std::make_shared<httplib::Client>(endpoint_.baseUrl);
       {
@@ -128,12 +131,16 @@ class Stream {
       httplib::Headers headers{
           {std::string(api::kAuthorizationHeader), std::string(api::kBearerPrefix) + token_}};
       if (!lastId_.empty()) headers.emplace("Last-Event-ID", lastId_);
+      int status = 0;
+      long long retryAfter = 0;  // seconds; the HTTP-date form is not used by our services
       client->Get(
           std::string(api::kPushStreamPath), headers,
           [&](const httplib::Response& response) {
-            refused_ = response.status == 401;
-            connected_ = response.status == 200;
-            if (connected_) backoff = 1;
+            status = response.status;
+            refused_ = status == 401;
+            connected_ = status == 200;
+            if (connected_) backoff.Reset();
+            if (!ParseInt(response.get_header_value("Retry-After"), retryAfter)) retryAfter = 0;
             return connected_.load();
           },
           [&](const char* data, std::size_t size) {
@@ -150,9 +157,14 @@ class Stream {
         errors_.push_back(Str("push: the stream from ", endpoint_.baseUrl, " sent an event over ",
                               kMaxEventBytes >> 10, " KiB; dropped it and connecting again"));
       if (refused_ || stopping_) break;  // the same token would be refused at every retry
-      wake_.wait_for(lock, std::chrono::duration<double>(backoff), [&] { return stopping_; });
+      const double wait = backoff.Next(static_cast<double>(std::max(retryAfter, 0LL)));
+      notes_.push_back(Str("push: the stream from ", endpoint_.baseUrl,
+                           status == 0     ? std::string(" did not answer")
+                           : status == 200 ? std::string(" closed")
+                                           : Str(" answered ", status),
+                           "; opening it again in ", static_cast<int>(wait * 1000), " ms"));
+      wake_.wait_for(lock, std::chrono::duration<double>(wait), [&] { return stopping_; });
       if (stopping_) break;
-      backoff = std::min(backoff * 2, 30.0);
     }
     std::lock_guard lock(mutex_);
     ended_ = true;
@@ -170,6 +182,7 @@ class Stream {
   std::shared_ptr<httplib::Client> client_;
   std::vector<PushClient::Message> messages_;
   std::vector<std::string> errors_;  // for the main thread's log
+  std::vector<std::string> notes_;   // the same, as plain log lines (each reconnect's wait)
   std::string lastId_;  // given before the reader thread starts; then that thread's only
 };
 
@@ -210,9 +223,10 @@ bool PushClient::refused() { return stream() && stream()->refused(); }
 
 std::vector<PushClient::Message> PushClient::TakeMessages() {
   if (!stream()) return {};
-  std::vector<std::string> errors;
-  std::vector<Message> messages = stream()->Take(errors);
+  std::vector<std::string> errors, notes;
+  std::vector<Message> messages = stream()->Take(errors, notes);
   for (const std::string& e : errors) Debug::LogError(e);
+  for (const std::string& n : notes) Debug::Log(n);
   return messages;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The push-messaging client: a device token from the push service, then one server-sent-event
-// stream for it, read on a thread of its own and reconnected after a drop (1 s, doubling to
-// 30 s). A reconnect sends the id of the last event read, which tells the service that
-// everything up to it arrived; the rest comes again, so a push may come twice but is never
-// lost to a dropped connection. Across runs the game keeps the id of the last push it handled
+// stream for it, read on a thread of its own and reconnected after a drop (a randomised wait
+// that grows while attempts fail and honours a Retry-After: ReconnectBackoff; each wait is
+// logged on the main thread). A reconnect sends the id of the last event read, which tells the
+// service that everything up to it arrived; the rest comes again, so a push may come twice but is
+// never lost to a dropped connection. Across runs the game keeps the id of the last push it handled
 // and opens the next run's stream with it; without it every push never acknowledged comes again.
 // Messages wait in a queue that the game empties on the main thread once a frame, so they are
 // handled during the frame like every other service result.
