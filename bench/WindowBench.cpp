@@ -12,6 +12,10 @@
 // their programs say; our renderer avoids both (see GlBackend), which is part of any ratio
 // below 1.
 //
+// The game draws its 3D view at full size here (a saved scale of 100), the work the bare loop
+// repeats; a player on software GL who never picked a scale gets half size, which this does
+// not measure.
+//
 // Run it on cores of its own: `taskset -c 6-8 bench-window`. llvmpipe rasterises on
 // LP_NUM_THREADS threads; unless that is set, the bench sets it to the number of cores it may
 // run on (3 above) and prints it. The Xvfb server it starts runs on the same cores.
@@ -214,6 +218,9 @@ bool OurFrames(Recording& recording, Timing& timing) {
   ra::PlayerPrefs::SetInt("CurrentLevel", 60);
   ra::PlayerPrefs::SetInt("HintsSeen", 15);
   ra::PlayerPrefs::SetInt("Settings.FrameRateCap", 0);  // "No cap"
+  // The 3D view at full size: the bare loop replays every frame at the window's size, so both
+  // sides draw the same pixels (on software GL the game's own default is half size).
+  ra::PlayerPrefs::SetInt("Settings.ResolutionScale", 100);
   for (const char* key : {"BodySelected", "WeaponSelected", "WheelSelected"})
     ra::PlayerPrefs::SetInt(key, 1);
   ra::Debug::SetSink([](ra::LogType, std::string_view) {});  // the fight's log is not timed
