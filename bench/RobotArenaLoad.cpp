@@ -62,6 +62,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/awaitable.hpp>
@@ -88,6 +89,7 @@
 #include <vector>
 
 #include "platform/network/protocol/RoomProtocol.h"
+#include "platform/services/ReconnectBackoff.h"
 #include "platform/services/ServiceHttp.h"
 #include "platform/services/api/ServicesApi.h"
 
@@ -979,12 +981,14 @@ void OnPush(Player& p, const json& event) {
     p.challenge.Set({data.value(std::string(ra::api::kRoomIdKey), ""), from});
 }
 
-// The push stream, open for the whole run; reconnects like the game's push client (1 s,
-// doubling to 30 s) and acknowledges with Last-Event-ID.
+// The push stream, open for the whole run; reconnects with the game's push client's own
+// back-off (jittered, honouring a busy server's Retry-After) and acknowledges with
+// Last-Event-ID.
 awaitable<void> PushStream(Player& p) {
-  double backoff = 1;
+  ra::ReconnectBackoff backoff(p.random());
   while (!g_stopped) {
     bool opened = false;
+    double retryAfter = 0;
     try {
       beast::tcp_stream stream = co_await Connect(p.address, Services());
       std::string request =
@@ -1008,11 +1012,14 @@ awaitable<void> PushStream(Player& p) {
           if (end == std::string::npos) continue;
           if (buffer.compare(0, 12, "HTTP/1.1 200") != 0) {
             g_stats.Fail("push-stream", "stream answered " + buffer.substr(0, 12));
+            const std::string head = buffer.substr(0, end);
+            if (const auto at = head.find("\r\nRetry-After: "); at != std::string::npos)
+              retryAfter = std::atof(head.c_str() + at + 15);
             break;
           }
           g_stats.Ok("push-stream", NowMs() - start);
           opened = true;
-          backoff = 1;
+          backoff.Reset();
           buffer.erase(0, end + 4);
           header = false;
         }
@@ -1036,8 +1043,7 @@ awaitable<void> PushStream(Player& p) {
       if (!g_stopped && !opened) g_stats.Fail("push-stream", e.what());
     }
     if (g_stopped) break;
-    co_await Sleep(std::chrono::milliseconds(static_cast<int>(backoff * 1000)));
-    backoff = std::min(30.0, backoff * 2);
+    co_await Sleep(std::chrono::milliseconds(static_cast<int>(backoff.Next(retryAfter) * 1000)));
   }
 }
 
