@@ -8,47 +8,23 @@
 // The match is started once; each timed run of kSteps steps starts a new game on the same
 // arena first, so every run sees a fresh wave rather than the leftovers of the last one.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
-#include <string>
-#include <vector>
 
 #include "BenchRatio.h"
+#include "FightStage.h"
 #include "game/boot/Boot.h"
-#include "game/levels/LevelManager.h"
-#include "game/match/GameplayManager.h"
-#include "game/match/InputManager.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/PlayerPrefs.h"
 #include "platform/render/RenderSystem.h"
 
 namespace {
-
-using ra::game::GameplayManager;
 
 constexpr float kDt = 0.02f;  // one frame of one fixed step
 constexpr int kSteps = 250, kArmPoints = 100, kDiamonds = 50;
 
 class MatchStage {
  public:
-  MatchStage() {
-    // A folder of its own, so two runs side by side (before and after a change) share no prefs.
-    const auto data =
-        std::filesystem::temp_directory_path() / ("ra-bench-match-" + std::to_string(::getpid()));
-    data_ = data;
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    ra::Application::SetDataPath(data);
-    ra::PlayerPrefs::Open(data / "prefs.sqlite");
-    ra::PlayerPrefs::SetInt("isFirstTime", 1);
-    ra::PlayerPrefs::SetInt("CurrentLevel", 60);
-    for (const char* key : {"BodySelected", "WeaponSelected", "WheelSelected"})
-      ra::PlayerPrefs::SetInt(key, 1);
-    ra::Debug::SetSink([](ra::LogType, std::string_view) {});  // the fight's log is not timed
+  MatchStage() : data_(ra::bench::OpenFightPrefs("bench-match")) {
     ra::game::BootOptions boot;
     boot.seed = 60;
     ra::game::Boot(engine_, boot);
@@ -56,31 +32,11 @@ class MatchStage {
     if (ra::RenderSystem* render = ra::RenderSystem::Current()) render->SetDrawing(false);
     engine_.Frame(kDt);
   }
-  ~MatchStage() {
-    ra::PlayerPrefs::Close();
-    std::filesystem::remove_all(data_);
-  }
+  ~MatchStage() { ra::bench::CloseFightPrefs(data_); }
 
   // A new game on the arena, with the arms and the diamonds; false when the stage is short of
   // what it should hold.
-  bool Begin() {
-    GameplayManager* match = GameplayManager::instance.get();
-    ra::game::InputManager* box = ra::game::InputManager::instance.get();
-    if (!match || !box) return false;
-    match->StartGame();
-    box->MovementPoints.clear();
-    for (int i = 0; i < kArmPoints; ++i)
-      box->MovementPoints.push_back({0.1f * static_cast<float>(i), 0.02f * static_cast<float>(i)});
-    match->CreateArms();
-    const ra::Vector3 middle = match->currentbase->transform()->position() + ra::Vector3{0, 2, 0};
-    for (int i = 0; i < kDiamonds; ++i)
-      ra::Instantiate(
-          match->diamondPrefab,
-          middle + ra::Vector3{static_cast<float>(i % 10) - 5, 0, static_cast<float>(i / 10) - 2},
-          ra::Quaternion::identity());
-    engine_.Frame(kDt);  // the arms' old pair and the last game's diamonds go
-    return match->GeneratedAI.size() == 5 && match->leftArmParts.size() == kArmPoints;
-  }
+  bool Begin() { return ra::bench::BeginFight(engine_, kDt, kArmPoints, kDiamonds); }
 
   void Step() { engine_.Frame(kDt); }
   std::uint64_t steps() const { return engine_.fixedStepCount(); }

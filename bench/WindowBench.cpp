@@ -40,9 +40,8 @@
 #include <variant>
 #include <vector>
 
+#include "FightStage.h"
 #include "game/boot/Boot.h"
-#include "game/match/GameplayManager.h"
-#include "game/match/InputManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -208,22 +207,12 @@ Timing TimeFrames(int frames, Draw draw) {
 // times kFrames frames after kWarmUp, recording what they drew. False when the stage is short
 // of what it should hold.
 bool OurFrames(Recording& recording, Timing& timing) {
-  const auto data =
-      std::filesystem::temp_directory_path() / ("ra-bench-window-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(data);
-  std::filesystem::create_directories(data);
-  ra::Application::SetDataPath(data);
-  ra::PlayerPrefs::Open(data / "prefs.sqlite");
-  ra::PlayerPrefs::SetInt("isFirstTime", 1);
-  ra::PlayerPrefs::SetInt("CurrentLevel", 60);
+  const auto data = ra::bench::OpenFightPrefs("bench-window");
   ra::PlayerPrefs::SetInt("HintsSeen", 15);
   ra::PlayerPrefs::SetInt("Settings.FrameRateCap", 0);  // "No cap"
   // The 3D view at full size: the bare loop replays every frame at the window's size, so both
   // sides draw the same pixels (on software GL the game's own default is half size).
   ra::PlayerPrefs::SetInt("Settings.ResolutionScale", 100);
-  for (const char* key : {"BodySelected", "WeaponSelected", "WheelSelected"})
-    ra::PlayerPrefs::SetInt(key, 1);
-  ra::Debug::SetSink([](ra::LogType, std::string_view) {});  // the fight's log is not timed
   bool ok = false;
   {
     ra::Engine engine;
@@ -232,31 +221,15 @@ bool OurFrames(Recording& recording, Timing& timing) {
     ra::game::Boot(engine, boot);
     ra::RenderSystem::Current()->SetBackend(std::make_unique<RecordingBackend>(recording));
     engine.Frame(kDt);
-    auto* match = ra::game::GameplayManager::instance.get();
-    auto* box = ra::game::InputManager::instance.get();
-    if (match && box) {
-      match->StartGame();
-      box->MovementPoints.clear();
-      for (int i = 0; i < kArmPoints; ++i)
-        box->MovementPoints.push_back(
-            {0.1f * static_cast<float>(i), 0.02f * static_cast<float>(i)});
-      match->CreateArms();
-      const ra::Vector3 middle = match->currentbase->transform()->position() + ra::Vector3{0, 2, 0};
-      for (int i = 0; i < kDiamonds; ++i)
-        ra::Instantiate(
-            match->diamondPrefab,
-            middle + ra::Vector3{static_cast<float>(i % 10) - 5, 0, static_cast<float>(i / 10) - 2},
-            ra::Quaternion::identity());
-      engine.Frame(kDt);
-      ok = match->GeneratedAI.size() == 5 && match->leftArmParts.size() == kArmPoints;
+    if (ra::bench::BeginFight(engine, kDt, kArmPoints, kDiamonds)) {
+      ok = true;
       TimeFrames(kWarmUp, [&](int) { engine.Frame(kDt); });
       recording.on = true;
       timing = TimeFrames(kFrames, [&](int) { engine.Frame(kDt); });
       recording.on = false;
     }
   }
-  ra::PlayerPrefs::Close();
-  std::filesystem::remove_all(data);
+  ra::bench::CloseFightPrefs(data);
   return ok;
 }
 
